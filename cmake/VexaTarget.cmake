@@ -31,3 +31,25 @@ function(vexa_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEXA_ASSETS=${PROJECT_SOURCE_DIR}/assets;VEXA_BUILD=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# The sources of one module folder: every .cpp in it, those of the other platform left out.
+function(vexa_module_sources out)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "Posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "Win32\\.cpp$")
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# One test program per *_test.cpp of the calling tests folder, named <folder>_<file>.
+function(vexa_tests_of_folder)
+  cmake_parse_arguments(ARG "" "" "LINKS;EXTRA" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    vexa_test(${folder}_${stem} SOURCES ${test} ${ARG_EXTRA} LINKS ${ARG_LINKS})
+  endforeach()
+endfunction()

@@ -1,0 +1,87 @@
+#pragma once
+// Every message box and file dialog goes through one interface, called on the window thread.
+// The program uses Qt's dialogs (QtDialogs); tests install ScriptedDialogs, which records
+// what was asked and answers from a queue.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vexa {
+
+enum class BoxIcon { None, Information, Error, Warning };
+enum class BoxButtons { Ok, OkCancel };
+enum class BoxAnswer { Ok, Cancel };
+
+struct BoxRequest {
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+  BoxIcon icon = BoxIcon::None;
+  BoxButtons buttons = BoxButtons::Ok;
+  bool onTop = false;
+};
+
+struct FileDialogRequest {
+  std::string filter;         // "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"
+  std::string defaultExt;     // "jpg" or empty
+  std::string proposedName;   // file name put into the dialog, or empty
+};
+
+struct FileDialogResult {
+  std::string path;
+  int filterIndex = 1;  // 1-based, as the Windows dialogs count
+};
+
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+  virtual BoxAnswer MessageBox(const BoxRequest& request) = 0;
+  virtual std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// Qt's boxes and dialogs, parented to the given window.
+class QtDialogs : public Dialogs {
+public:
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  BoxAnswer MessageBox(const BoxRequest& request) override;
+  std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
+  std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
+
+private:
+  QWidget* parent_;
+};
+
+// Test double: records every request; answers boxes and file dialogs from queues
+// (an empty queue answers OK and cancels file dialogs).
+class ScriptedDialogs : public Dialogs {
+public:
+  enum class Kind { Box, Open, Save };
+  struct Asked {
+    Kind kind;
+    BoxRequest box;
+    FileDialogRequest file;
+  };
+
+  BoxAnswer MessageBox(const BoxRequest& request) override;
+  std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
+  std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
+
+  void QueueBoxAnswer(BoxAnswer answer);
+  void QueueFileAnswer(std::optional<FileDialogResult> answer);
+  std::vector<Asked> Asks() const;
+  std::vector<BoxRequest> Boxes() const;  // only the message boxes, in order
+  void ClearAsks();
+
+private:
+  mutable std::mutex mutex_;
+  std::deque<BoxAnswer> boxAnswers_;
+  std::deque<std::optional<FileDialogResult>> fileAnswers_;
+  std::vector<Asked> asks_;
+};
+
+} // namespace vexa

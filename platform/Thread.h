@@ -1,0 +1,48 @@
+#pragma once
+// TThread: a worker thread with an Execute body, created running or suspended.
+// Resume of a running thread does nothing; Suspend is called only by the thread itself.
+// Every wait of the thread (Suspend, Sleep) ends early when a stop is requested, so that
+// tests and tear-down never hang; the program itself never stops its workers.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace vexa {
+
+class TThread {
+public:
+  TThread(std::string name, bool createSuspended);
+  virtual ~TThread();
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+
+  // Launches the thread; call once, right after construction of the most derived object.
+  void Start();
+  // Wakes a suspended thread; does nothing while it runs.
+  void Resume();
+  bool Suspended() const;
+  // Requests a stop, wakes every wait and joins. Derived destructors call it first.
+  void Terminate();
+  bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
+
+protected:
+  virtual void Execute() = 0;
+  // Suspends the calling (own) thread until Resume; false when a stop was requested.
+  bool Suspend();
+  // Sleeps ms milliseconds; false (at once) when a stop was requested.
+  bool Sleep(int ms);
+
+private:
+  void Run();
+
+  std::string name_;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool suspended_;
+  std::atomic<bool> stop_{false};
+};
+
+} // namespace vexa

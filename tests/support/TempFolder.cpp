@@ -1,0 +1,64 @@
+#include "tests/support/TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vexa::test {
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "vexa-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void TempFolder::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string TempFolder::ReadFile(const std::string& name) const {
+  std::ifstream in(*this / name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old = std::getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+std::string AssetsFolder() {
+  const char* assets = std::getenv("VEXA_ASSETS");
+  if (!assets) throw std::runtime_error("VEXA_ASSETS is not set");
+  return assets;
+}
+
+void CopyAssets(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(AssetsFolder())) {
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  }
+}
+
+} // namespace vexa::test
