@@ -1,0 +1,40 @@
+#pragma once
+// IMAGE_BUFFER: a first-in first-out list of received picture blocks (key and bytes), with a
+// lock of its own around every operation. Instances: DownloadedPictures, SnapshotPictures.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/MemoryStream.h"
+
+namespace vexa {
+
+class ImageBuffer {
+public:
+  void Append(uint32_t key, const uint8_t* bytes, uint32_t length);
+  void RemoveAt(int index);  // index <= 0: the head; no such node: nothing
+  void Clear();
+  uint32_t KeyAt(int index) const;  // 0 when there is no such node
+  // A copy of the node's stream (the list may change meanwhile); nothing when there is no node.
+  std::optional<TMemoryStream> DataAt(int index) const;
+  uint32_t Count() const;
+  // Index of the first node whose key has this PictureNumber, or -1.
+  int IndexOfNumber(uint32_t pictureNumber) const;
+
+private:
+  struct Node {
+    uint32_t key;
+    TMemoryStream data;
+  };
+  const Node* NodeAt(int index) const;
+
+  mutable std::mutex mutex_;
+  std::list<Node> nodes_;
+};
+
+using IMAGE_BUFFER = ImageBuffer;
+
+} // namespace vexa

@@ -1,0 +1,34 @@
+#pragma once
+// ReceiveBuffer: the byte ring between the serial pump (window thread) and the reply parser.
+// 131072 bytes of storage, at most 131071 held; every operation is all-or-nothing.
+// The caller holds ReceiveLock around every operation but Count, which is atomic.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace vexa {
+
+class ReceiveBuffer {
+public:
+  static constexpr uint32_t kStorage = 0x20000;
+  static constexpr uint32_t kCapacity = kStorage - 1;
+
+  void Clear();
+  uint32_t Append(const uint8_t* source, uint32_t n);  // n, or 0 when refused
+  uint32_t Read(uint8_t* destination, uint32_t n);     // n, or 0 when refused
+  uint32_t Peek(uint8_t* destination, uint32_t n) const;
+  void Skip(uint32_t n);
+  uint32_t Count() const { return count_.load(std::memory_order_acquire); }
+  uint32_t WriteIndex() const { return writeIndex_; }
+  uint32_t ReadIndex() const { return readIndex_; }
+
+private:
+  void CopyOut(uint8_t* destination, uint32_t n) const;
+
+  std::array<uint8_t, kStorage> data_{};
+  uint32_t writeIndex_ = 0;
+  uint32_t readIndex_ = 0;
+  std::atomic<uint32_t> count_{0};
+};
+
+} // namespace vexa
