@@ -78,6 +78,8 @@ public:
   void ClearAsks();
 
 private:
+  std::optional<FileDialogResult> NextFileAnswer(Kind kind, const FileDialogRequest& request);
+
   mutable std::mutex mutex_;
   std::deque<BoxAnswer> boxAnswers_;
   std::deque<std::optional<FileDialogResult>> fileAnswers_;

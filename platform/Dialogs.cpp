@@ -1,0 +1,127 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace vexa {
+namespace {
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::Warning: return QMessageBox::Warning;
+    case BoxIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// "JPEG file (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp" as Qt's filter list, one entry a pair.
+QStringList QtFilters(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+    if (!description.contains('(' + patterns + ')')) description += " (" + patterns + ')';
+    filters << description;
+  }
+  return filters;
+}
+
+std::optional<FileDialogResult> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                              QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  const QStringList filters = QtFilters(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  if (!request.proposedName.empty()) dialog.selectFile(QString::fromStdString(request.proposedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  FileDialogResult result;
+  result.path = dialog.selectedFiles().front().toStdString();
+  result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (result.filterIndex < 1) result.filterIndex = 1;
+  return result;
+}
+
+} // namespace
+
+BoxAnswer QtDialogs::MessageBox(const BoxRequest& request) {
+  QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.caption),
+                  QString::fromStdString(request.text),
+                  request.buttons == BoxButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                          : QMessageBox::Ok,
+                  parent_);
+  if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return box.exec() == QMessageBox::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+}
+
+std::optional<FileDialogResult> QtDialogs::OpenFile(const FileDialogRequest& request) {
+  return RunFileDialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogResult> QtDialogs::SaveFile(const FileDialogRequest& request) {
+  return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+BoxAnswer ScriptedDialogs::MessageBox(const BoxRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  asks_.push_back({Kind::Box, request, {}});
+  if (boxAnswers_.empty()) return BoxAnswer::Ok;
+  const BoxAnswer answer = boxAnswers_.front();
+  boxAnswers_.pop_front();
+  return answer;
+}
+
+std::optional<FileDialogResult> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
+  return NextFileAnswer(Kind::Open, request);
+}
+
+std::optional<FileDialogResult> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
+  return NextFileAnswer(Kind::Save, request);
+}
+
+std::optional<FileDialogResult> ScriptedDialogs::NextFileAnswer(Kind kind,
+                                                                const FileDialogRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  asks_.push_back({kind, {}, request});
+  if (fileAnswers_.empty()) return std::nullopt;
+  auto answer = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  return answer;
+}
+
+void ScriptedDialogs::QueueBoxAnswer(BoxAnswer answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  boxAnswers_.push_back(answer);
+}
+
+void ScriptedDialogs::QueueFileAnswer(std::optional<FileDialogResult> answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fileAnswers_.push_back(std::move(answer));
+}
+
+std::vector<ScriptedDialogs::Asked> ScriptedDialogs::Asks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return asks_;
+}
+
+std::vector<BoxRequest> ScriptedDialogs::Boxes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<BoxRequest> boxes;
+  for (const auto& ask : asks_)
+    if (ask.kind == Kind::Box) boxes.push_back(ask.box);
+  return boxes;
+}
+
+void ScriptedDialogs::ClearAsks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  asks_.clear();
+}
+
+} // namespace vexa
