@@ -75,6 +75,14 @@ bool VirtualPort::MakeLink() {
   return symlink(terminalPath_.c_str(), linkPath_.c_str()) == 0;
 }
 
+bool VirtualPort::TerminalSettings(termios& settings) const {
+  return terminal_ >= 0 && tcgetattr(terminal_, &settings) == 0;
+}
+
+bool VirtualPort::SetTerminalSettings(const termios& settings) {
+  return terminal_ >= 0 && tcsetattr(terminal_, TCSANOW, &settings) == 0;
+}
+
 void VirtualPort::Unlink() {
   if (!linkPath_.empty()) unlink(linkPath_.c_str());
 }

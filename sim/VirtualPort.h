@@ -6,6 +6,7 @@
 // the host can close and reopen the port at will.
 #include <cstdint>
 #include <string>
+#include <termios.h>
 
 namespace vexa::sim {
 
@@ -23,6 +24,9 @@ public:
   // The terminal device the link points to (/dev/pts/...).
   std::string TerminalPath() const { return terminalPath_; }
   int MasterFd() const { return master_; }
+  // The terminal side's line settings as the host last set them (speed, modes).
+  bool TerminalSettings(termios& settings) const;
+  bool SetTerminalSettings(const termios& settings);
 
   // Device -> host. Writes all count bytes, waiting while the host's queue is full; returns count,
   // or -1 on error or when the host has taken nothing for a long time (about two seconds).
