@@ -14,7 +14,7 @@ std::string CurrentDirectory();
 
 bool FileExists(const std::string& path);       // a file, not a folder
 bool DirectoryExists(const std::string& path);
-bool CreateDirectoryOneLevel(const std::string& path);  // no parents
+bool CreateDirectoryOneLevel(const std::string& path);  // no parents; true when the folder exists afterwards
 bool DeleteFileIfExists(const std::string& path);       // false only when it exists and stays
 
 // Sleep of the calling thread (the window thread's waits use it).

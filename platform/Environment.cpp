@@ -1,0 +1,73 @@
+#include "platform/Environment.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace vexa {
+
+namespace {
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+} // namespace
+
+std::optional<std::string> GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string UserProfileFolder() {
+  if (auto profile = GetEnv("USERPROFILE")) return *profile;
+#ifndef _WIN32
+  if (auto home = GetEnv("HOME")) return *home;
+#endif
+  return {};
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  if (error) return {};
+  // At the root this gives "" (or "C:"), to which "\name" appends correctly.
+  return WithoutTrailingSeparators(current.string());
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+bool DirectoryExists(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+bool CreateDirectoryOneLevel(const std::string& path) {
+  std::error_code error;
+  fs::create_directory(path, error);
+  return !error && DirectoryExists(path);
+}
+
+bool DeleteFileIfExists(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (!fs::exists(status)) return true;
+  if (fs::is_directory(status)) return false;
+  fs::remove(path, error);
+  return !fs::exists(fs::symlink_status(path, error));
+}
+
+void SleepMs(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace vexa
