@@ -1,0 +1,27 @@
+#include "render/FrameRing.h"
+
+namespace vexa {
+
+FrameRing::FrameRing() {
+  for (TBitmap& slot : slots_) {
+    slot = TBitmap(kWidth, kHeight, PixelFormat::Bits32);
+    slot.Canvas().brushColor = clBlack;
+    slot.Canvas().FillRect({0, 0, kWidth, kHeight});
+  }
+}
+
+bool FrameRing::AdvanceWrite() {
+  const int next = (write_.load(std::memory_order_relaxed) + 1) % kSlots;
+  if (next == display_.load(std::memory_order_acquire)) return false;
+  write_.store(next, std::memory_order_release);
+  return true;
+}
+
+std::optional<int> FrameRing::AdvanceDisplay() {
+  const int next = (display_.load(std::memory_order_relaxed) + 1) % kSlots;
+  if (next == write_.load(std::memory_order_acquire)) return std::nullopt;
+  display_.store(next, std::memory_order_release);
+  return next;
+}
+
+} // namespace vexa

@@ -1,0 +1,44 @@
+#pragma once
+// FrameRing: the ring of live frames between the reply parser (the one writer) and the window
+// thread (the one reader). The write position never equals the display position, so no slot is
+// drawn and shown at the same time; a moved write position is published only after its slot's
+// drawing (release), and read with acquire.
+#include <array>
+#include <atomic>
+#include <optional>
+
+#include "platform/Bitmap.h"
+
+namespace vexa {
+
+class FrameRing {
+public:
+  static constexpr int kSlots = 31;
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 240;
+
+  // Every slot black, with a black brush (the background of the overlay texts).
+  FrameRing();
+  FrameRing(const FrameRing&) = delete;
+  FrameRing& operator=(const FrameRing&) = delete;
+
+  TBitmap& Slot(int index) { return slots_[index]; }
+  const TBitmap& Slot(int index) const { return slots_[index]; }
+  int WritePosition() const { return write_.load(std::memory_order_acquire); }
+  int DisplayPosition() const { return display_.load(std::memory_order_acquire); }
+
+  // Writer: the slot at the write position is finished. Moves on and returns true, unless the
+  // next slot is the one on display: then the position stays and the next frame is drawn over
+  // this one.
+  bool AdvanceWrite();
+  // Reader: the next finished slot, which becomes the display position; none when no finished
+  // frame waits.
+  std::optional<int> AdvanceDisplay();
+
+private:
+  std::array<TBitmap, kSlots> slots_;
+  std::atomic<int> write_{1};
+  std::atomic<int> display_{0};
+};
+
+} // namespace vexa
