@@ -1,0 +1,33 @@
+#include "protocol/DataProcThread.h"
+
+#include <utility>
+
+namespace vexa {
+
+TDataProcThread::TDataProcThread(ParserLinks links)
+    : TThread("DataProcThread", false), parser_(WithOwnSleep(std::move(links))) {
+  Start();
+}
+
+TDataProcThread::~TDataProcThread() { Terminate(); }
+
+ParserLinks TDataProcThread::WithOwnSleep(ParserLinks links) {
+  if (!links.sleep) links.sleep = [this](int ms) { return Sleep(ms); };
+  return links;
+}
+
+void TDataProcThread::Execute() {
+  int idle = 0;
+  while (!StopRequested()) {
+    if (parser_.ParseOne()) {
+      idle = 0;
+      continue;
+    }
+    if (++idle > kIdlePollLimit) {
+      if (!Sleep(1)) return;
+      idle = 0;
+    }
+  }
+}
+
+} // namespace vexa

@@ -1,0 +1,26 @@
+#pragma once
+// TDataProcThread: the reply-parser thread. Created running; it parses packets as long as the
+// process lives (or until a stop is requested), sleeping 1 ms after every 1001 idle polls.
+#include "platform/Thread.h"
+#include "protocol/ReplyParser.h"
+
+namespace vexa {
+
+class TDataProcThread : public TThread {
+public:
+  static constexpr int kIdlePollLimit = 1000;
+
+  // links.sleep, when empty, becomes this thread's stop-aware sleep.
+  explicit TDataProcThread(ParserLinks links);
+  ~TDataProcThread() override;
+
+protected:
+  void Execute() override;
+
+private:
+  ParserLinks WithOwnSleep(ParserLinks links);
+
+  ReplyParser parser_;
+};
+
+} // namespace vexa

@@ -1,0 +1,63 @@
+#include "protocol/ImageBuffer.h"
+
+#include <iterator>
+
+#include "protocol/Packets.h"
+
+namespace vexa {
+
+void ImageBuffer::Append(uint32_t key, const uint8_t* bytes, uint32_t length) {
+  Node node{key, TMemoryStream(bytes, length)};
+  std::lock_guard<std::mutex> hold(mutex_);
+  nodes_.push_back(std::move(node));
+}
+
+void ImageBuffer::RemoveAt(int index) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (nodes_.empty()) return;
+  const size_t steps = index <= 0 ? 0 : static_cast<size_t>(index);
+  if (steps >= nodes_.size()) return;
+  nodes_.erase(std::next(nodes_.begin(), static_cast<std::ptrdiff_t>(steps)));
+}
+
+void ImageBuffer::Clear() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  nodes_.clear();
+}
+
+uint32_t ImageBuffer::KeyAt(int index) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const Node* node = NodeAt(index);
+  return node ? node->key : 0;
+}
+
+std::optional<TMemoryStream> ImageBuffer::DataAt(int index) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const Node* node = NodeAt(index);
+  if (!node) return std::nullopt;
+  return node->data;
+}
+
+uint32_t ImageBuffer::Count() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return static_cast<uint32_t>(nodes_.size());
+}
+
+int ImageBuffer::IndexOfNumber(uint32_t pictureNumber) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  int index = 0;
+  for (const Node& node : nodes_) {
+    if (PictureNumberOf(node.key) == pictureNumber) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// Caller holds mutex_.
+const ImageBuffer::Node* ImageBuffer::NodeAt(int index) const {
+  const size_t steps = index <= 0 ? 0 : static_cast<size_t>(index);
+  if (steps >= nodes_.size()) return nullptr;
+  return &*std::next(nodes_.begin(), static_cast<std::ptrdiff_t>(steps));
+}
+
+} // namespace vexa

@@ -1,0 +1,197 @@
+#include "protocol/ReplyParser.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "protocol/HostPackets.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr uint32_t kCountSize = 2;
+constexpr uint32_t kEntrySize = 8;
+constexpr uint32_t kBlockHeaderSize = 8;
+
+bool Is(const PacketHeader& header, PacketCode code) {
+  return ReadU16(header.data()) == HeaderWord(code);
+}
+
+PictureEntry EntryAt(const uint8_t* bytes) {
+  return PictureEntry{ReadU32(bytes), ReadU32(bytes + 4)};
+}
+
+} // namespace
+
+ReplyParser::ReplyParser(ParserLinks links) : links_(std::move(links)) {}
+
+bool ReplyParser::ParseOne() {
+  if (links_.buffer.Count() <= kHeaderSize) return false;
+  PacketHeader header{};
+  {
+    Hold hold(links_.receiveLock);
+    if (links_.buffer.Peek(header.data(), kHeaderSize) != kHeaderSize) return false;
+    links_.buffer.Skip(StartsPacket(header) ? kHeaderSize : 1);
+  }
+  if (StartsPacket(header)) Handle(header);
+  return true;
+}
+
+bool ReplyParser::StartsPacket(const PacketHeader& header) {
+  for (PacketCode code : {PacketCode::Probe, PacketCode::PictureList, PacketCode::PictureData,
+                          PacketCode::ProbeAck, PacketCode::MemoryFull, PacketCode::Ack,
+                          PacketCode::DiscardBlock}) {
+    if (Is(header, code)) return true;
+  }
+  return false;
+}
+
+void ReplyParser::Handle(const PacketHeader& header) {
+  const uint16_t param = ReadU16(header.data() + 2);
+  if (Is(header, PacketCode::Probe)) AnswerProbe();
+  else if (Is(header, PacketCode::PictureList)) TakePictureList(param);
+  else if (Is(header, PacketCode::PictureData)) TakePictureData(param);
+  else if (Is(header, PacketCode::ProbeAck)) links_.state.probeAcknowledged.store(true);
+  else if (Is(header, PacketCode::MemoryFull)) NoteMemoryFull();
+  else if (Is(header, PacketCode::Ack)) TakeAndSettle(param);
+  else if (Is(header, PacketCode::DiscardBlock)) TakeAndDrop(param);
+}
+
+void ReplyParser::AnswerProbe() {
+  if (links_.writeToPort)
+    links_.writeToPort(kProbeAckPacket.data(), static_cast<int32_t>(kProbeAckPacket.size()));
+}
+
+void ReplyParser::NoteMemoryFull() {
+  links_.state.deviceMemoryFull.store(true);
+  if (links_.showMemoryFull) links_.showMemoryFull();
+}
+
+// A list's payload is Param + 1 bytes: the u16 count and Param - 1 bytes of entries. The whole
+// payload is awaited before any of it is taken, so a list is applied whole or not at all.
+// Only entries that are both announced and present are kept, at most the table's 64; the rest
+// of the payload is dropped. A Param of 0 leaves room for no count: its one byte is dropped
+// and the list reads as empty.
+void ReplyParser::TakePictureList(uint16_t param) {
+  const uint32_t payload = static_cast<uint32_t>(param) + 1;
+  if (!ReplyWait(payload)) return Settle(ReplyState::Failed);
+  std::array<uint8_t, kCountSize + kEntrySize * kMaxPictureEntries> taken{};
+  uint32_t kept = 0;
+  {
+    Hold hold(links_.receiveLock);
+    if (param == 0) {
+      DropHeld(payload);
+    } else {
+      if (links_.buffer.Read(taken.data(), kCountSize) != kCountSize)
+        return Settle(ReplyState::Failed);
+      const uint32_t present = (static_cast<uint32_t>(param) - 1) / kEntrySize;
+      kept = std::min({static_cast<uint32_t>(ReadU16(taken.data())), present,
+                       static_cast<uint32_t>(kMaxPictureEntries)});
+      if (kept > 0 && links_.buffer.Read(taken.data() + kCountSize, kept * kEntrySize) == 0)
+        return Settle(ReplyState::Failed);
+      DropHeld(param - 1 - kept * kEntrySize);
+    }
+  }
+  for (uint32_t i = 0; i < kept; ++i)
+    links_.table.entries[i] = EntryAt(taken.data() + kCountSize + i * kEntrySize);
+  links_.table.pictureCount = static_cast<uint16_t>(kept);
+  Settle(ReplyState::Done);
+}
+
+// A block is framed by its Param: all Param bytes leave the buffer whatever DataLength says.
+// A block whose DataLength does not fit its packet (or the slot) is dropped unrouted; the
+// waiting command is still settled so that it moves on.
+void ReplyParser::TakePictureData(uint16_t param) {
+  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  if (ReadBlock(param)) RouteBlock();
+  Settle(ReplyState::Done);
+}
+
+bool ReplyParser::ReadBlock(uint16_t param) {
+  Hold hold(links_.receiveLock);
+  if (param < kBlockHeaderSize) {
+    DropHeld(param);
+    return false;
+  }
+  std::array<uint8_t, kBlockHeaderSize> head{};
+  if (links_.buffer.Read(head.data(), kBlockHeaderSize) != kBlockHeaderSize) return false;
+  const uint32_t room = param - kBlockHeaderSize;
+  const uint32_t length = ReadU32(head.data() + 4);
+  if (length > room || length > kBlockSlotSize) {
+    DropHeld(room);
+    return false;
+  }
+  if (length > 0 && links_.buffer.Read(block_.data.data(), length) != length) return false;
+  DropHeld(room - length);
+  block_.pictureId = ReadU32(head.data());
+  block_.dataLength = length;
+  return true;
+}
+
+void ReplyParser::RouteBlock() {
+  DeviceState& state = links_.state;
+  const uint8_t* data = block_.data.data();
+  if (state.showLiveFrames.load() && links_.composeLiveFrame)
+    links_.composeLiveFrame(block_.pictureId, data, block_.dataLength);
+  if (state.collectDownloads.load())
+    links_.downloadedPictures.Append(block_.pictureId, data, block_.dataLength);
+  if (state.collectNextSnapshot.exchange(false))
+    links_.snapshotPictures.Append(state.snapshotCounter.load(), data, block_.dataLength);
+}
+
+// An Ack's payload is not interpreted: it is dropped and the waiting command settled.
+void ReplyParser::TakeAndSettle(uint16_t param) {
+  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  {
+    Hold hold(links_.receiveLock);
+    DropHeld(param);
+  }
+  Settle(ReplyState::Done);
+}
+
+// A DiscardBlock that arrives whole leaves ReplyState as it was.
+void ReplyParser::TakeAndDrop(uint16_t param) {
+  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  Hold hold(links_.receiveLock);
+  DropHeld(param);
+}
+
+// Caller holds ReceiveLock.
+void ReplyParser::DropHeld(uint32_t n) {
+  if (n > 0) links_.buffer.Skip(std::min(n, links_.buffer.Count()));
+}
+
+void ReplyParser::Settle(ReplyState state) {
+  links_.state.replyState.store(state, std::memory_order_release);
+}
+
+bool ReplyParser::ReplyWait(uint32_t need) {
+  uint32_t stall = 0;
+  uint32_t last = 0;
+  while (links_.buffer.Count() < need) {
+    if (!Sleep(kPollMs)) return false;
+    const uint32_t held = links_.buffer.Count();
+    if (held == last) {
+      ++stall;
+    } else {
+      last = held;
+      stall = 0;
+    }
+    if (stall > kStallLimit) {
+      Hold hold(links_.receiveLock);
+      links_.buffer.Clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReplyParser::Sleep(int ms) {
+  if (links_.sleep) return links_.sleep(ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return true;
+}
+
+} // namespace vexa

@@ -1,0 +1,75 @@
+#pragma once
+// ReplyParser: takes the device's packets out of ReceiveBuffer one at a time, answers probes,
+// fills the PictureTable, routes picture blocks and settles the values the command thread
+// waits on. It never holds ReceiveLock while waiting, writing to the port or routing a block.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "library/PictureTable.h"
+#include "platform/CriticalSection.h"
+#include "protocol/DeviceState.h"
+#include "protocol/ImageBuffer.h"
+#include "protocol/Packets.h"
+#include "serial/ReceiveBuffer.h"
+
+namespace vexa {
+
+struct ParserLinks {
+  ReceiveBuffer& buffer;
+  TCriticalSection& receiveLock;
+  DeviceState& state;
+  PictureTable& table;
+  ImageBuffer& downloadedPictures;
+  ImageBuffer& snapshotPictures;
+  // Writes bytes to the device; returns the bytes written.
+  std::function<int32_t(const uint8_t*, int32_t)> writeToPort;
+  // Hands the "Memory full" box to the window thread, never waits.
+  std::function<void()> showMemoryFull;
+  // Composes one live frame; may be empty: a live block is then routed nowhere.
+  std::function<bool(uint32_t id, const uint8_t* data, uint32_t length)> composeLiveFrame;
+  // Stop-aware sleep, false when stopping; empty means a plain sleep.
+  std::function<bool(int ms)> sleep;
+};
+
+class ReplyParser {
+public:
+  static constexpr uint32_t kHeaderSize = 4;
+  static constexpr int kPollMs = 10;
+  static constexpr uint32_t kStallLimit = 500;
+
+  explicit ReplyParser(ParserLinks links);
+
+  // Handles the packet at the head of the buffer, or drops one byte that starts none.
+  // false when fewer than five bytes are held.
+  bool ParseOne();
+  // Waits until need bytes are held. After 501 polls without a new byte the buffer is
+  // cleared and the wait fails; it fails at once when a stop is requested.
+  bool ReplyWait(uint32_t need);
+
+private:
+  struct BlockSlot {
+    uint32_t pictureId = 0;
+    uint32_t dataLength = 0;
+    std::array<uint8_t, kBlockSlotSize> data{};
+  };
+
+  static bool StartsPacket(const PacketHeader& header);
+  void Handle(const PacketHeader& header);
+  void AnswerProbe();
+  void NoteMemoryFull();
+  void TakePictureList(uint16_t param);
+  void TakePictureData(uint16_t param);
+  bool ReadBlock(uint16_t param);
+  void RouteBlock();
+  void TakeAndSettle(uint16_t param);
+  void TakeAndDrop(uint16_t param);
+  void DropHeld(uint32_t n);
+  void Settle(ReplyState state);
+  bool Sleep(int ms);
+
+  ParserLinks links_;
+  BlockSlot block_;
+};
+
+} // namespace vexa

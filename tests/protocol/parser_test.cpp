@@ -1,0 +1,516 @@
+#include "protocol/ReplyParser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/DataProcThread.h"
+
+namespace vexa {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Header(PacketCode code, uint16_t param = 0) {
+  const PacketHeader h = MakeHeader(code, param);
+  return Bytes(h.begin(), h.end());
+}
+
+Bytes U32(uint32_t v) {
+  const auto b = U32Bytes(v);
+  return Bytes(b.begin(), b.end());
+}
+
+Bytes U16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
+Bytes Filler(uint32_t n, uint8_t first = 1) {
+  Bytes bytes(n);
+  for (uint32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(first + i);
+  return bytes;
+}
+
+// A PictureList announcing `count` and carrying `present` entries (id 100+i, size 1000+i)
+// and `extra` further bytes.
+Bytes PictureList(uint16_t count, uint32_t present, uint32_t extra = 0) {
+  Bytes payload = U16(count);
+  for (uint32_t i = 0; i < present; ++i) payload = payload + U32(100 + i) + U32(1000 + i);
+  payload = payload + Filler(extra);
+  return Header(PacketCode::PictureList, static_cast<uint16_t>(payload.size() - 1)) + payload;
+}
+
+// A PictureData packet framed by `param`, its header announcing `dataLength`.
+Bytes PictureData(uint32_t id, uint32_t dataLength, const Bytes& data, uint16_t param) {
+  return Header(PacketCode::PictureData, param) + U32(id) + U32(dataLength) + data;
+}
+
+Bytes PictureData(uint32_t id, const Bytes& data) {
+  return PictureData(id, static_cast<uint32_t>(data.size()), data,
+                     static_cast<uint16_t>(data.size() + 8));
+}
+
+const Bytes kProbeAck = {0xF8, 0x91, 0x00, 0x00};
+// A ProbeAck and one byte behind it: handled only when every byte before it was taken exactly.
+const Bytes kMarker = kProbeAck + Bytes{0xEE};
+
+struct Block {
+  uint32_t key;
+  Bytes data;
+  bool operator==(const Block&) const = default;
+};
+
+std::vector<Block> Blocks(const ImageBuffer& list) {
+  std::vector<Block> blocks;
+  for (int i = 0; i < static_cast<int>(list.Count()); ++i) {
+    const auto data = list.DataAt(i);
+    blocks.push_back({list.KeyAt(i), data ? data->Bytes() : Bytes{}});
+  }
+  return blocks;
+}
+
+std::vector<Block> OneBlockIf(bool routed, uint32_t key, const Bytes& data) {
+  if (!routed) return {};
+  return {Block{key, data}};
+}
+
+// The parser with everything it touches, recording what it writes, shows and composes.
+// Its sleep returns at once; the bytes queued in `arrivals` come in one piece per poll.
+struct Rig {
+  Rig() { state.replyState = ReplyState::Pending; }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  ParserLinks Links() {
+    return ParserLinks{*buffer,
+                       lock,
+                       state,
+                       table,
+                       downloads,
+                       snapshots,
+                       [this](const uint8_t* bytes, int32_t n) {
+                         written.insert(written.end(), bytes, bytes + n);
+                         return n;
+                       },
+                       [this] { ++memoryFullBoxes; },
+                       [this](uint32_t id, const uint8_t* data, uint32_t length) {
+                         liveFrames.push_back({id, Bytes(data, data + length)});
+                         return true;
+                       },
+                       [this](int ms) {
+                         EXPECT_EQ(ms, 10);
+                         ++polls;
+                         if (onPoll) onPoll(polls);
+                         auto next = arrivals.find(polls);
+                         if (next != arrivals.end()) Feed(next->second);
+                         return true;
+                       }};
+  }
+
+  void Feed(const Bytes& bytes) {
+    Hold hold(lock);
+    ASSERT_EQ(buffer->Append(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+  }
+
+  // Runs ParseOne until it finds nothing to do; returns how often it consumed something.
+  int Drain() {
+    int consumed = 0;
+    while (parser->ParseOne()) ++consumed;
+    return consumed;
+  }
+
+  void FillTableWithSentinels() {
+    table.pictureCount = 9;
+    for (PictureEntry& e : table.entries) e = {0xDEAD, 0xBEEF};
+  }
+
+  std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
+  TCriticalSection lock;
+  DeviceState state;
+  PictureTable table;
+  ImageBuffer downloads;
+  ImageBuffer snapshots;
+  Bytes written;
+  int memoryFullBoxes = 0;
+  std::vector<Block> liveFrames;
+  int polls = 0;
+  std::map<int, Bytes> arrivals;  // poll number -> bytes arriving during it
+  std::function<void(int)> onPoll;
+  std::unique_ptr<ReplyParser> parser = std::make_unique<ReplyParser>(Links());
+};
+
+std::unique_ptr<Rig> MakeRig() { return std::make_unique<Rig>(); }
+
+TEST(ParserTest, EachCodeAndStrayBytes) {
+  struct Case {
+    const char* name;
+    Bytes stream;
+    int consumed;
+    Bytes written;
+    ReplyState reply;
+    bool probeAck;
+    bool memoryFull;
+    uint32_t left;
+  };
+  const Case cases[] = {
+      {"probe", Header(PacketCode::Probe) + Bytes{0x00}, 1, kProbeAck, ReplyState::Pending, false,
+       false, 1},
+      {"probe with any param", Header(PacketCode::Probe, 0x1234) + Bytes{0x00}, 1, kProbeAck,
+       ReplyState::Pending, false, false, 1},
+      {"probe ack", kMarker, 1, {}, ReplyState::Pending, true, false, 1},
+      {"memory full", Header(PacketCode::MemoryFull, 7) + Bytes{0x00}, 1, {}, ReplyState::Pending,
+       false, true, 1},
+      {"ack", Header(PacketCode::Ack, 4) + Filler(4) + kMarker, 2, {}, ReplyState::Done, true,
+       false, 1},
+      {"discard block", Header(PacketCode::DiscardBlock, 6) + Filler(6) + kMarker, 2, {},
+       ReplyState::Pending, true, false, 1},
+      {"empty discard block", Header(PacketCode::DiscardBlock, 0) + kMarker, 2, {},
+       ReplyState::Pending, true, false, 1},
+      {"unknown code: one drop per call until four bytes are left",
+       Bytes{0xF8, 0x55, 0x00, 0x00, 0x00}, 1, {}, ReplyState::Pending, false, false, 4},
+      {"one stray byte costs one drop", Bytes{0x00} + kMarker, 2, {}, ReplyState::Pending, true,
+       false, 1},
+      {"start byte alone then a probe", Bytes{0xF8} + Header(PacketCode::Probe) + Bytes{0x00}, 2,
+       kProbeAck, ReplyState::Pending, false, false, 1},
+      {"host-only code is not a reply", Header(PacketCode::ListPictures) + kMarker, 5, {},
+       ReplyState::Pending, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->Feed(c.stream);
+    EXPECT_EQ(rig->Drain(), c.consumed);
+    EXPECT_EQ(rig->written, c.written);
+    EXPECT_EQ(rig->state.replyState.load(), c.reply);
+    EXPECT_EQ(rig->state.probeAcknowledged.load(), c.probeAck);
+    EXPECT_EQ(rig->state.deviceMemoryFull.load(), c.memoryFull);
+    EXPECT_EQ(rig->memoryFullBoxes, c.memoryFull ? 1 : 0);
+    EXPECT_EQ(rig->buffer->Count(), c.left);
+  }
+}
+
+
+TEST(ParserTest, AHeaderIsHeldUntilAFifthByteArrives) {
+  struct Case {
+    const char* name;
+    Bytes header;
+    Bytes writtenWhenHandled;
+    bool probeAckWhenHandled;
+  };
+  const Case cases[] = {
+      {"probe ack", kProbeAck, {}, true},
+      {"probe", Header(PacketCode::Probe), kProbeAck, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->Feed(c.header);
+    EXPECT_FALSE(rig->parser->ParseOne());
+    EXPECT_TRUE(rig->written.empty());
+    EXPECT_FALSE(rig->state.probeAcknowledged.load());
+    EXPECT_EQ(rig->buffer->Count(), 4u);
+    rig->Feed({0x00});
+    EXPECT_TRUE(rig->parser->ParseOne());
+    EXPECT_EQ(rig->written, c.writtenWhenHandled);
+    EXPECT_EQ(rig->state.probeAcknowledged.load(), c.probeAckWhenHandled);
+    EXPECT_EQ(rig->buffer->Count(), 1u);
+  }
+}
+
+TEST(ParserTest, PictureListsFillTheTableAndLeaveTheBufferExactlyBehindThem) {
+  struct Case {
+    const char* name;
+    Bytes list;
+    uint16_t pictureCount;
+  };
+  const Case cases[] = {
+      {"no entries", PictureList(0, 0), 0},
+      {"three entries", PictureList(3, 3), 3},
+      {"seventy entries keep the first 64", PictureList(70, 70), 64},
+      {"count larger than the entries present", PictureList(5, 2), 2},
+      {"count smaller than the entries present", PictureList(2, 3), 2},
+      {"a partial entry behind the entries", PictureList(2, 2, 5), 2},
+      {"param 0 carries one byte and no count", Header(PacketCode::PictureList, 0) + Bytes{0x07},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->FillTableWithSentinels();
+    rig->Feed(c.list + kMarker);
+    rig->Drain();
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+    EXPECT_EQ(rig->table.pictureCount, c.pictureCount);
+    for (uint32_t i = 0; i < c.pictureCount; ++i) {
+      EXPECT_EQ(rig->table.entries[i].pictureId, 100 + i);
+      EXPECT_EQ(rig->table.entries[i].size, 1000 + i);
+    }
+    EXPECT_TRUE(rig->state.probeAcknowledged.load()) << "the packet behind the list was lost";
+    EXPECT_EQ(rig->buffer->Count(), 1u);
+    EXPECT_EQ(rig->polls, 0);
+  }
+}
+
+TEST(ParserTest, AListArrivingInPiecesIsAppliedOnlyWhenWhole) {
+  auto rig = MakeRig();
+  rig->FillTableWithSentinels();
+  const Bytes list = PictureList(3, 3);  // 4 + 2 + 24 bytes
+  rig->Feed(Bytes(list.begin(), list.begin() + 10));
+  rig->arrivals[3] = Bytes(list.begin() + 10, list.begin() + 20);
+  rig->arrivals[40] = Bytes(list.begin() + 20, list.end() - 1);
+  rig->arrivals[90] = Bytes(list.end() - 1, list.end());
+  rig->onPoll = [&](int) {
+    EXPECT_EQ(rig->table.pictureCount, 9);
+    EXPECT_EQ(rig->table.entries[0].pictureId, 0xDEADu);
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Pending);
+  };
+  EXPECT_TRUE(rig->parser->ParseOne());
+  EXPECT_EQ(rig->polls, 90);
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+  ASSERT_EQ(rig->table.pictureCount, 3);
+  EXPECT_EQ(rig->table.entries[2].pictureId, 102u);
+  EXPECT_EQ(rig->table.entries[2].size, 1002u);
+  EXPECT_EQ(rig->buffer->Count(), 0u);
+}
+
+TEST(ParserTest, BlocksAreRoutedByTheSwitches) {
+  struct Case {
+    const char* name;
+    bool live, downloads, snapshot;
+  };
+  const Case cases[] = {
+      {"no switch: only settled", false, false, false},
+      {"downloads", false, true, false},
+      {"next snapshot", false, false, true},
+      {"downloads and next snapshot", false, true, true},
+      {"live frames", true, false, false},
+      {"all three", true, true, true},
+  };
+  const uint32_t id = MakePictureId(12, 0x21);
+  const Bytes jpeg = Filler(300, 0x40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->state.showLiveFrames = c.live;
+    rig->state.collectDownloads = c.downloads;
+    rig->state.collectNextSnapshot = c.snapshot;
+    rig->state.snapshotCounter = 7;
+    rig->Feed(PictureData(id, jpeg) + kMarker);
+    rig->Drain();
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+    EXPECT_EQ(rig->liveFrames, OneBlockIf(c.live, id, jpeg));
+    EXPECT_EQ(Blocks(rig->downloads), OneBlockIf(c.downloads, id, jpeg));
+    EXPECT_EQ(Blocks(rig->snapshots), OneBlockIf(c.snapshot, 7, jpeg));
+    EXPECT_FALSE(rig->state.collectNextSnapshot.load()) << "the snapshot switch is one-shot";
+    EXPECT_TRUE(rig->state.probeAcknowledged.load());
+    EXPECT_EQ(rig->buffer->Count(), 1u);
+  }
+}
+
+TEST(ParserTest, OnlyOneSnapshotPerSwitch) {
+  auto rig = MakeRig();
+  rig->state.collectNextSnapshot = true;
+  rig->state.snapshotCounter = 3;
+  rig->Feed(PictureData(1, Filler(5)) + PictureData(2, Filler(6)) + kMarker);
+  rig->Drain();
+  EXPECT_EQ(Blocks(rig->snapshots), (std::vector<Block>{{3, Filler(5)}}));
+}
+
+TEST(ParserTest, ALiveBlockWithoutAComposerGoesNowhereAndStillSettles) {
+  auto rig = MakeRig();
+  ParserLinks links = rig->Links();
+  links.composeLiveFrame = nullptr;
+  rig->parser = std::make_unique<ReplyParser>(links);
+  rig->state.showLiveFrames = true;
+  rig->state.collectDownloads = true;
+  rig->Feed(PictureData(4, Filler(9)) + kMarker);
+  rig->Drain();
+  EXPECT_TRUE(rig->liveFrames.empty());
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{4, Filler(9)}}));
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+}
+
+TEST(ParserTest, PacketLookalikesInsidePictureBytesAreNeverExamined) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  const Bytes jpeg = Bytes{0xFF, 0xD8} + Header(PacketCode::PictureData, 8) +
+                     Header(PacketCode::Probe) + Header(PacketCode::MemoryFull) +
+                     Header(PacketCode::ProbeAck) + Bytes{0xFF, 0xD9};
+  rig->Feed(PictureData(9, jpeg) + Bytes{0x00});
+  EXPECT_EQ(rig->Drain(), 1);
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{9, jpeg}}));
+  EXPECT_TRUE(rig->written.empty());
+  EXPECT_FALSE(rig->state.probeAcknowledged.load());
+  EXPECT_FALSE(rig->state.deviceMemoryFull.load());
+  EXPECT_EQ(rig->buffer->Count(), 1u);
+}
+
+TEST(ParserTest, MalformedBlocksAreTakenWholeUnroutedAndSettled) {
+  struct Case {
+    const char* name;
+    Bytes packet;
+    bool routed;
+  };
+  const Case cases[] = {
+      {"data length beyond its packet", PictureData(1, 100, Filler(4), 12), false},
+      {"data length beyond the slot", PictureData(1, 70000, Filler(16), 24), false},
+      {"data length of all ones", PictureData(1, 0xFFFFFFFF, Filler(2), 10), false},
+      {"param shorter than the block header",
+       Header(PacketCode::PictureData, 5) + Bytes{0xF8, 0x31, 0x00, 0x00, 0x00}, false},
+      {"param 0", Header(PacketCode::PictureData, 0), false},
+      {"packet longer than its data: the rest is dropped", PictureData(1, 6, Filler(10), 18),
+       true},
+      {"empty picture", PictureData(1, Bytes{}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->state.showLiveFrames = true;
+    rig->state.collectDownloads = true;
+    rig->state.collectNextSnapshot = true;
+    rig->Feed(c.packet + kMarker);
+    rig->Drain();
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+    EXPECT_EQ(rig->downloads.Count(), c.routed ? 1u : 0u);
+    EXPECT_EQ(rig->snapshots.Count(), c.routed ? 1u : 0u);
+    EXPECT_EQ(rig->liveFrames.size(), c.routed ? 1u : 0u);
+    EXPECT_TRUE(rig->written.empty());
+    EXPECT_TRUE(rig->state.probeAcknowledged.load()) << "the packet behind the block was lost";
+    EXPECT_EQ(rig->buffer->Count(), 1u);
+  }
+}
+
+TEST(ParserTest, TheLargestBlockFitsTheSlot) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  const Bytes jpeg = Filler(65535 - 8);
+  rig->Feed(PictureData(2, jpeg) + kMarker);
+  rig->Drain();
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{2, jpeg}}));
+  EXPECT_EQ(rig->buffer->Count(), 1u);
+}
+
+TEST(ParserTest, APayloadThatStopsArrivingFailsAndEmptiesTheBuffer) {
+  struct Case {
+    const char* name;
+    Bytes start;
+  };
+  const Case cases[] = {
+      {"picture data", Header(PacketCode::PictureData, 32) + Filler(3)},
+      {"picture list", Header(PacketCode::PictureList, 17) + Filler(3)},
+      {"ack", Header(PacketCode::Ack, 4) + Filler(1)},
+      {"discard block", Header(PacketCode::DiscardBlock, 10) + Filler(3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->FillTableWithSentinels();
+    rig->state.collectDownloads = true;
+    rig->Feed(c.start);
+    EXPECT_TRUE(rig->parser->ParseOne());
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+    EXPECT_EQ(rig->buffer->Count(), 0u);
+    EXPECT_EQ(rig->table.pictureCount, 9);
+    EXPECT_EQ(rig->downloads.Count(), 0u);
+    // One poll sees the bytes already held, 501 more see nothing new.
+    EXPECT_EQ(rig->polls, 502);
+  }
+}
+
+TEST(ParserTest, EveryNewByteRestartsTheStallCount) {
+  struct Case {
+    int arrivalPoll;
+    int polls;
+  };
+  const Case cases[] = {{1, 502}, {2, 503}, {300, 801}, {501, 1002}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrivalPoll);
+    auto rig = MakeRig();
+    rig->Feed(Header(PacketCode::PictureData, 32) + Filler(3));
+    rig->arrivals[c.arrivalPoll] = Filler(1);
+    rig->parser->ParseOne();
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+    EXPECT_EQ(rig->polls, c.polls);
+  }
+}
+
+TEST(ParserTest, AWaitThatIsStoppedGivesUpAtOnceAndKeepsTheBytes) {
+  auto rig = MakeRig();
+  ParserLinks links = rig->Links();
+  int polls = 0;
+  links.sleep = [&](int) { return ++polls < 3; };
+  rig->parser = std::make_unique<ReplyParser>(links);
+  rig->Feed(Header(PacketCode::PictureData, 32) + Filler(3));
+  EXPECT_FALSE(rig->parser->ReplyWait(32));
+  EXPECT_EQ(polls, 3);
+  EXPECT_EQ(rig->buffer->Count(), 7u);
+}
+
+// The thread side: a device probe is answered while a command waits for its picture.
+struct Recorder {
+  std::mutex mutex;
+  Bytes written;
+  Bytes Written() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return written;
+  }
+};
+
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
+  auto rig = MakeRig();
+  Recorder recorder;
+  ParserLinks links = rig->Links();
+  links.sleep = nullptr;
+  links.writeToPort = [&](const uint8_t* bytes, int32_t n) {
+    std::lock_guard<std::mutex> hold(recorder.mutex);
+    recorder.written.insert(recorder.written.end(), bytes, bytes + n);
+    return n;
+  };
+  rig->state.collectDownloads = true;
+  TDataProcThread thread(links);
+
+  // The probe's fifth byte is the first byte of the picture that follows.
+  const Bytes picture = PictureData(12, Filler(40));
+  rig->Feed(Header(PacketCode::Probe) + Bytes{picture[0]});
+  ASSERT_TRUE(Eventually([&] { return recorder.Written() == kProbeAck; }));
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Pending);
+
+  rig->Feed(Bytes(picture.begin() + 1, picture.end()));
+  ASSERT_TRUE(Eventually([&] { return rig->state.replyState.load() == ReplyState::Done; }));
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{12, Filler(40)}}));
+  EXPECT_EQ(recorder.Written(), kProbeAck);
+}
+
+TEST(DataProcThreadTest, EndsPromptlyWhileWaitingForAPayload) {
+  auto rig = MakeRig();
+  ParserLinks links = rig->Links();
+  links.sleep = nullptr;
+  {
+    TDataProcThread thread(links);
+    rig->Feed(Header(PacketCode::PictureData, 100) + Filler(3));
+    ASSERT_TRUE(Eventually([&] { return rig->buffer->Count() == 3; }));
+  }
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+  EXPECT_EQ(rig->buffer->Count(), 3u) << "a stop is no stall: the held bytes stay";
+}
+
+} // namespace
+} // namespace vexa
