@@ -1,0 +1,102 @@
+#include "launcher/LauncherLayout.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+#include "launcher/LauncherPictures.h"
+
+namespace vexa {
+namespace {
+
+QFont FormFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);  // the nearest sans-serif face where that one is absent
+  font.setPixelSize(19);
+  font.setBold(true);
+  font.setUnderline(true);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, QRgb colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, QColor(colour));
+  widget->setPalette(palette);
+}
+
+QPushButton* MakeButton(QWidget& form, const char* name, const QString& caption, QRgb colour,
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, &form);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  button->setFocusPolicy(Qt::StrongFocus);
+  SetTextColour(button, QPalette::ButtonText, colour);
+  return button;
+}
+
+QLabel* MakeLabel(QWidget& form, const char* name, const QString& caption, const QRect& geometry) {
+  auto* label = new QLabel(caption, &form);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QLabel* MakeVersionLabel(QWidget& form) {
+  QLabel* label = MakeLabel(form, "Label1", kBuiltInVersion, QRect(256, 432, 76, 20));
+  QFont font = form.font();
+  font.setPixelSize(16);
+  font.setBold(false);
+  font.setUnderline(false);
+  label->setFont(font);
+  return label;
+}
+
+QLabel* MakeAddressLabel(QWidget& form) {
+  QLabel* label = MakeLabel(form, "Label2", kMakerAddress, QRect(16, 432, 197, 20));
+  SetTextColour(label, QPalette::WindowText, qRgb(0, 0, 255));
+  label->setCursor(Qt::PointingHandCursor);
+  label->hide();
+  return label;
+}
+
+void SetUpForm(QWidget& form) {
+  form.setObjectName(QStringLiteral("Form1"));
+  form.setWindowTitle(kBuiltInCaption);
+  form.setGeometry(273, 127, 387, 494);
+  form.setFont(FormFont());
+  QPalette palette = form.palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // button face
+  form.setPalette(palette);
+  form.setAutoFillBackground(true);
+}
+
+} // namespace
+
+LauncherControls BuildLauncherControls(QWidget& form) {
+  SetUpForm(form);
+  LauncherControls controls{};
+  controls.panel1 = new QWidget(&form);
+  controls.panel1->setObjectName(QStringLiteral("Panel1"));
+  controls.panel1->setGeometry(28, 0, kPictureWidth, kPictureHeight);
+  controls.image1 = new QLabel(controls.panel1);
+  controls.image1->setObjectName(QStringLiteral("Image1"));
+  controls.image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  controls.image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  controls.image1->setPixmap(QPixmap::fromImage(BuiltInPicture()));
+  controls.installOrvoBtn = MakeButton(form, "InstallOrvoBtn",
+                                       QStringLiteral("Install Microscope Application"),
+                                       qRgb(0x00, 0x80, 0x00), QRect(40, 248, 297, 49));
+  controls.installUSBBtn = MakeButton(form, "InstallUSBBtn", QStringLiteral("Install USB Driver"),
+                                      qRgb(0x80, 0x80, 0x00), QRect(40, 304, 297, 49));
+  controls.exitBtn = MakeButton(form, "ExitBtn", QStringLiteral("Exit"), qRgb(0x00, 0x00, 0x80),
+                                QRect(40, 360, 297, 65));
+  controls.label1 = MakeVersionLabel(form);
+  controls.label2 = MakeAddressLabel(form);
+  QWidget::setTabOrder(controls.installOrvoBtn, controls.installUSBBtn);
+  QWidget::setTabOrder(controls.installUSBBtn, controls.exitBtn);
+  return controls;
+}
+
+} // namespace vexa

@@ -1,0 +1,28 @@
+#pragma once
+// The controls of the launcher window at their places, with their built-in texts and looks.
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace vexa {
+
+inline const QString kBuiltInCaption = QStringLiteral("Vadurir Ivovazevuv");
+inline const QString kBuiltInVersion = QStringLiteral("Version3.1");
+inline const QString kMakerAddress = QStringLiteral("http://www.example.com");
+
+struct LauncherControls {
+  QWidget* panel1;
+  QLabel* image1;
+  QPushButton* installOrvoBtn;
+  QPushButton* installUSBBtn;
+  QPushButton* exitBtn;
+  QLabel* label1;
+  QLabel* label2;
+};
+
+// Gives form its place, caption, colour and font, and creates its children.
+LauncherControls BuildLauncherControls(QWidget& form);
+
+} // namespace vexa

@@ -1,0 +1,32 @@
+#pragma once
+// The launcher's settings: section "Information" of CompanyInfo.ini and of the five language
+// files in a folder. Values are the bytes of the files, empty when absent.
+#include <array>
+#include <string>
+
+#include "launcher/LanguageChoice.h"
+
+namespace vexa {
+
+class Dialogs;
+
+struct ButtonCaptions {
+  std::string install;  // InstallOrvoBtn
+  std::string usb;      // InstallUSBBtn
+  std::string exit;     // ExitBtn
+};
+
+struct LauncherSettings {
+  std::string title;
+  std::string versionNumber;
+  std::string iconFile;
+  std::string startupBmp;
+  std::array<ButtonCaptions, kLauncherLanguages> captions;  // by language index
+};
+
+// Reads CompanyInfo.ini, then System_TC.ini, System_SC.ini, System_JPN.ini, System_TR.ini and
+// System_RUS.ini from folder. Each missing file shows "Load system parameter fail" titled
+// "Error Message" once and leaves its values empty.
+LauncherSettings ReadLauncherSettings(const std::string& folder, Dialogs& dialogs);
+
+} // namespace vexa

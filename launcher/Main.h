@@ -1,0 +1,63 @@
+#pragma once
+// The launcher window TForm1: a picture, a version line and three buttons that start the
+// application installer, start the USB driver installer, or end the program.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "launcher/LauncherSettings.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vexa {
+
+class Dialogs;
+class LauncherShell;
+
+// What the window takes from the system; tests replace both.
+struct LauncherHooks {
+  std::function<std::string()> languageId;  // the system locale's language identifier
+  std::function<void(int)> exitProcess;     // ends the process at once with the status
+};
+LauncherHooks SystemLauncherHooks();
+
+class TForm1 : public QWidget {
+public:
+  // Builds the window and runs FormCreate; the caller shows it.
+  TForm1(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks = SystemLauncherHooks());
+
+  void FormCreate();
+  void InstallOrvoBtnClick();
+  void InstallUSBBtnClick();
+  void ExitBtnClick();
+  void Label2Click();
+
+  int LanguageIndex() const { return languageIndex_; }
+
+  QWidget* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QPushButton* InstallOrvoBtn = nullptr;
+  QPushButton* InstallUSBBtn = nullptr;
+  QPushButton* ExitBtn = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void BuildControls();
+  bool ApplyIcon(const std::string& folder);
+  bool ApplyStartupPicture(const std::string& folder);
+  void ApplyLanguage();
+  void ShowLoadError(const std::string& text);
+
+  Dialogs& dialogs_;
+  LauncherShell& shell_;
+  LauncherHooks hooks_;
+  LauncherSettings settings_;
+  int languageIndex_ = 0;
+};
+
+} // namespace vexa
