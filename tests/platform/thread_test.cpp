@@ -1,0 +1,191 @@
+#include "platform/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace vexa {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous bounds for a slow, loaded machine: "soon" and "surely not yet".
+constexpr auto kSoon = 10s;
+constexpr auto kQuietPeriod = 200ms;
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + kSoon;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A thread whose body is given by the test; it exposes the protected waits to the body.
+class ScriptedThread : public TThread {
+public:
+  ScriptedThread(bool createSuspended, std::function<void(ScriptedThread&)> body,
+                 std::string name = "ScriptedThread")
+      : TThread(std::move(name), createSuspended), body_(std::move(body)) {
+    Start();
+  }
+  ~ScriptedThread() override { Terminate(); }
+
+  bool SuspendSelf() { return Suspend(); }
+  bool SleepSelf(int ms) { return Sleep(ms); }
+
+private:
+  void Execute() override { body_(*this); }
+  std::function<void(ScriptedThread&)> body_;
+};
+
+TEST(Thread, CreatedSuspendedRunsNothingUntilResumed) {
+  std::atomic<bool> ran{false};
+  ScriptedThread thread(true, [&](ScriptedThread&) { ran = true; });
+  std::this_thread::sleep_for(kQuietPeriod);
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(thread.Suspended());
+  thread.Resume();
+  EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+}
+
+TEST(Thread, CreatedRunningStartsAtOnce) {
+  std::atomic<bool> ran{false};
+  ScriptedThread thread(false, [&](ScriptedThread&) { ran = true; });
+  EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+}
+
+TEST(Thread, TerminateBeforeResumeNeverRunsTheBody) {
+  std::atomic<bool> ran{false};
+  {
+    ScriptedThread thread(true, [&](ScriptedThread&) { ran = true; });
+    thread.Terminate();
+  }
+  EXPECT_FALSE(ran);
+}
+
+TEST(Thread, ResumeOfARunningThreadIsNotRemembered) {
+  std::atomic<bool> go{false}, resumed{false};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    while (!go) self.SleepSelf(1);
+    if (self.SuspendSelf()) resumed = true;
+  });
+  thread.Resume();  // while it runs: no effect on the later Suspend
+  go = true;
+  ASSERT_TRUE(WaitFor([&] { return thread.Suspended(); }));
+  std::this_thread::sleep_for(kQuietPeriod);
+  EXPECT_FALSE(resumed);
+  thread.Resume();
+  EXPECT_TRUE(WaitFor([&] { return resumed.load(); }));
+}
+
+TEST(Thread, SuspendsItselfAndRunsAgainOnEachResume) {
+  std::atomic<int> rounds{0};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    do ++rounds;
+    while (self.SuspendSelf());
+  });
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_TRUE(WaitFor([&] { return rounds == round && thread.Suspended(); })) << round;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(rounds, round);
+    thread.Resume();
+  }
+  EXPECT_TRUE(WaitFor([&] { return rounds == 4; }));
+}
+
+struct WaitCase {
+  const char* what;
+  std::function<bool(ScriptedThread&)> wait;
+};
+
+class TerminateEndsWaits : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(TerminateEndsWaits, PromptlyAndReportsTheStop) {
+  std::atomic<bool> waiting{false}, finished{false}, waitResult{true};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    waiting = true;
+    waitResult = GetParam().wait(self);
+    finished = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+  std::this_thread::sleep_for(20ms);
+  const auto start = Clock::now();
+  thread.Terminate();
+  EXPECT_LT(Clock::now() - start, kSoon) << GetParam().what;  // against a wait of ten minutes
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(waitResult);
+  EXPECT_TRUE(thread.StopRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, TerminateEndsWaits,
+    testing::Values(WaitCase{"sleep", [](ScriptedThread& self) { return self.SleepSelf(600000); }},
+                    WaitCase{"suspend", [](ScriptedThread& self) { return self.SuspendSelf(); }}));
+
+TEST(Thread, SleepAfterAStopReturnsAtOnce) {
+  std::atomic<bool> secondSleep{true};
+  std::atomic<bool> done{false};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    while (!self.StopRequested()) std::this_thread::sleep_for(1ms);
+    secondSleep = self.SleepSelf(600000);
+    done = true;
+  });
+  std::thread stopper([&] { thread.Terminate(); });
+  stopper.join();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(secondSleep);
+}
+
+TEST(Thread, SleepWithoutStopLastsItsTime) {
+  std::atomic<bool> result{false};
+  std::atomic<long long> sleptMs{0};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    const auto start = Clock::now();
+    result = self.SleepSelf(50);
+    sleptMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  });
+  ASSERT_TRUE(WaitFor([&] { return sleptMs > 0; }));
+  EXPECT_TRUE(result);
+  EXPECT_GE(sleptMs, 50);
+}
+
+TEST(Thread, TerminateIsIdempotentAndMayBeCalledByTheThreadItself) {
+  std::atomic<bool> after{false};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    self.Terminate();
+    after = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return after.load(); }));
+  thread.Terminate();
+  thread.Terminate();
+  EXPECT_TRUE(thread.StopRequested());
+}
+
+TEST(Thread, CarriesItsNameForDebuggers) {
+  std::string seen;
+  std::atomic<bool> done{false};
+  ScriptedThread thread(
+      false,
+      [&](ScriptedThread&) {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        seen = name;
+        done = true;
+      },
+      "DataProcThread");
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }));
+  thread.Terminate();
+  EXPECT_EQ(seen, "DataProcThread");
+}
+
+} // namespace
+} // namespace vexa
