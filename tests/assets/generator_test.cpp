@@ -1,0 +1,81 @@
+// vexa-assets remakes the delivered files: the same INI bytes, the same set of bitmaps.
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string GeneratorProgram() {
+  const char* build = std::getenv("VEXA_BUILD");
+  return build ? std::string(build) + "/assets/generator/vexa-assets" : std::string();
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::set<std::string> FilesWithExtension(const std::string& folder, const std::string& extension) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == extension) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Exit code of vexa-assets run with arguments, -1 when it crashed or hung.
+int RunGenerator(const QStringList& arguments) {
+  QProcess process;
+  process.start(QString::fromStdString(GeneratorProgram()), arguments);
+  if (!process.waitForFinished(120000)) return -1;
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class Generator : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_regular_file(GeneratorProgram())) << GeneratorProgram();
+  }
+  void CopyTextSources() { fs::copy(test::AssetsFolder() + "/text", out_ / "text"); }
+  QStringList OutFolder() const { return {QString::fromStdString(out_.Path())}; }
+
+  test::TempFolder out_;
+};
+
+TEST_F(Generator, RemakesTheDeliveredIniFilesByteForByte) {
+  CopyTextSources();
+  ASSERT_EQ(RunGenerator(OutFolder()), 0);
+  const std::set<std::string> delivered = FilesWithExtension(test::AssetsFolder(), ".ini");
+  ASSERT_EQ(FilesWithExtension(out_.Path(), ".ini"), delivered);
+  for (const std::string& name : delivered)
+    EXPECT_EQ(out_.ReadFile(name), ReadWhole(test::AssetsFolder() + "/" + name)) << name;
+}
+
+TEST_F(Generator, DrawsEveryDeliveredBitmap) {
+  CopyTextSources();
+  ASSERT_EQ(RunGenerator(OutFolder()), 0);
+  EXPECT_EQ(FilesWithExtension(out_.Path(), ".bmp"), FilesWithExtension(test::AssetsFolder(), ".bmp"));
+}
+
+TEST_F(Generator, ReportsFailureWhenItsTextSourcesAreMissing) {
+  EXPECT_NE(RunGenerator(OutFolder()), 0);
+  EXPECT_TRUE(FilesWithExtension(out_.Path(), ".ini").empty());
+}
+
+TEST_F(Generator, ReportsFailureWithoutAFolder) { EXPECT_NE(RunGenerator({}), 0); }
+
+} // namespace
+} // namespace vexa
