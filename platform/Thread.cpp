@@ -11,7 +11,9 @@ TThread::TThread(std::string name, bool createSuspended)
 
 TThread::~TThread() { Terminate(); }
 
-void TThread::Start() { thread_ = std::thread(&TThread::Run, this); }
+void TThread::Start() {
+  if (!thread_.joinable()) thread_ = std::thread(&TThread::Run, this);
+}
 
 void TThread::Run() {
   NameCurrentThread(name_);

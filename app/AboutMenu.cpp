@@ -1,0 +1,22 @@
+// Help > About.
+#include "app/Unit1.h"
+#include "dialogs/AboutDlg.h"
+
+namespace vexa {
+
+AboutTexts TForm1::AboutInputs() const {
+  const Configuration& config = state_.config;
+  return {config.startupFolder, config.settings.companyTitle, config.settings.versionInfo};
+}
+
+void TForm1::About1Click() {
+  TAboutDlg dialog(AboutInputs(), [this](const std::string& error) { ShowStandardError(error); },
+                   this);
+  try {
+    dialog.exec();
+  } catch (const std::exception&) {
+    // An error while the dialog is shown is ignored.
+  }
+}
+
+} // namespace vexa

@@ -1,0 +1,26 @@
+#pragma once
+// TImage: a picture control. It shows its picture at the top-left corner, or scaled to the
+// control's size once stretching is on.
+#include <QImage>
+#include <QWidget>
+
+namespace vexa {
+
+class TImage : public QWidget {
+  Q_OBJECT
+public:
+  explicit TImage(QWidget* parent = nullptr) : QWidget(parent) {}
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return picture_; }
+  void SetStretch(bool stretch);
+  bool Stretch() const { return stretch_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QImage picture_;
+  bool stretch_ = false;
+};
+
+} // namespace vexa

@@ -1,0 +1,54 @@
+#pragma once
+// The interface texts of the six languages, numbered 1..30 (room for 50), and each language's
+// title. Texts are the bytes of the INI files; DisplayText decodes them for the screen.
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace vexa {
+
+constexpr int kLanguageCount = 6;
+constexpr int kMessageSlots = 50;
+constexpr int kMessagesRead = 30;
+
+enum Language : uint8_t { English, TraditionalChinese, Japanese, SimplifiedChinese, Turkish, Russian };
+
+// Where a language's texts live: file, section, key prefix.
+struct LanguageFile {
+  const char* fileName;  // appended to the working directory: "\System_TC.ini"
+  const char* section;
+  const char* prefix;    // keys are prefix + "Message" + n, and prefix + "Title"
+};
+
+const LanguageFile& LanguageFileOf(int languageMode);
+
+class MessageCatalogue {
+public:
+  struct Table {
+    std::array<std::string, kMessageSlots> texts;
+    std::string title;
+  };
+
+  // Fills table languageMode from an INI file: Message1..30 in order, then the title.
+  void ReadLanguage(int languageMode, const std::string& iniPath);
+  const std::string& Text(int languageMode, int number) const;
+  const std::string& Title(int languageMode) const { return tables_.at(languageMode).title; }
+  QString DisplayText(int languageMode, int number) const;
+
+private:
+  std::array<Table, kLanguageCount> tables_;
+};
+
+// The current language: written by the window thread only, read by the workers when they show a box.
+class CurrentLanguage {
+public:
+  int Get() const { return mode_.load(std::memory_order_relaxed); }
+  void Set(int mode) { mode_.store(static_cast<uint8_t>(mode), std::memory_order_relaxed); }
+
+private:
+  std::atomic<uint8_t> mode_{English};
+};
+
+} // namespace vexa

@@ -1,0 +1,23 @@
+#pragma once
+// The program entry's steps: the main window (which runs the start-up) and the hidden About
+// dialog; the caller runs the message loop.
+#include <memory>
+
+#include "app/Unit1.h"
+#include "dialogs/AboutDlg.h"
+
+namespace vexa {
+
+struct Program {
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TAboutDlg> aboutDlg;  // never shown
+
+  // false when the start-up failed and the program ends without a window.
+  bool Started() const { return form && !form->StartupFailed(); }
+};
+
+Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication);
+// Shows the main window centred on the screen.
+void ShowCentred(TForm1& form);
+
+} // namespace vexa

@@ -1,0 +1,58 @@
+#pragma once
+// Program-wide state, one object per subsystem, created by the start-up and owned by the
+// main window for the life of the run.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/MessageCatalogue.h"
+#include "app/Settings.h"
+#include "library/PictureTable.h"
+#include "platform/Bitmap.h"
+#include "platform/CriticalSection.h"
+#include "protocol/DeviceState.h"
+#include "protocol/ImageBuffer.h"
+#include "protocol/RequestCodes.h"
+#include "render/FrameRing.h"
+#include "render/Preview.h"
+#include "serial/ReceiveBuffer.h"
+#include "serial/SerialPort.h"
+
+namespace vexa {
+
+struct SerialLink {
+  TCriticalSection receiveLock;
+  ReceiveBuffer receiveBuffer;
+  SerialPort serialPort{receiveBuffer, receiveLock};
+};
+
+struct DeviceExchange {
+  DeviceState state;
+  PictureTable pictureTable;
+  ImageBuffer downloadedPictures;
+  ImageBuffer snapshotPictures;
+  CommandRequestSlot commandRequest{ReqNone};
+};
+
+struct Rendering {
+  std::unique_ptr<FrameRing> frameRing;  // start-up step 2
+  TBitmap previewPicture{kPanelWidth, kPanelHeight};
+};
+
+struct Configuration {
+  Settings settings;
+  MessageCatalogue messages;
+  CurrentLanguage language;
+  std::string startupFolder;
+  std::string cacheFolder;
+  bool snapshotMode = false;
+};
+
+struct ProgramState {
+  SerialLink serial;
+  DeviceExchange device;
+  Rendering rendering;
+  Configuration config;
+};
+
+} // namespace vexa

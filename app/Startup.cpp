@@ -1,0 +1,147 @@
+// The start-up sequence of the main window, steps 1 to 16 in order.
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/Glyphs.h"
+#include "app/ImageControl.h"
+#include "app/Unit1.h"
+#include "library/CacheFolder.h"
+#include "platform/Environment.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "protocol/CmdProcThread.h"
+#include "protocol/DataProcThread.h"
+#include "protocol/HostPackets.h"
+
+namespace vexa {
+namespace {
+
+constexpr const char* kLoadFailure = "Load system parameter fail";
+constexpr const char* kLoadFailureCaption = "Error Message";
+
+// The language of a locale identifier, compared as exact text.
+int LanguageOfLocaleId(const std::string& id) {
+  const char* ids[] = {"0404", "0411", "0804", "041f", "0419"};
+  for (int i = 0; i < 5; ++i)
+    if (id == ids[i]) return i + 1;
+  return English;
+}
+
+} // namespace
+
+void TForm1::ShowLoadFailure() {
+  dialogs_.MessageBox({kLoadFailureCaption, kLoadFailure, BoxIcon::None, BoxButtons::Ok, false});
+}
+
+void TForm1::FormCreate() {
+  Configuration& config = state_.config;
+  const std::string folder = CurrentDirectory();
+
+  // 1: the profile part of the cache folder; completed by the last step.
+  config.cacheFolder = CacheProfileFolder();
+  // 2: the receive lock exists with the serial link; the ring of live frames.
+  state_.rendering.frameRing = std::make_unique<FrameRing>();
+
+  // 3: System.ini, or failure 1.
+  const std::string systemIni = AppendName(folder, kSystemIniName);
+  if (!FileExists(systemIni)) {
+    startupFailed_ = true;
+    ShowLoadFailure();
+    return;
+  }
+  config.settings = ReadSettings(systemIni);
+  config.messages.ReadLanguage(English, systemIni);
+
+  // 4, 5, 6: icon, caption, logo.
+  config.settings.iconFile = AppendName(folder, "\\" + config.settings.iconFile);
+  LoadIcon();
+  setWindowTitle(DecodeText(config.settings.companyTitle, CodePageOfLanguage(English)));
+  LoadLogo(folder);
+
+  // 7: the other language files, one box for each that is missing.
+  ReadLanguageFiles(folder);
+
+  // 8, 9: the reply parser runs; the command thread waits for its first request.
+  CreateWorkers();
+
+  // 10: the black slot 0 of the ring into the preview.
+  state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(0));
+  PreviewChanged();
+
+  // 11: disconnected buttons; no snapshot yet.
+  ApplyButtons(ButtonSet::Disconnected);
+  SnapShotBtn->setEnabled(false);
+
+  // 12, 13, 14.
+  config.startupFolder = folder;
+  std::string error;
+  ShowStartupPicture(state_.rendering.previewPicture, *this,
+                     AppendName(folder, "\\" + config.settings.startupBmp), &error);
+  config.snapshotMode = true;
+
+  // 15: the language chosen last in the Language menu, else the system locale's.
+  ChooseLanguage(config.settings.storedLanguageMode.value_or(LanguageOfLocaleId(SystemLanguageId())));
+  ApplyLanguage();
+
+  // 16: the cache folder.
+  CreateCacheFolder();
+
+  Timer1->start();
+  Timer2->start();
+  Timer3->start();
+}
+
+void TForm1::ReadLanguageFiles(const std::string& folder) {
+  for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
+    const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
+    if (FileExists(path)) state_.config.messages.ReadLanguage(mode, path);
+    else ShowLoadFailure();
+  }
+}
+
+void TForm1::LoadIcon() {
+  TBitmap icon;
+  if (icon.LoadFromFile(state_.config.settings.iconFile))
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.Image())));
+}
+
+void TForm1::LoadLogo(const std::string& folder) {
+  TBitmap logo;
+  if (!logo.LoadFromFile(AppendName(folder, "\\" + state_.config.settings.smallLogo))) return;
+  // Image1 holds a 74 x 43 picture: no more of the logo than that shows.
+  QImage picture(74, 43, QImage::Format_RGB32);
+  picture.fill(palette().color(QPalette::Window));
+  QPainter(&picture).drawImage(0, 0, logo.Image());
+  Image1->resize(logo.Width(), logo.Height());
+  Image1->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TForm1::CreateWorkers() {
+  DeviceExchange& device = state_.device;
+  SerialLink& serial = state_.serial;
+  ParserLinks links{serial.receiveBuffer, serial.receiveLock, device.state, device.pictureTable,
+                    device.downloadedPictures, device.snapshotPictures,
+                    [this](const uint8_t* bytes, int32_t count) {
+                      return state_.serial.serialPort.Write(bytes, count);
+                    },
+                    [this] {
+                      window_.Post([this] {
+                        dialogs_.MessageBox({"Vadurir Ivovazevuv", "Memory full", BoxIcon::Error,
+                                             BoxButtons::Ok, true});
+                      });
+                    },
+                    nullptr, nullptr};
+  dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
+  cmdProcThread_ = std::make_unique<TCmdProcThread>(device.commandRequest, [](uint16_t) {});
+}
+
+void TForm1::CreateCacheFolder() {
+  std::string& cacheFolder = state_.config.cacheFolder;
+  cacheFolder = CacheFolderUnder(cacheFolder);
+  if (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder)) return;
+  ShowStandardError("Cannot create" + cacheFolder + ".");
+}
+
+} // namespace vexa

@@ -1,0 +1,272 @@
+#include "app/Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "app/Glyphs.h"
+#include "app/ImageControl.h"
+#include "dialogs/AboutDlg.h"
+#include "platform/Paths.h"
+#include "protocol/CmdProcThread.h"
+#include "protocol/DataProcThread.h"
+
+namespace vexa {
+namespace {
+
+QFont BoldFont(int points) {
+  QFont font;
+  font.setPointSize(points);
+  font.setBold(true);
+  return font;
+}
+
+} // namespace
+
+TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
+    : dialogs_(dialogs), endApplication_(std::move(endApplication)) {
+  setObjectName("Form1");
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CreateControls();
+  CreateMenus();
+  CreateTimers();
+  ConnectHandlers();
+  Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  window_.BeginClose();
+  cmdProcThread_.reset();
+  dataProcThread_.reset();
+}
+
+void TForm1::CreateControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setAutoFillBackground(true);
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::WindowText, Qt::gray);
+  client->setPalette(palette);
+  QFont courier("Courier New");
+  courier.setStyleHint(QFont::TypeWriter);
+  courier.setPointSize(8);
+  client->setFont(courier);
+  setCentralWidget(client);
+
+  Image1 = new QLabel(client);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(8, 16, 75, 50);
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  ConnectBtn = PictureButton("ConnectBtn", 96, 8, 57, 57, "Connect.bmp");
+  DownloadBtn = PictureButton("DownloadBtn", 160, 8, 57, 57, "Glyph_Download.bmp");
+  UploadBtn = PictureButton("UploadBtn", 224, 8, 57, 57, "Glyph_Upload.bmp");
+  SaveBtn = PictureButton("SaveBtn", 288, 8, 57, 57, "Glyph_Save.bmp");
+  SaveAllBtn = PictureButton("SaveAllBtn", 352, 8, 57, 57, "Glyph_SaveAll.bmp");
+  DelBtn = PictureButton("DelBtn", 416, 8, 57, 57, "Glyph_Delete.bmp");
+  DelAllBtn = PictureButton("DelAllBtn", 480, 8, 57, 57, "Glyph_DeleteAll.bmp");
+  CameraBtn = PictureButton("CameraBtn", 544, 8, 57, 57, "Camera-On.bmp");
+  SnapShotBtn = PictureButton("SnapShotBtn", 608, 8, 57, 57, "Glyph_SnapShot.bmp");
+
+  ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setGeometry(8, 72, 169, 16);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+
+  QLabel** labels[] = {&Label1, &Label2, &Label3};
+  const int labelLefts[] = {288, 352, 432};
+  for (int i = 0; i < 3; ++i) {
+    *labels[i] = new QLabel(client);
+    (*labels[i])->setObjectName(QString("Label%1").arg(i + 1));
+    (*labels[i])->setGeometry(labelLefts[i], 80, 42, 14);
+    (*labels[i])->hide();
+  }
+
+  ListView1 = new QTreeWidget(client);
+  ListView1->setObjectName("ListView1");
+  ListView1->setGeometry(10, 96, 167, 305);
+  ListView1->setColumnCount(3);
+  ListView1->setHeaderLabels({"Name", "Size", "Zoom"});
+  ListView1->setColumnWidth(0, 90);
+  ListView1->setColumnWidth(1, 75);
+  ListView1->setColumnWidth(2, 45);
+  ListView1->setRootIsDecorated(false);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  QFont listFont("Courier New");
+  listFont.setStyleHint(QFont::TypeWriter);
+  listFont.setPixelSize(11);
+  ListView1->setFont(listFont);
+
+  Panel1 = new QFrame(client);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(208, 112, kPanelWidth, kPanelHeight);
+  Image3 = new TImage(Panel1);
+  Image3->setObjectName("Image3");
+  Image3->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+  Image4 = new TImage(Panel1);
+  Image4->setObjectName("Image4");
+  Image4->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+
+  CheckBox2 = new QCheckBox("Show Magnification", client);
+  CheckBox2->setObjectName("CheckBox2");
+  CheckBox2->setGeometry(208, 360, 305, 17);
+  CheckBox2->setFont(BoldFont(10));
+  CheckBox1 = new QCheckBox("Show Ruler", client);
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setGeometry(208, 384, 305, 25);
+  CheckBox1->setFont(BoldFont(10));
+
+  LockBtn = PictureButton("LockBtn", 592, 96, 57, 41, "Glyph_Lock.bmp");
+  ZoomOutBtn = PictureButton("ZoomOutBtn", 552, 144, 57, 41, "Glyph_ZoomOut.bmp");
+  ZoomInBtn = PictureButton("ZoomInBtn", 632, 144, 57, 41, "Glyph_ZoomIn.bmp");
+  UpBtn = PictureButton("UpBtn", 584, 192, 73, 33, "Glyph_Up.bmp");
+  LeftBtn = PictureButton("LeftBtn", 544, 216, 33, 73, "Glyph_Left.bmp");
+  CentralBtn = PictureButton("CentralBtn", 600, 232, 41, 41, "Glyph_Central.bmp");
+  RightBtn = PictureButton("RightBtn", 664, 216, 33, 73, "Glyph_Right.bmp");
+  DownBtn = PictureButton("DownBtn", 584, 280, 73, 33, "Glyph_Down.bmp");
+  ExitBtn = PictureButton("ExitBtn", 592, 352, 57, 57, "Glyph_Exit.bmp");
+  ExitBtn->setToolTip("Exit");
+}
+
+QPushButton* TForm1::PictureButton(const char* name, int left, int top, int width, int height,
+                                   const char* glyphFile) {
+  auto* button = new QPushButton(centralWidget());
+  button->setObjectName(name);
+  button->setGeometry(left, top, width, height);
+  button->setFocusPolicy(Qt::NoFocus);
+  const QIcon glyph = LoadGlyph(std::string(":/glyphs/") + glyphFile);
+  button->setIcon(glyph);
+  button->setIconSize(QSize(width - 8, height - 8));
+  return button;
+}
+
+void TForm1::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  F1 = bar->addMenu("&File");
+  F1->setObjectName("F1");
+  Exit1 = F1->addAction("E&xit");
+  Exit1->setObjectName("Exit1");
+
+  Image2 = bar->addMenu("Image");
+  Image2->setObjectName("Image2");
+  N320X2401 = Image2->addAction("320 X 240");
+  N640X4801 = Image2->addAction("640 X 480");
+  Image2->menuAction()->setVisible(false);
+
+  Language1 = bar->addMenu("Language");
+  Language1->setObjectName("Language1");
+  EnglishMenu = Language1->addAction("English");
+  ChineseMenu = Language1->addAction(QString::fromUtf8("繁體中文"));
+  JapanMenu = Language1->addAction(QString::fromUtf8("日本語"));
+  SimpleChineseMenu = Language1->addAction(QString::fromUtf8("簡体中文"));
+  Turkish1 = Language1->addAction("Turkish");
+  Russian1 = Language1->addAction("Russian");
+
+  Help1 = bar->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  About1 = Help1->addAction("&About");
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  Save1 = PopupMenu1->addAction("Save");
+  Delete1 = PopupMenu1->addAction("Delete");
+}
+
+void TForm1::CreateTimers() {
+  auto makeTimer = [this](const char* name, int interval) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(name);
+    timer->setInterval(interval);
+    return timer;
+  };
+  Timer1 = makeTimer("Timer1", 20);
+  Timer2 = makeTimer("Timer2", 1000);
+  Timer3 = makeTimer("Timer3", 500);
+}
+
+void TForm1::ConnectHandlers() {
+  auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+  on(ExitBtn, &QPushButton::clicked, &TForm1::ExitBtnClick);
+  on(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+  on(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+  on(Timer3, &QTimer::timeout, &TForm1::Timer3Timer);
+  on(EnglishMenu, &QAction::triggered, &TForm1::EnglishMenuClick);
+  on(ChineseMenu, &QAction::triggered, &TForm1::ChineseMenuClick);
+  on(JapanMenu, &QAction::triggered, &TForm1::JapanMenuClick);
+  on(SimpleChineseMenu, &QAction::triggered, &TForm1::SimpleChineseMenuClick);
+  on(Turkish1, &QAction::triggered, &TForm1::Turkish1Click);
+  on(Russian1, &QAction::triggered, &TForm1::Russian1Click);
+  on(About1, &QAction::triggered, &TForm1::About1Click);
+  connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (listPopupEnabled_) PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
+  });
+}
+
+void TForm1::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowStandardError(error.what());
+  }
+}
+
+void TForm1::ShowStandardError(const std::string& text) {
+  dialogs_.MessageBox({"vexa", text, BoxIcon::Error, BoxButtons::Ok, false});
+}
+
+void TForm1::Timer1Timer() { state_.serial.serialPort.PumpReceive(); }
+
+void TForm1::Timer2Timer() {}
+
+void TForm1::Timer3Timer() {}
+
+void TForm1::SetControlEnabled(Control control, bool enabled) {
+  QWidget* widgets[] = {ConnectBtn, DownloadBtn, UploadBtn, SaveBtn,    SaveAllBtn, DelBtn,
+                        DelAllBtn,  CameraBtn,   UpBtn,     LeftBtn,    CentralBtn, RightBtn,
+                        DownBtn,    ZoomOutBtn,  LockBtn,   ZoomInBtn,  SnapShotBtn, ListView1};
+  widgets[static_cast<int>(control)]->setEnabled(enabled);
+}
+
+void TForm1::SetListPopupEnabled(bool enabled) { listPopupEnabled_ = enabled; }
+
+void TForm1::PreviewChanged() { Image3->SetPicture(state_.rendering.previewPicture.Image()); }
+
+void TForm1::SetPreviewGeometry(const ImageGeometry& geometry) {
+  Image3->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
+  Image3->SetStretch(geometry.stretch);
+}
+
+void TForm1::UpdateConnectButton() {
+  ConnectBtn->setToolTip(Msg(connected_ ? 22 : 21));
+  const char* file = connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp";
+  const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
+  if (!glyph.isNull()) ConnectBtn->setIcon(glyph);
+}
+
+QString TForm1::Msg(int number) const {
+  return state_.config.messages.DisplayText(state_.config.language.Get(), number);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!ending_) Guarded([this] { FormClose(); });
+  event->accept();
+}
+
+} // namespace vexa

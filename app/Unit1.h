@@ -1,0 +1,149 @@
+#pragma once
+// TForm1: the main window. Its creation runs the start-up sequence; its handlers are thin and
+// delegate to the subsystem objects.
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ProgramState.h"
+#include "dialogs/AboutDlg.h"
+#include "liveview/ButtonStates.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowThread.h"
+#include "render/Preview.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace vexa {
+
+class TImage;
+class TAboutDlg;
+class TDataProcThread;
+class TCmdProcThread;
+
+class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView {
+  Q_OBJECT
+public:
+  static constexpr int kClientWidth = 706;
+  static constexpr int kClientHeight = 414;
+
+  // Runs the start-up sequence in the process's working directory. endApplication tells the
+  // application to end (the program quits its message loop; tests record it).
+  TForm1(Dialogs& dialogs, std::function<void()> endApplication);
+  ~TForm1() override;
+
+  // Failure 1: System.ini was missing; the program ends without showing the window.
+  bool StartupFailed() const { return startupFailed_; }
+  ProgramState& State() { return state_; }
+  WindowThread& Hand() { return window_; }
+  bool Connected() const { return connected_; }
+
+  // Handlers of this window.
+  void Exit1Click();
+  void ExitBtnClick();
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void EnglishMenuClick();
+  void ChineseMenuClick();
+  void JapanMenuClick();
+  void SimpleChineseMenuClick();
+  void Turkish1Click();
+  void Russian1Click();
+  void About1Click();
+
+  // The three button-state sets and the connect button's picture and hint.
+  void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
+  void UpdateConnectButton();
+
+  // ButtonPanel
+  void SetControlEnabled(Control control, bool enabled) override;
+  void SetListPopupEnabled(bool enabled) override;
+  // PreviewView
+  void PreviewChanged() override;
+  void SetPreviewGeometry(const ImageGeometry& geometry) override;
+
+  // What the About dialog's creation reads.
+  AboutTexts AboutInputs() const;
+
+  // Boxes of the window thread.
+  void ShowStandardError(const std::string& text);
+
+  // Controls, named as designed.
+  QLabel* Image1 = nullptr;
+  QPushButton *ConnectBtn = nullptr, *DownloadBtn = nullptr, *UploadBtn = nullptr,
+              *SaveBtn = nullptr, *SaveAllBtn = nullptr, *DelBtn = nullptr, *DelAllBtn = nullptr,
+              *CameraBtn = nullptr, *SnapShotBtn = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+  QTreeWidget* ListView1 = nullptr;
+  QFrame* Panel1 = nullptr;
+  TImage *Image3 = nullptr, *Image4 = nullptr;
+  QCheckBox *CheckBox2 = nullptr, *CheckBox1 = nullptr;
+  QPushButton *LockBtn = nullptr, *ZoomOutBtn = nullptr, *ZoomInBtn = nullptr, *UpBtn = nullptr,
+              *LeftBtn = nullptr, *CentralBtn = nullptr, *RightBtn = nullptr,
+              *DownBtn = nullptr, *ExitBtn = nullptr;
+  QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr;
+  QMenu *F1 = nullptr, *Image2 = nullptr, *Language1 = nullptr, *Help1 = nullptr,
+        *PopupMenu1 = nullptr;
+  QAction *Exit1 = nullptr, *N320X2401 = nullptr, *N640X4801 = nullptr, *EnglishMenu = nullptr,
+          *ChineseMenu = nullptr, *JapanMenu = nullptr, *SimpleChineseMenu = nullptr,
+          *Turkish1 = nullptr, *Russian1 = nullptr, *About1 = nullptr, *Save1 = nullptr,
+          *Delete1 = nullptr;
+  TAboutDlg* AboutDlg = nullptr;  // the hidden instance of the program entry
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreateControls();
+  void CreateMenus();
+  void CreateTimers();
+  QPushButton* PictureButton(const char* name, int left, int top, int width, int height,
+                             const char* glyphFile);
+  void ConnectHandlers();
+  // Runs a handler; an exception escaping it is shown in the standard error box.
+  void Guarded(const std::function<void()>& handler);
+
+  // The start-up sequence and its steps.
+  void FormCreate();
+  void ReadLanguageFiles(const std::string& folder);
+  void LoadIcon();
+  void LoadLogo(const std::string& folder);
+  void CreateWorkers();
+  void CreateCacheFolder();
+  void ShowLoadFailure();
+
+  // Shut-down.
+  void FormClose();
+  void SendDetachAndWait();
+
+  // Languages.
+  void SwitchLanguage(int mode);
+  void ChooseLanguage(int mode);
+  void ApplyLanguage();
+  void WriteLanguageModeBack();
+  QString Msg(int number) const;
+
+  ProgramState state_;
+  WindowThread window_;
+  Dialogs& dialogs_;
+  std::function<void()> endApplication_;
+  std::unique_ptr<TDataProcThread> dataProcThread_;
+  std::unique_ptr<TCmdProcThread> cmdProcThread_;
+  bool startupFailed_ = false;
+  bool connected_ = false;
+  bool ending_ = false;
+  bool listPopupEnabled_ = false;
+};
+
+} // namespace vexa

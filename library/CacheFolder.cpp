@@ -1,0 +1,29 @@
+#include "library/CacheFolder.h"
+
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "protocol/Packets.h"
+
+namespace vexa {
+
+std::string CacheProfileFolder() {
+  std::string profile = UserProfileFolder();
+  if (profile.size() > 255) profile.clear();
+  return profile;
+}
+
+std::string CacheFolderUnder(const std::string& profileFolder) {
+  return profileFolder + NativePath("\\temp_pic\\");
+}
+
+std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber) {
+  return cacheFolder + std::to_string(PictureNumberOf(pictureNumber)) + ".bmp";
+}
+
+void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures) {
+  const int count = static_cast<int>(downloadedPictures.Count());
+  for (int i = 0; i < count; ++i)
+    DeleteFileIfExists(CacheFileName(cacheFolder, PictureNumberOf(downloadedPictures.KeyAt(i))));
+}
+
+} // namespace vexa

@@ -1,0 +1,21 @@
+#pragma once
+// The cache folder: one 320 x 240 display bitmap per downloaded picture, named by its number.
+#include <cstdint>
+#include <string>
+
+#include "protocol/ImageBuffer.h"
+
+namespace vexa {
+
+// The user's profile folder (USERPROFILE; on POSIX HOME when it is unset), copied unchanged;
+// empty when absent or longer than 255 characters.
+std::string CacheProfileFolder();
+// profileFolder + "\temp_pic\", with native separators; it ends with the separator.
+std::string CacheFolderUnder(const std::string& profileFolder);
+// cacheFolder + the decimal PictureNumber without leading zeros + ".bmp". One spelling for
+// writers, readers and deleters alike.
+std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber);
+// Deletes the cache file of every downloaded picture; missing files are skipped.
+void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures);
+
+} // namespace vexa

@@ -1,0 +1,24 @@
+#pragma once
+// The three button-state sets of the main window. Each changes the enabled state of the
+// controls it lists and the automatic pop-up of the picture list's context menu.
+namespace vexa {
+
+enum class Control {
+  ConnectBtn, DownloadBtn, UploadBtn, SaveBtn, SaveAllBtn, DelBtn, DelAllBtn, CameraBtn,
+  UpBtn, LeftBtn, CentralBtn, RightBtn, DownBtn, ZoomOutBtn, LockBtn, ZoomInBtn,
+  SnapShotBtn, ListView1,
+};
+
+// What the sets act on; the main window implements it.
+class ButtonPanel {
+public:
+  virtual ~ButtonPanel() = default;
+  virtual void SetControlEnabled(Control control, bool enabled) = 0;
+  virtual void SetListPopupEnabled(bool enabled) = 0;
+};
+
+enum class ButtonSet { Busy, Disconnected, Ready };
+
+void ApplyButtonSet(ButtonPanel& panel, ButtonSet set);
+
+} // namespace vexa
