@@ -1,0 +1,69 @@
+#include "sim/DevicePackets.h"
+
+#include <algorithm>
+
+namespace vexa::sim {
+
+namespace {
+
+void Append(Bytes& out, const uint8_t* bytes, size_t count) {
+  out.insert(out.end(), bytes, bytes + count);
+}
+
+template <size_t N>
+void Append(Bytes& out, const std::array<uint8_t, N>& bytes) {
+  Append(out, bytes.data(), N);
+}
+
+Bytes Header(PacketCode code, uint16_t param) {
+  Bytes out;
+  Append(out, MakeHeader(code, param));
+  return out;
+}
+
+} // namespace
+
+Bytes HeaderOnly(PacketCode code) { return Header(code, 0); }
+
+Bytes PictureListPacket(const std::vector<ListEntry>& entries) {
+  size_t count = std::min(entries.size(), kMaxListEntries);
+  Bytes out = Header(PacketCode::PictureList, static_cast<uint16_t>(8 * count + 1));
+  out.push_back(static_cast<uint8_t>(count));
+  out.push_back(static_cast<uint8_t>(count >> 8));
+  for (size_t i = 0; i < count; ++i) {
+    Append(out, U32Bytes(entries[i].pictureId));
+    Append(out, U32Bytes(entries[i].size));
+  }
+  return out;
+}
+
+Bytes PictureDataPacket(uint32_t pictureId, const Bytes& jpeg) {
+  Bytes out = Header(PacketCode::PictureData, static_cast<uint16_t>(8 + jpeg.size()));
+  Append(out, U32Bytes(pictureId));
+  Append(out, U32Bytes(static_cast<uint32_t>(jpeg.size())));
+  Append(out, jpeg.data(), jpeg.size());
+  return out;
+}
+
+Bytes OversizedPictureDataPacket(uint32_t pictureId, const Bytes& jpeg, uint32_t claimedLength) {
+  Bytes out = Header(PacketCode::PictureData, 0xFFFF);
+  Append(out, U32Bytes(pictureId));
+  Append(out, U32Bytes(claimedLength));
+  Append(out, jpeg.data(), std::min<size_t>(jpeg.size(), claimedLength));
+  out.resize(out.size() + (claimedLength > jpeg.size() ? claimedLength - jpeg.size() : 0), 0);
+  return out;
+}
+
+Bytes AckPacket() {
+  Bytes out = Header(PacketCode::Ack, 4);
+  out.insert(out.end(), {0x00, 0x00, 0x00, 0x00});
+  return out;
+}
+
+Bytes DiscardBlockPacket(const Bytes& payload) {
+  Bytes out = Header(PacketCode::DiscardBlock, static_cast<uint16_t>(payload.size()));
+  Append(out, payload.data(), payload.size());
+  return out;
+}
+
+} // namespace vexa::sim

@@ -1,0 +1,16 @@
+#pragma once
+// JPEG bytes of a picture as the microscope keeps and sends it: small enough for one picture
+// block (65527 bytes); the quality is lowered until it fits.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vexa::sim {
+
+constexpr size_t kMaxBlockPictureBytes = 65527;
+
+// Empty when the picture cannot be encoded at all.
+std::vector<uint8_t> EncodeDevicePicture(const QImage& image);
+
+} // namespace vexa::sim
