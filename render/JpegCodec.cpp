@@ -38,10 +38,10 @@ struct ErrorManager {
   std::longjmp(manager->jump, 1);
 }
 
-// Warnings are silent, except those saying the data ended early: the picture is incomplete.
+// Warnings are silent, except the one saying that picture data is missing: the rest of the
+// picture would be made up. A missing end marker after complete data is no loss.
 void TreatTruncationAsError(j_common_ptr cinfo, int level) {
-  const int code = cinfo->err->msg_code;
-  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JumpOnError(cinfo);
+  if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) JumpOnError(cinfo);
   if (level < 0) cinfo->err->num_warnings++;
 }
 

@@ -1,0 +1,235 @@
+#include "render/JpegCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "tests/support/TempFolder.h"
+
+namespace vexa {
+namespace {
+
+constexpr TColor kQuadrants[4] = {0xE01010, 0x10C020, 0x2030D0, 0xF0F0F0};
+
+// Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
+TBitmap Quadrants(int width, int height, PixelFormat format = PixelFormat::Bits32) {
+  TBitmap bitmap(width, height, format);
+  const int midX = width / 2, midY = height / 2;
+  const TRect parts[4] = {{0, 0, midX, midY}, {midX, 0, width, midY}, {0, midY, midX, height},
+                          {midX, midY, width, height}};
+  for (int i = 0; i < 4; ++i) {
+    bitmap.Canvas().brushColor = kQuadrants[i];
+    bitmap.Canvas().FillRect(parts[i]);
+  }
+  return bitmap;
+}
+
+// Pseudo-random pixels: hard to compress, so the quality shows in the size.
+TBitmap Noise(int width, int height) {
+  TBitmap bitmap(width, height);
+  uint32_t state = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      state = state * 1103515245u + 12345u;
+      bitmap.Canvas().brushColor = (state >> 8) & 0xFFFFFF;
+      bitmap.Canvas().FillRect({x, y, x + 1, y + 1});
+    }
+  return bitmap;
+}
+
+void ExpectNear(TColor actual, TColor expected, int tolerance) {
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(int((actual >> shift) & 0xFF), int((expected >> shift) & 0xFF), tolerance)
+        << std::hex << actual << " vs " << expected;
+}
+
+void ExpectQuadrantColours(TBitmap& decoded) {
+  const int w = decoded.Width(), h = decoded.Height();
+  const int xs[4] = {w / 4, 3 * w / 4, w / 4, 3 * w / 4};
+  const int ys[4] = {h / 4, h / 4, 3 * h / 4, 3 * h / 4};
+  for (int i = 0; i < 4; ++i) ExpectNear(decoded.Canvas().Pixel(xs[i], ys[i]), kQuadrants[i], 8);
+}
+
+std::vector<uint8_t> Encoded(const TBitmap& bitmap, int quality) {
+  TMemoryStream stream;
+  std::string error;
+  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, quality, &error)) << error;
+  return stream.Bytes();
+}
+
+// A JPEG written straight through libjpeg, for colour spaces our encoder does not produce.
+std::vector<uint8_t> ForeignJpeg(J_COLOR_SPACE space, int components,
+                                 const std::vector<uint8_t>& pixel, int width, int height) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.in_color_space = space;
+  cinfo.input_components = components;
+  jpeg_set_defaults(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  JSAMPROW rows[1] = {row.data()};
+  while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t code) {
+  for (size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == code) return i;
+  return std::string::npos;
+}
+
+class JpegRoundTrip : public ::testing::TestWithParam<std::tuple<int, int, PixelFormat>> {};
+
+TEST_P(JpegRoundTrip, DecodesToTheSameSizeAndNearlyTheSameColours) {
+  const auto [width, height, format] = GetParam();
+  const TBitmap original = Quadrants(width, height, format);
+  TMemoryStream stream;
+  std::string error;
+  ASSERT_TRUE(EncodeJpegStream(original, stream, kDefaultJpegQuality, &error)) << error;
+  TBitmap decoded;
+  ASSERT_TRUE(DecodeJpegStream(decoded, stream, &error)) << error;
+  EXPECT_EQ(decoded.Width(), width);
+  EXPECT_EQ(decoded.Height(), height);
+  EXPECT_EQ(decoded.Format(), PixelFormat::Bits32);
+  EXPECT_EQ(decoded.Image().pixel(0, 0) >> 24, 0xFFu);  // opaque, as an RGB32 picture must be
+  ExpectQuadrantColours(decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JpegRoundTrip,
+                         ::testing::Values(std::make_tuple(320, 240, PixelFormat::Bits32),
+                                           std::make_tuple(64, 48, PixelFormat::Bits24),
+                                           std::make_tuple(17, 9, PixelFormat::Bits32),
+                                           std::make_tuple(640, 480, PixelFormat::Bits24)));
+
+TEST(JpegEncode, WritesABaselineFourTwoZeroJpegOverTheWholeStream) {
+  TMemoryStream stream;
+  const std::vector<uint8_t> stale(100000, 0x55);
+  stream.Write(stale.data(), stale.size());
+  stream.Seek(500);
+  ASSERT_TRUE(EncodeJpegStream(Quadrants(32, 32), stream, 60));
+  const std::vector<uint8_t>& bytes = stream.Bytes();
+  ASSERT_LT(bytes.size(), stale.size());
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xD8);
+  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+  EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+  const size_t frame = FindMarker(bytes, 0xC0);  // baseline frame header
+  ASSERT_NE(frame, std::string::npos);
+  EXPECT_EQ(FindMarker(bytes, 0xC2), std::string::npos);  // no progressive frame
+  EXPECT_EQ(bytes[frame + 9], 3);                          // three components
+  EXPECT_EQ(bytes[frame + 11], 0x22);                      // luma sampled 2 x 2: 4:2:0
+  EXPECT_EQ(bytes[frame + 14], 0x11);
+  EXPECT_EQ(bytes, Encoded(Quadrants(32, 32), 60));  // nothing of the old content is left
+}
+
+TEST(JpegEncode, HigherQualityMakesLargerFilesAndIsLimitedToOneToHundred) {
+  const TBitmap noise = Noise(96, 64);
+  const size_t low = Encoded(noise, 10).size(), middle = Encoded(noise, 50).size(),
+               high = Encoded(noise, 95).size();
+  EXPECT_LT(low, middle);
+  EXPECT_LT(middle, high);
+  EXPECT_EQ(Encoded(noise, 0), Encoded(noise, 1));
+  EXPECT_EQ(Encoded(noise, -20), Encoded(noise, 1));
+  EXPECT_EQ(Encoded(noise, 250), Encoded(noise, 100));
+  EXPECT_NE(Encoded(noise, 99), Encoded(noise, 100));
+}
+
+TEST(JpegEncode, EmptyBitmapIsRefusedAndTheStreamKept) {
+  TMemoryStream stream;
+  stream.Write("abc", 3);
+  std::string error;
+  EXPECT_FALSE(EncodeJpegStream(TBitmap(), stream, 90, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(stream.Size(), 3u);
+}
+
+TEST(JpegDecode, BadDataFailsWithAReasonAndLeavesTheBitmap) {
+  const std::vector<uint8_t> good = Encoded(Quadrants(64, 48), 90);
+  std::vector<uint8_t> badHeader = good;
+  for (size_t i = 2; i < 40; ++i) badHeader[i] = 0x00;
+  const std::vector<std::vector<uint8_t>> cases = {
+      {},
+      {0xFF, 0xD8},
+      {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'},
+      std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
+      std::vector<uint8_t>(good.begin(), good.end() - 40),
+      badHeader,
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TBitmap bitmap(5, 5);
+    bitmap.Canvas().brushColor = clRed;
+    bitmap.Canvas().FillRect({0, 0, 5, 5});
+    TMemoryStream stream(cases[i].data(), cases[i].size());
+    std::string error;
+    EXPECT_FALSE(DecodeJpegStream(bitmap, stream, &error)) << "case " << i;
+    EXPECT_FALSE(error.empty()) << "case " << i;
+    EXPECT_EQ(bitmap.Width(), 5);
+    EXPECT_EQ(bitmap.Canvas().Pixel(4, 4), clRed) << "case " << i;
+  }
+}
+
+TEST(JpegDecode, CompleteDataWithoutTheEndMarkerStillDecodes) {
+  const std::vector<uint8_t> good = Encoded(Quadrants(64, 48), 90);
+  TBitmap decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, good.data(), good.size() - 2, &error)) << error;
+  ExpectQuadrantColours(decoded);
+}
+
+TEST(JpegDecode, StreamIsReadFromItsStartWhereverItsPositionIs) {
+  TMemoryStream stream;
+  ASSERT_TRUE(EncodeJpegStream(Quadrants(40, 30), stream, 90));
+  stream.Seek(stream.Size());
+  TBitmap decoded;
+  ASSERT_TRUE(DecodeJpegStream(decoded, stream));
+  EXPECT_EQ(decoded.Width(), 40);
+}
+
+TEST(JpegDecode, GreyAndCmykPicturesBecomeRgb) {
+  const std::vector<uint8_t> grey = ForeignJpeg(JCS_GRAYSCALE, 1, {100}, 16, 16);
+  // Stored the usual way, inverted with an Adobe marker: full magenta and yellow, no black.
+  const std::vector<uint8_t> cmyk = ForeignJpeg(JCS_CMYK, 4, {255, 0, 0, 255}, 16, 16);
+  TBitmap a, b;
+  std::string error;
+  ASSERT_TRUE(DecodeJpegBytes(a, grey.data(), grey.size(), &error)) << error;
+  ASSERT_TRUE(DecodeJpegBytes(b, cmyk.data(), cmyk.size(), &error)) << error;
+  ExpectNear(a.Canvas().Pixel(8, 8), 0x646464, 2);
+  ExpectNear(b.Canvas().Pixel(8, 8), 0xFF0000, 6);
+  EXPECT_EQ(b.Image().pixel(8, 8) >> 24, 0xFFu);
+}
+
+TEST(JpegDecode, FromAFileAndAMissingFile) {
+  test::TempFolder folder;
+  const std::vector<uint8_t> bytes = Encoded(Quadrants(48, 32), 90);
+  folder.WriteFile("pic.jpg", std::string(bytes.begin(), bytes.end()));
+  folder.WriteFile("bad.jpg", "garbage");
+  TBitmap bitmap;
+  std::string error;
+  ASSERT_TRUE(DecodeJpegFile(bitmap, folder / "pic.jpg", &error)) << error;
+  EXPECT_EQ(bitmap.Width(), 48);
+  ExpectQuadrantColours(bitmap);
+  EXPECT_FALSE(DecodeJpegFile(bitmap, folder / "none.jpg", &error));
+  EXPECT_EQ(error, "Cannot open file " + (folder / "none.jpg"));
+  EXPECT_FALSE(DecodeJpegFile(bitmap, folder / "bad.jpg", &error));
+  EXPECT_EQ(bitmap.Width(), 48);
+}
+
+} // namespace
+} // namespace vexa
