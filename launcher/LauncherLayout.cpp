@@ -8,11 +8,22 @@
 #include "launcher/LauncherPictures.h"
 
 namespace vexa {
+
+void SetVersionLine(QLabel& label1, const QString& text) {
+  label1.setText(text);
+  const int needed = label1.fontMetrics().horizontalAdvance(text);
+  if (needed > label1.width()) label1.resize(needed, label1.height());
+}
+
 namespace {
 
+// The window's face, then faces of about its width, then any sans-serif face.
 QFont FormFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);  // the nearest sans-serif face where that one is absent
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans Condensed")});
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(19);
   font.setBold(true);
   font.setUnderline(true);
@@ -44,12 +55,13 @@ QLabel* MakeLabel(QWidget& form, const char* name, const QString& caption, const
 }
 
 QLabel* MakeVersionLabel(QWidget& form) {
-  QLabel* label = MakeLabel(form, "Label1", kBuiltInVersion, QRect(256, 432, 76, 20));
+  QLabel* label = MakeLabel(form, "Label1", QString(), QRect(256, 432, 76, 20));
   QFont font = form.font();
   font.setPixelSize(16);
   font.setBold(false);
   font.setUnderline(false);
   label->setFont(font);
+  SetVersionLine(*label, kBuiltInVersion);
   return label;
 }
 

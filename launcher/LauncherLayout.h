@@ -22,6 +22,9 @@ struct LauncherControls {
   QLabel* label2;
 };
 
+// Sets the version line; the label widens to the right when the text needs more room.
+void SetVersionLine(QLabel& label1, const QString& text);
+
 // Gives form its place, caption, colour and font, and creates its children.
 LauncherControls BuildLauncherControls(QWidget& form);
 

@@ -68,7 +68,7 @@ void TForm1::FormCreate() {
   if (!ApplyIcon(folder)) return;
   if (!ApplyStartupPicture(folder)) return;
   setWindowTitle(EnglishText(settings_.title));
-  Label1->setText(QStringLiteral("Version ") + EnglishText(settings_.versionNumber));
+  SetVersionLine(*Label1, QStringLiteral("Version ") + EnglishText(settings_.versionNumber));
   ApplyLanguage();
 }
 

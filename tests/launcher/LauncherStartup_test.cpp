@@ -183,14 +183,18 @@ TEST_P(LauncherVersionLine, IsVersionBlankAndTheValue) {
                       "Icon_File=icon.bmp\r\nStartup_BMP=pictures\\start.bmp\r\n" +
                           GetParam().keys);
   LauncherUnderTest launcher(folder.Path());
-  EXPECT_EQ(launcher.form->Label1->text(), GetParam().line);
+  const QLabel& label = *launcher.form->Label1;
+  EXPECT_EQ(label.text(), GetParam().line);
+  EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text()));  // not cut
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LauncherVersionLine,
                          ::testing::Values(VersionCase{"VersionNumber=3.2\r\n", "Version 3.2"},
                                            VersionCase{"", "Version "},
                                            VersionCase{"versionnumber = \"1.0\" \r\n", "Version 1.0"},
-                                           VersionCase{"VersionNumber=\r\n", "Version "}));
+                                           VersionCase{"VersionNumber=\r\n", "Version "},
+                                           VersionCase{"VersionNumber=3.1 build 20240517\r\n",
+                                                       "Version 3.1 build 20240517"}));
 
 TEST(LauncherCaption, IsTheTitleOfCompanyInfoEvenWhenEmpty) {
   TempFolder folder;

@@ -30,7 +30,6 @@ TEST_F(LauncherWindow, ControlsSitAtTheirPlaces) {
       {Form().InstallOrvoBtn, &Form(), QRect(40, 248, 297, 49)},
       {Form().InstallUSBBtn, &Form(), QRect(40, 304, 297, 49)},
       {Form().ExitBtn, &Form(), QRect(40, 360, 297, 65)},
-      {Form().Label1, &Form(), QRect(256, 432, 76, 20)},
       {Form().Label2, &Form(), QRect(16, 432, 197, 20)},
       {Form().Image1, Form().Panel1, QRect(0, 0, kStartupWidth, kStartupHeight)},
   };
@@ -39,6 +38,13 @@ TEST_F(LauncherWindow, ControlsSitAtTheirPlaces) {
     EXPECT_EQ(place.control->parentWidget(), place.parent) << place.control->objectName().toStdString();
   }
   EXPECT_EQ(Form().geometry(), QRect(273, 127, 387, 494));
+  // The version line keeps its place and height and is at least 76 wide, wider when its
+  // text needs it.
+  const QRect version = Form().Label1->geometry();
+  EXPECT_EQ(version.topLeft(), QPoint(256, 432));
+  EXPECT_EQ(version.height(), 20);
+  EXPECT_GE(version.width(), 76);
+  EXPECT_GE(version.width(), Form().Label1->fontMetrics().horizontalAdvance(Form().Label1->text()));
   EXPECT_NE(Form().minimumSize(), Form().maximumSize());  // sizeable
 }
 
