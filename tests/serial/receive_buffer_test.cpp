@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace vexa {
@@ -73,6 +74,10 @@ struct PlacedAppend {
   uint32_t writeIndexAfter;  // also the read index once all is read back
 };
 
+void PrintTo(const PlacedAppend& c, std::ostream* out) {
+  *out << c.n << " bytes at " << c.start;
+}
+
 class ReceiveBufferPlacement : public ReceiveBufferTest,
                                public ::testing::WithParamInterface<PlacedAppend> {};
 
@@ -142,6 +147,10 @@ struct SkipCase {
   uint32_t readIndexAfter;
   uint32_t writeIndexAfter;
 };
+
+void PrintTo(const SkipCase& c, std::ostream* out) {
+  *out << "skip " << c.skip << " of " << c.held << " at " << c.start;
+}
 
 class ReceiveBufferSkip : public ReceiveBufferTest,
                           public ::testing::WithParamInterface<SkipCase> {};

@@ -1,0 +1,210 @@
+#include "serial/SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "tests/serial/DeviceEnd.h"
+
+namespace vexa {
+namespace {
+
+using test::Eventually;
+using test::Pattern;
+using test::ReceivedByDevice;
+
+constexpr uint8_t kPortNumber = 5;
+constexpr int8_t k115200 = 3;
+const std::vector<uint8_t> kListPictures = {0xF8, 0x21, 0x00, 0x00};
+
+class SerialPortTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(device.Ok()); }
+
+  void Hold(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(buffer.Append(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+  }
+
+  std::vector<uint8_t> TakeAll() {
+    std::vector<uint8_t> out(buffer.Count());
+    buffer.Read(out.data(), static_cast<uint32_t>(out.size()));
+    return out;
+  }
+
+  // Pumps tick after tick until the ring holds count bytes.
+  bool PumpUntilHeld(uint32_t count) {
+    return Eventually([&] {
+      port.PumpReceive();
+      return buffer.Count() >= count;
+    });
+  }
+
+  test::PortFolder folder;
+  sim::VirtualPort device{folder.Path(), kPortNumber};
+  std::unique_ptr<ReceiveBuffer> ring = std::make_unique<ReceiveBuffer>();
+  ReceiveBuffer& buffer = *ring;
+  TCriticalSection receiveLock;
+  SerialPort port{buffer, receiveLock};
+};
+
+TEST_F(SerialPortTest, OpenedPortCarriesBytesBothWays) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_TRUE(port.PortOpen());
+
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), 4);
+  EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
+
+  auto reply = Pattern(300);
+  ASSERT_EQ(device.Write(reply.data(), 300), 300);
+  ASSERT_TRUE(PumpUntilHeld(300));
+  EXPECT_EQ(TakeAll(), reply);
+}
+
+TEST_F(SerialPortTest, SecondOpenWhileOpenFailsAndKeepsTheBuffer) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  Hold(Pattern(20));
+  EXPECT_FALSE(port.Open(kPortNumber, k115200));
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_EQ(TakeAll(), Pattern(20));
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), 4);
+  EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
+}
+
+struct FailedOpen {
+  const char* what;
+  uint8_t portNumber;
+  int8_t speedIndex;
+};
+
+void PrintTo(const FailedOpen& c, std::ostream* out) { *out << c.what; }
+
+class SerialPortFailedOpen : public SerialPortTest,
+                             public ::testing::WithParamInterface<FailedOpen> {};
+
+// A failed open has emptied the ring, leaves the port closed and holds nothing: the device
+// opens normally afterwards.
+TEST_P(SerialPortFailedOpen, EmptiesTheBufferAndLeavesNothingOpen) {
+  Hold(Pattern(50));
+  EXPECT_FALSE(port.Open(GetParam().portNumber, GetParam().speedIndex)) << GetParam().what;
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_EQ(buffer.Count(), 0u);
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
+
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), 4);
+  EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialPortFailedOpen,
+                         ::testing::Values(FailedOpen{"no such port", 0, k115200},
+                                           FailedOpen{"last number, absent", 255, k115200},
+                                           FailedOpen{"speed index below the table", kPortNumber, -1},
+                                           FailedOpen{"speed index above the table", kPortNumber, 4}));
+
+TEST_F(SerialPortTest, UnpluggedDeviceDoesNotOpen) {
+  device.Unlink();
+  EXPECT_FALSE(port.Open(kPortNumber, k115200));
+  device.Relink();
+  EXPECT_TRUE(port.Open(kPortNumber, k115200));
+}
+
+TEST_F(SerialPortTest, WriteOnAClosedPortSendsNothing) {
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  port.Close();
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
+  EXPECT_TRUE(ReceivedByDevice(device, 1, 300).empty());
+}
+
+TEST_F(SerialPortTest, CloseKeepsTheBufferAndThePortReopens) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  Hold(Pattern(7));
+  port.Close();
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_EQ(buffer.Count(), 7u);
+  port.Close();
+  EXPECT_FALSE(port.PortOpen());
+
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_EQ(buffer.Count(), 0u);
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), 4);
+  EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
+}
+
+TEST_F(SerialPortTest, CloseWithoutOpenIsHarmless) {
+  port.Close();
+  port.Close();
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_TRUE(port.Open(kPortNumber, k115200));
+}
+
+TEST_F(SerialPortTest, OnlyOneConnectionToADeviceAtATime) {
+  auto otherRing = std::make_unique<ReceiveBuffer>();
+  TCriticalSection otherLock;
+  SerialPort other(*otherRing, otherLock);
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_FALSE(other.Open(kPortNumber, k115200));
+  port.Close();
+  EXPECT_TRUE(other.Open(kPortNumber, k115200));
+}
+
+TEST_F(SerialPortTest, PumpWithNothingQueuedChangesNothing) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  Hold(Pattern(3));
+  port.PumpReceive();
+  port.PumpReceive();
+  EXPECT_EQ(buffer.Count(), 3u);
+  EXPECT_EQ(buffer.WriteIndex(), 3u);
+}
+
+TEST_F(SerialPortTest, PumpOnAClosedPortChangesNothing) {
+  auto bytes = Pattern(10);
+  ASSERT_EQ(device.Write(bytes.data(), 10), 10);
+  port.PumpReceive();
+  EXPECT_EQ(buffer.Count(), 0u);
+}
+
+// The device sends 25000 bytes in one go. A pseudo-terminal shows the host at most about 4 KiB
+// queued at once, so each tick moves what is queued, never more than the pump limit, and the
+// ticks together deliver every byte in order.
+TEST_F(SerialPortTest, PumpMovesALongBurstInOrderAcrossTicks) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  auto burst = Pattern(25000, 9);
+  std::thread sender([&] { EXPECT_EQ(device.Write(burst.data(), 25000), 25000); });
+
+  uint32_t largestTick = 0;
+  bool complete = Eventually([&] {
+    uint32_t before = buffer.Count();
+    port.PumpReceive();
+    largestTick = std::max(largestTick, buffer.Count() - before);
+    return buffer.Count() >= 25000;
+  });
+  sender.join();
+  ASSERT_TRUE(complete);
+  EXPECT_LE(largestTick, static_cast<uint32_t>(SerialPort::kPumpLimit));
+  EXPECT_EQ(TakeAll(), burst);
+}
+
+// With the ring nearly full a tick takes only what fits; the rest stays queued at the port and
+// arrives, whole and in order, once the parser has made room.
+TEST_F(SerialPortTest, PumpLeavesWhatDoesNotFitQueued) {
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  const uint32_t room = 100;
+  Hold(std::vector<uint8_t>(ReceiveBuffer::kCapacity - room, 0));
+  auto reply = Pattern(300, 77);
+  ASSERT_EQ(device.Write(reply.data(), 300), 300);
+
+  ASSERT_TRUE(PumpUntilHeld(ReceiveBuffer::kCapacity));
+  for (int tick = 0; tick < 5; ++tick) port.PumpReceive();
+  EXPECT_EQ(buffer.Count(), ReceiveBuffer::kCapacity);
+
+  buffer.Skip(ReceiveBuffer::kCapacity - room);
+  ASSERT_TRUE(PumpUntilHeld(300));
+  EXPECT_EQ(TakeAll(), reply);
+}
+
+} // namespace
+} // namespace vexa
