@@ -354,21 +354,24 @@ TEST(ParserTest, PacketLookalikesInsidePictureBytesAreNeverExamined) {
   EXPECT_EQ(rig->buffer->Count(), 1u);
 }
 
+// Inside a packet a probe header is payload: answering it would show a packet not taken whole.
 TEST(ParserTest, MalformedBlocksAreTakenWholeUnroutedAndSettled) {
+  const Bytes kProbeLookalike = Header(PacketCode::Probe);
   struct Case {
     const char* name;
     Bytes packet;
     bool routed;
   };
   const Case cases[] = {
-      {"data length beyond its packet", PictureData(1, 100, Filler(4), 12), false},
-      {"data length beyond the slot", PictureData(1, 70000, Filler(16), 24), false},
+      {"data length beyond its packet", PictureData(1, 100, kProbeLookalike, 12), false},
+      {"data length beyond the slot",
+       PictureData(1, 70000, Filler(12) + kProbeLookalike, 24), false},
       {"data length of all ones", PictureData(1, 0xFFFFFFFF, Filler(2), 10), false},
       {"param shorter than the block header",
        Header(PacketCode::PictureData, 5) + Bytes{0xF8, 0x31, 0x00, 0x00, 0x00}, false},
       {"param 0", Header(PacketCode::PictureData, 0), false},
-      {"packet longer than its data: the rest is dropped", PictureData(1, 6, Filler(10), 18),
-       true},
+      {"packet longer than its data: the rest is dropped",
+       PictureData(1, 6, Filler(6) + kProbeLookalike, 18), true},
       {"empty picture", PictureData(1, Bytes{}), true},
   };
   for (const Case& c : cases) {
