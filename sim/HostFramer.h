@@ -26,6 +26,8 @@ public:
   // Takes up to max held bytes as they are.
   std::vector<uint8_t> TakeRaw(size_t max);
   size_t Held() const { return bytes_.size(); }
+  // True when bytes are held and the first one is a packet start byte.
+  bool AtPacketStart() const { return !bytes_.empty() && bytes_.front() == kStartByte; }
 
 private:
   std::deque<uint8_t> bytes_;

@@ -11,10 +11,8 @@ namespace {
 constexpr int kStoredWidth = 320;
 constexpr int kStoredHeight = 240;
 constexpr int kIdlePollMs = 50;
-// An accepted upload waits this long for its next bytes; a refused one much less, so that a host
-// that heeded the refusal is not kept waiting with its next command.
+// An upload waits this long for its next bytes before it is given up.
 constexpr std::chrono::milliseconds kUploadGap{2000};
-constexpr std::chrono::milliseconds kRefusedUploadGap{250};
 // Picture bytes an oversized block claims: more than a 16-bit Param can announce.
 constexpr uint32_t kOversizedClaim = 70000;
 
@@ -175,7 +173,7 @@ void Microscope::TakeSnapshot() {
 void Microscope::BeginUpload(uint16_t length) {
   bool fits = length > 0 && length <= kMaxBlockPictureBytes && store_.Fits(length);
   if (!fits) wire_->Send(HeaderOnly(PacketCode::MemoryFull));
-  upload_.Begin(length, fits, fits ? kUploadGap : kRefusedUploadGap, Clock::now());
+  upload_.Begin(length, fits, kUploadGap, Clock::now());
 }
 
 void Microscope::FinishUpload(std::vector<uint8_t> jpeg) {

@@ -8,14 +8,20 @@ void UploadReceiver::Begin(size_t length, bool accept, std::chrono::milliseconds
   accept_ = accept;
   gapLimit_ = gapLimit;
   lastByte_ = now;
+  started_ = false;
   data_.clear();
 }
 
 std::optional<std::vector<uint8_t>> UploadReceiver::Continue(HostFramer& framer,
                                                              Clock::time_point now) {
   if (!Active()) return std::nullopt;
+  if (!accept_ && !started_ && framer.AtPacketStart()) {
+    remaining_ = 0;
+    return std::nullopt;
+  }
   std::vector<uint8_t> taken = framer.TakeRaw(remaining_);
   if (!taken.empty()) {
+    started_ = true;
     lastByte_ = now;
     remaining_ -= taken.size();
     if (accept_) data_.insert(data_.end(), taken.begin(), taken.end());

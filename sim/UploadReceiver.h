@@ -1,7 +1,9 @@
 #pragma once
 // Collects the raw bytes of one uploaded picture after its UploadPicture header. A refused upload
-// still takes (and drops) the bytes that were announced. An upload whose bytes stop coming for
-// longer than its gap limit is abandoned, so the following commands are read as commands again.
+// still takes (and drops) the bytes that were announced, unless the host heeded the refusal: when
+// the first byte after the header starts a packet, it is the host's next command. An upload whose
+// bytes stop coming for longer than its gap limit is abandoned, so the following commands are
+// read as commands again.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,7 @@ public:
 
 private:
   size_t remaining_ = 0;
+  bool started_ = false;
   bool accept_ = false;
   std::chrono::milliseconds gapLimit_{0};
   Clock::time_point lastByte_;
