@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string GeneratorProgram() {
-  const char* build = std::getenv("VEXA_BUILD");
-  return build ? std::string(build) + "/assets/generator/vexa-assets" : std::string();
+  return test::BuildFolder() + "/assets/generator/vexa-assets";
 }
 
 std::string ReadWhole(const std::string& path) {

@@ -47,11 +47,9 @@ ScopedEnv::~ScopedEnv() {
   else unsetenv(name_.c_str());
 }
 
-std::string AssetsFolder() {
-  const char* assets = std::getenv("VEXA_ASSETS");
-  if (!assets) throw std::runtime_error("VEXA_ASSETS is not set");
-  return assets;
-}
+std::string AssetsFolder() { return std::string(VEXA_SOURCE_DIR) + "/assets"; }
+
+std::string BuildFolder() { return VEXA_BINARY_DIR; }
 
 void CopyAssets(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(AssetsFolder())) {

@@ -32,8 +32,10 @@ private:
   std::string old_;
 };
 
-// The delivered assets folder (the VEXA_ASSETS variable CTest sets).
+// The delivered assets folder of the source tree.
 std::string AssetsFolder();
+// The build folder these tests were built in.
+std::string BuildFolder();
 // Copies every delivered asset into folder.
 void CopyAssets(const std::string& folder);
 

@@ -1,0 +1,126 @@
+// Start-up of the real window in temporary folders: the boxes each missing file gives, the
+// ending without a window, the cache folder, the language choice.
+#include <QCheckBox>
+#include <QPushButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/TextCodec.h"
+#include "tests/support/VexaHarness.h"
+
+namespace fs = std::filesystem;
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+bool IsLoadFailure(const BoxRequest& box) {
+  return box.caption == "Error Message" && box.text == "Load system parameter fail" &&
+         box.icon == BoxIcon::None && box.buttons == BoxButtons::Ok;
+}
+
+} // namespace
+
+TEST(Startup, WithoutSystemIniShowsOneBoxAndEndsWithoutWindowPortOrCacheFolder) {
+  VexaHarness vexa(false);
+  vexa.Start();
+  const auto boxes = vexa.dialogs.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(IsLoadFailure(boxes[0]));
+  EXPECT_TRUE(vexa.Form().StartupFailed());
+  EXPECT_FALSE(vexa.Prog().Started());
+  EXPECT_FALSE(vexa.Form().isVisible());
+  EXPECT_FALSE(vexa.Form().State().serial.serialPort.PortOpen());
+  EXPECT_FALSE(fs::exists(vexa.profile / "temp_pic"));
+  EXPECT_TRUE(fs::is_empty(vexa.work.Path()));
+}
+
+TEST(Startup, EachMissingLanguageFileGivesItsOwnBoxAndTheProgramRuns) {
+  for (const char* file : {"System_TC.ini", "System_JPN.ini", "System_SC.ini", "System_TR.ini",
+                           "System_RUS.ini"}) {
+    SCOPED_TRACE(file);
+    VexaHarness vexa;
+    fs::remove(vexa.work / file);
+    vexa.Start();
+    const auto boxes = vexa.dialogs.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(IsLoadFailure(boxes[0]));
+    EXPECT_TRUE(vexa.Prog().Started());
+  }
+}
+
+TEST(Startup, AllLanguageFilesMissingGivesFiveBoxes) {
+  VexaHarness vexa;
+  for (const char* file : {"System_TC.ini", "System_JPN.ini", "System_SC.ini", "System_TR.ini",
+                           "System_RUS.ini"})
+    fs::remove(vexa.work / file);
+  vexa.Start();
+  EXPECT_EQ(vexa.dialogs.Boxes().size(), 5u);
+  EXPECT_TRUE(vexa.Prog().Started());
+}
+
+TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder) {
+  ScopedEnv locale("LANG", "en_US.UTF-8");
+  VexaHarness vexa;
+  vexa.Start();
+  EXPECT_TRUE(vexa.dialogs.Boxes().empty());
+  TForm1& form = vexa.Form();
+  EXPECT_EQ(form.windowTitle().toStdString(), "Vadurir Ivovazevuv");
+  EXPECT_TRUE(form.ConnectBtn->isEnabled());
+  EXPECT_TRUE(form.ExitBtn->isEnabled());
+  for (QPushButton* button : {form.DownloadBtn, form.UploadBtn, form.SaveBtn, form.SaveAllBtn,
+                              form.DelBtn, form.DelAllBtn, form.CameraBtn, form.SnapShotBtn,
+                              form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
+                              form.DownBtn, form.ZoomOutBtn, form.LockBtn, form.ZoomInBtn})
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  EXPECT_TRUE(fs::is_directory(vexa.profile / "temp_pic"));
+  EXPECT_EQ(form.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
+  EXPECT_EQ(form.CheckBox2->text().toStdString(),
+            form.State().config.messages.Text(English, 19));
+  EXPECT_TRUE(form.Timer1->isActive() && form.Timer2->isActive() && form.Timer3->isActive());
+}
+
+TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {
+  VexaHarness vexa;
+  const std::string missingParent = vexa.profile / "absent";
+  ScopedEnv profile("USERPROFILE", missingParent.c_str());
+  vexa.Start();
+  const auto boxes = vexa.dialogs.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot create" + missingParent + "/temp_pic/.");
+  EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
+  EXPECT_EQ(boxes[0].caption, "vexa");
+  EXPECT_TRUE(vexa.Prog().Started());
+}
+
+TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
+  struct Case {
+    const char* lang;
+    const char* stored;  // LanguageMode line of System.ini, or nullptr
+    int expected;
+  };
+  const Case cases[] = {
+      {"zh_TW.UTF-8", nullptr, TraditionalChinese}, {"zh_HK.UTF-8", nullptr, English},
+      {"ja_JP.UTF-8", nullptr, Japanese},           {"zh_CN.UTF-8", nullptr, SimplifiedChinese},
+      {"zh_SG.UTF-8", nullptr, English},            {"tr_TR.UTF-8", nullptr, Turkish},
+      {"ru_RU.UTF-8", nullptr, Russian},            {"de_DE.UTF-8", nullptr, English},
+      {"en_GB.UTF-8", nullptr, English},            {"ja_JP.UTF-8", "5", Russian},
+      {"ru_RU.UTF-8", "0", English},                {"ja_JP.UTF-8", "7", Japanese},
+      {"ja_JP.UTF-8", "two", Japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " stored " + (c.stored ? c.stored : "-"));
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", c.lang);
+    VexaHarness vexa;
+    if (c.stored) {
+      const std::string ini = vexa.work.ReadFile("System.ini");
+      const auto at = ini.find("[Image_Envirnment]") + std::string("[Image_Envirnment]").size();
+      vexa.work.WriteFile("System.ini", ini.substr(0, at) + "\r\nLanguageMode=" + c.stored +
+                                            ini.substr(at));
+    }
+    vexa.Start();
+    EXPECT_EQ(vexa.Form().State().config.language.Get(), c.expected);
+    EXPECT_EQ(vexa.Form().CheckBox1->text(),
+              vexa.Form().State().config.messages.DisplayText(c.expected, 20));
+  }
+}

@@ -1,0 +1,51 @@
+#include "tests/support/VexaHarness.h"
+
+#include <QApplication>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/Environment.h"
+
+namespace vexa::test {
+
+void EnsureQtApplication() {
+  static int argc = 1;
+  static char name[] = "vexa-tests";
+  static char* argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void ProcessEventsFor(std::chrono::milliseconds duration) {
+  ProcessEventsUntil([] { return false; }, duration);
+}
+
+VexaHarness::VexaHarness(bool withAssets)
+    : userProfile_("USERPROFILE", profile.Path().c_str()),
+      portDir_("VEXA_PORT_DIR", ports.Path().c_str()),
+      previousDirectory_(CurrentDirectory()) {
+  EnsureQtApplication();
+  if (withAssets) CopyAssets(work.Path());
+}
+
+VexaHarness::~VexaHarness() {
+  program_ = Program{};
+  if (chdir(previousDirectory_.c_str()) != 0) std::perror("chdir");
+}
+
+void VexaHarness::Start() {
+  if (chdir(work.Path().c_str()) != 0) std::perror("chdir");
+  program_ = CreateProgram(dialogs, [this] { ended_ = true; });
+}
+
+} // namespace vexa::test

@@ -1,0 +1,45 @@
+#pragma once
+// Builds the real program offscreen in a temporary working folder holding the assets, with
+// USERPROFILE in a temporary folder, VEXA_PORT_DIR in another, and the scripted answerer.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Program.h"
+#include "platform/Dialogs.h"
+#include "tests/support/TempFolder.h"
+
+namespace vexa::test {
+
+// The one QApplication of a test program.
+void EnsureQtApplication();
+// Runs the event loop until done() holds or the time is up; returns done().
+bool ProcessEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(5));
+void ProcessEventsFor(std::chrono::milliseconds duration);
+
+class VexaHarness {
+public:
+  // withAssets: the working folder starts with every delivered file.
+  explicit VexaHarness(bool withAssets = true);
+  ~VexaHarness();
+
+  // Creates the program in the working folder (the process's working directory meanwhile).
+  void Start();
+  TForm1& Form() { return *program_.form; }
+  Program& Prog() { return program_; }
+  bool Ended() const { return ended_; }
+
+  TempFolder work, profile, ports;
+  ScriptedDialogs dialogs;
+
+private:
+  ScopedEnv userProfile_;
+  ScopedEnv portDir_;
+  std::string previousDirectory_;
+  Program program_;
+  bool ended_ = false;
+};
+
+} // namespace vexa::test
