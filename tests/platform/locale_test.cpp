@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <string>
 
 namespace vexa {
@@ -78,6 +80,14 @@ TEST(DecimalSeparator, FollowsTheNumericLocaleAndFallsBackToAPoint) {
     test::ScopedEnv all("LC_ALL", "no_such_locale.XYZ");
     EXPECT_EQ(UserDecimalSeparator(), '.');
   }
+}
+
+TEST(DecimalSeparator, IsACommaInAGermanLocale) {
+  locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t{});
+  if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  freelocale(german);
+  test::ScopedEnv all("LC_ALL", nullptr), numeric("LC_NUMERIC", "de_DE.UTF-8"), lang("LANG", "C");
+  EXPECT_EQ(UserDecimalSeparator(), ',');
 }
 
 } // namespace
