@@ -5,6 +5,7 @@
 
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
+#include "app/WindowCommandUi.h"
 #include "app/Unit1.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
@@ -12,6 +13,8 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "protocol/CmdProcThread.h"
+#include "protocol/CommandProcedures.h"
+#include "protocol/DeviceBoxes.h"
 #include "protocol/DataProcThread.h"
 #include "protocol/HostPackets.h"
 
@@ -121,20 +124,21 @@ void TForm1::LoadLogo(const std::string& folder) {
 void TForm1::CreateWorkers() {
   DeviceExchange& device = state_.device;
   SerialLink& serial = state_.serial;
+  deviceBoxes_ = std::make_unique<DeviceBoxes>(window_, dialogs_, [this](int n) { return Msg(n); });
+  commandUi_ = std::make_unique<WindowCommandUi>(*this);
   ParserLinks links{serial.receiveBuffer, serial.receiveLock, device.state, device.pictureTable,
                     device.downloadedPictures, device.snapshotPictures,
                     [this](const uint8_t* bytes, int32_t count) {
                       return state_.serial.serialPort.Write(bytes, count);
                     },
-                    [this] {
-                      window_.Post([this] {
-                        dialogs_.MessageBox({"Vadurir Ivovazevuv", "Memory full", BoxIcon::Error,
-                                             BoxButtons::Ok, true});
-                      });
-                    },
+                    [this] { deviceBoxes_->ShowError(BoxText::Fixed("Memory full")); },
                     nullptr, nullptr};
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
-  cmdProcThread_ = std::make_unique<TCmdProcThread>(device.commandRequest, [](uint16_t) {});
+  procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
+      serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
+      [this](int ms) { return cmdProcThread_->SleepMs(ms); }});
+  cmdProcThread_ = std::make_unique<TCmdProcThread>(
+      device.commandRequest, [this](uint16_t request) { procedures_->Run(request); });
 }
 
 void TForm1::CreateCacheFolder() {

@@ -16,7 +16,10 @@
 #include "app/ImageControl.h"
 #include "dialogs/AboutDlg.h"
 #include "platform/Paths.h"
+#include "app/WindowCommandUi.h"
 #include "protocol/CmdProcThread.h"
+#include "protocol/CommandProcedures.h"
+#include "protocol/DeviceBoxes.h"
 #include "protocol/DataProcThread.h"
 
 namespace vexa {
@@ -214,6 +217,15 @@ void TForm1::ConnectHandlers() {
   on(Turkish1, &QAction::triggered, &TForm1::Turkish1Click);
   on(Russian1, &QAction::triggered, &TForm1::Russian1Click);
   on(About1, &QAction::triggered, &TForm1::About1Click);
+  on(ConnectBtn, &QPushButton::clicked, &TForm1::ConnectBtnClick);
+  on(UpBtn, &QPushButton::clicked, &TForm1::UpBtnClick);
+  on(LeftBtn, &QPushButton::clicked, &TForm1::LeftBtnClick);
+  on(CentralBtn, &QPushButton::clicked, &TForm1::CentralBtnClick);
+  on(RightBtn, &QPushButton::clicked, &TForm1::RightBtnClick);
+  on(DownBtn, &QPushButton::clicked, &TForm1::DownBtnClick);
+  on(ZoomOutBtn, &QPushButton::clicked, &TForm1::ZoomOutBtnClick);
+  on(LockBtn, &QPushButton::clicked, &TForm1::LockBtnClick);
+  on(ZoomInBtn, &QPushButton::clicked, &TForm1::ZoomInBtnClick);
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (listPopupEnabled_) PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
   });
@@ -251,13 +263,6 @@ void TForm1::PreviewChanged() { Image3->SetPicture(state_.rendering.previewPictu
 void TForm1::SetPreviewGeometry(const ImageGeometry& geometry) {
   Image3->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
   Image3->SetStretch(geometry.stretch);
-}
-
-void TForm1::UpdateConnectButton() {
-  ConnectBtn->setToolTip(Msg(connected_ ? 22 : 21));
-  const char* file = connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp";
-  const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
-  if (!glyph.isNull()) ConnectBtn->setIcon(glyph);
 }
 
 QString TForm1::Msg(int number) const {

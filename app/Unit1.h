@@ -29,6 +29,9 @@ class TImage;
 class TAboutDlg;
 class TDataProcThread;
 class TCmdProcThread;
+class CommandProcedures;
+class DeviceBoxes;
+class WindowCommandUi;
 
 class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView {
   Q_OBJECT
@@ -60,10 +63,23 @@ public:
   void Turkish1Click();
   void Russian1Click();
   void About1Click();
+  void ConnectBtnClick();
+  void UpBtnClick();
+  void LeftBtnClick();
+  void CentralBtnClick();
+  void RightBtnClick();
+  void DownBtnClick();
+  void ZoomOutBtnClick();
+  void LockBtnClick();
+  void ZoomInBtnClick();
 
   // The three button-state sets and the connect button's picture and hint.
   void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
   void UpdateConnectButton();
+  void SetConnected(bool connected);
+  // Stores a request for the command thread and resumes it.
+  void RequestCommand(uint16_t code);
+  bool LiveViewOn() const { return liveViewOn_; }
 
   // ButtonPanel
   void SetControlEnabled(Control control, bool enabled) override;
@@ -127,6 +143,10 @@ private:
   void FormClose();
   void SendDetachAndWait();
 
+  // Remote keys.
+  void PlainKeyClick(uint16_t request);
+  void PausingKeyClick(uint16_t request);
+
   // Languages.
   void SwitchLanguage(int mode);
   void ChooseLanguage(int mode);
@@ -138,12 +158,16 @@ private:
   WindowThread window_;
   Dialogs& dialogs_;
   std::function<void()> endApplication_;
+  std::unique_ptr<DeviceBoxes> deviceBoxes_;
+  std::unique_ptr<WindowCommandUi> commandUi_;
+  std::unique_ptr<CommandProcedures> procedures_;
   std::unique_ptr<TDataProcThread> dataProcThread_;
   std::unique_ptr<TCmdProcThread> cmdProcThread_;
   bool startupFailed_ = false;
   bool connected_ = false;
   bool ending_ = false;
   bool listPopupEnabled_ = false;
+  bool liveViewOn_ = false;
 };
 
 } // namespace vexa

@@ -1,0 +1,66 @@
+#include "protocol/CommandProcedures.h"
+
+#include <optional>
+
+#include "protocol/HostPackets.h"
+
+namespace vexa {
+namespace {
+
+// The key packet of each remote-key request.
+std::optional<PacketCode> KeyOf(uint16_t request) {
+  switch (request) {
+    case ReqKeyUp: return PacketCode::Key1;
+    case ReqKeyLeft: return PacketCode::Key2;
+    case ReqKeyCentre: return PacketCode::Key3;
+    case ReqKeyRight: return PacketCode::Key4;
+    case ReqKeyDown: return PacketCode::Key5;
+    case ReqKeyZoomOut: return PacketCode::Key6;
+    case ReqKeyLock: return PacketCode::Key7;
+    case ReqKeyZoomIn: return PacketCode::Key8;
+    default: return std::nullopt;
+  }
+}
+
+} // namespace
+
+void CommandProcedures::Run(uint16_t request) {
+  if (request == ReqConnect) Connect();
+  else if (const auto key = KeyOf(request)) SendKey(*key);
+}
+
+// Tries the port numbers in order; the first whose device answers the probe within 200 ms
+// stays open.
+void CommandProcedures::Connect() {
+  bool found = false;
+  for (int n = 0; n <= 255 && !found; ++n) {
+    links_.ui.SetProgress(n / 2);
+    if (!links_.port.Open(static_cast<uint8_t>(n), 3)) continue;
+    found = Probe();
+    if (!found) links_.port.Close();
+  }
+  if (!found) {
+    links_.boxes.ShowError(BoxText::Message(15));
+    return;
+  }
+  WritePacket(links_.port, PacketCode::Attach);
+  links_.ui.ApplyButtons(ButtonSet::Ready);
+}
+
+bool CommandProcedures::Probe() {
+  links_.state.probeAcknowledged.store(false);
+  WritePacket(links_.port, PacketCode::Probe);
+  links_.sleep(kProbeWaitMs);
+  if (!links_.state.probeAcknowledged.load()) return false;
+  links_.boxes.ShowInfo(BoxText::Message(14));
+  links_.ui.SetConnected(true);
+  links_.ui.SetProgress(0);
+  return true;
+}
+
+void CommandProcedures::SendKey(PacketCode key) {
+  WritePacket(links_.port, key);
+  links_.sleep(kKeyPauseMs);
+}
+
+} // namespace vexa

@@ -1,0 +1,43 @@
+#pragma once
+// The command procedures the command thread runs, one per request.
+#include <functional>
+
+#include "protocol/CommandUi.h"
+#include "protocol/DeviceBoxes.h"
+#include "protocol/DeviceState.h"
+#include "protocol/RequestCodes.h"
+#include "serial/SerialPort.h"
+
+namespace vexa {
+
+struct CommandLinks {
+  SerialPort& port;
+  DeviceState& state;
+  CommandRequestSlot& commandRequest;
+  CommandUi& ui;
+  DeviceBoxes& boxes;
+  // The command thread's stop-aware sleep: false once it is stopping.
+  std::function<bool(int ms)> sleep;
+};
+
+class CommandProcedures {
+public:
+  static constexpr int kProbeWaitMs = 200;
+  static constexpr int kKeyPauseMs = 100;
+
+  explicit CommandProcedures(CommandLinks links) : links_(std::move(links)) {}
+
+  // Runs the procedure of request; codes without one run nothing.
+  void Run(uint16_t request);
+
+  void Connect();
+  void SendKey(PacketCode key);
+
+private:
+  // Probes the open port; on an answer reports the connection.
+  bool Probe();
+
+  CommandLinks links_;
+};
+
+} // namespace vexa
