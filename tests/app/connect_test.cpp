@@ -1,0 +1,121 @@
+// Connect, disconnect and the remote keys through the window, against the simulator on a
+// pseudo-terminal.
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "sim/Microscope.h"
+#include "tests/support/VexaHarness.h"
+#include "tests/support/WireRecord.h"
+
+using namespace std::chrono;
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+struct WithMicroscope {
+  VexaHarness vexa;
+  std::string wireLog = vexa.profile / "wire.log";
+  std::unique_ptr<sim::Microscope> microscope;
+
+  explicit WithMicroscope(int probeDelayMs = 20, int port = 1) {
+    sim::SimConfig config;
+    config.portDir = vexa.ports.Path();
+    config.portNumber = port;
+    config.probeDelayMs = probeDelayMs;
+    config.wireLog = wireLog;
+    microscope = std::make_unique<sim::Microscope>(config);
+    EXPECT_TRUE(microscope->Start());
+    vexa.Start();
+  }
+
+  // Clicks ConnectBtn and waits for the scan's box.
+  void Connect() {
+    vexa.Form().ConnectBtn->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !vexa.dialogs.Boxes().empty(); }, seconds(20)));
+    ProcessEventsFor(milliseconds(100));
+  }
+};
+
+} // namespace
+
+TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
+  WithMicroscope run;
+  run.Connect();
+  TForm1& form = run.vexa.Form();
+  const auto boxes = run.vexa.dialogs.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Vadurir Ivovazevuv");
+  EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
+  EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
+                                                       form.State().config.language.Get(), 14));
+  EXPECT_TRUE(form.Connected());
+  EXPECT_TRUE(form.State().serial.serialPort.PortOpen());
+  EXPECT_EQ(form.ProgressBar1->value(), 0);
+  EXPECT_EQ(HostPackets(run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
+  for (QPushButton* button : {form.ConnectBtn, form.DownloadBtn, form.UploadBtn, form.CameraBtn,
+                              form.UpBtn, form.ZoomInBtn, form.LockBtn})
+    EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+  EXPECT_FALSE(form.SnapShotBtn->isEnabled());
+  EXPECT_EQ(form.ConnectBtn->toolTip(), form.State().config.messages.DisplayText(
+                                            form.State().config.language.Get(), 22));
+}
+
+TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
+  WithMicroscope run(400);
+  run.Connect();
+  TForm1& form = run.vexa.Form();
+  const auto boxes = run.vexa.dialogs.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
+  EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
+                                                       form.State().config.language.Get(), 15));
+  EXPECT_FALSE(form.Connected());
+  EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
+  EXPECT_EQ(form.ProgressBar1->value(), 127);
+  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{"F8 31 00 00"});
+  EXPECT_FALSE(form.DownloadBtn->isEnabled());
+}
+
+TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
+  WithMicroscope run;
+  run.Connect();
+  TForm1& form = run.vexa.Form();
+  form.CheckBox1->setEnabled(false);  // a state no set touches
+  form.ConnectBtn->click();
+  EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
+  EXPECT_FALSE(form.Connected());
+  EXPECT_EQ(form.ConnectBtn->toolTip(), form.State().config.messages.DisplayText(
+                                            form.State().config.language.Get(), 21));
+  EXPECT_TRUE(form.ConnectBtn->isEnabled());
+  EXPECT_TRUE(form.ExitBtn->isEnabled());
+  EXPECT_TRUE(form.ListView1->isEnabled());
+  EXPECT_FALSE(form.CheckBox1->isEnabled());
+  EXPECT_FALSE(form.DownloadBtn->isEnabled() || form.ZoomInBtn->isEnabled());
+  ProcessEventsFor(milliseconds(200));
+  EXPECT_EQ(HostPackets(run.wireLog),
+            (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00", "F8 12 00 00"}));
+}
+
+TEST(Connect, EachRemoteKeySendsItsPacket) {
+  WithMicroscope run;
+  run.Connect();
+  TForm1& form = run.vexa.Form();
+  const std::pair<QPushButton*, const char*> keys[] = {
+      {form.UpBtn, "F8 41 00 00"},      {form.LeftBtn, "F8 42 00 00"},
+      {form.CentralBtn, "F8 43 00 00"}, {form.RightBtn, "F8 44 00 00"},
+      {form.DownBtn, "F8 45 00 00"},    {form.ZoomOutBtn, "F8 46 00 00"},
+      {form.LockBtn, "F8 47 00 00"},    {form.ZoomInBtn, "F8 48 00 00"}};
+  std::vector<std::string> expected{"F8 31 00 00", "F8 11 00 00"};
+  for (const auto& [button, packet] : keys) {
+    button->click();
+    expected.push_back(packet);
+    // The key procedure keeps the engine busy for 100 ms after its packet.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return HostPackets(run.wireLog) == expected; }, seconds(5)))
+        << packet;
+    ProcessEventsFor(milliseconds(150));
+  }
+}
