@@ -74,12 +74,14 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
   if (source.Empty() || image.isNull()) return;
   const TRect area = ClipTo(image, {x, y, x + source.Width(), y + source.Height()});
   if (IsEmpty(area)) return;
-  const QImage part = InFormatOf(
-      image, source.Image().copy(area.left - x, area.top - y, area.Width(), area.Height()));
-  const size_t rowBytes = static_cast<size_t>(area.Width()) * (image.depth() / 8);
-  const size_t offset = static_cast<size_t>(area.left) * (image.depth() / 8);
-  for (int row = 0; row < area.Height(); ++row)
-    std::memcpy(image.scanLine(area.top + row) + offset, part.constScanLine(row), rowBytes);
+  const QImage pixels = InFormatOf(image, source.Image());
+  const size_t pixelBytes = static_cast<size_t>(image.depth() / 8);
+  const size_t rowBytes = static_cast<size_t>(area.Width()) * pixelBytes;
+  const size_t targetOffset = static_cast<size_t>(area.left) * pixelBytes;
+  const size_t sourceOffset = static_cast<size_t>(area.left - x) * pixelBytes;
+  for (int row = area.top; row < area.bottom; ++row)
+    std::memcpy(image.scanLine(row) + targetOffset,
+                pixels.constScanLine(row - y) + sourceOffset, rowBytes);
 }
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& source) {
