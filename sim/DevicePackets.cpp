@@ -25,6 +25,12 @@ Bytes Header(PacketCode code, uint16_t param) {
 
 Bytes HeaderOnly(PacketCode code) { return Header(code, 0); }
 
+Bytes Notice(PacketCode code) {
+  Bytes out = HeaderOnly(code);
+  out.push_back(0x00);
+  return out;
+}
+
 Bytes PictureListPacket(const std::vector<ListEntry>& entries) {
   size_t count = std::min(entries.size(), kMaxListEntries);
   Bytes out = Header(PacketCode::PictureList, static_cast<uint16_t>(8 * count + 1));

@@ -110,7 +110,7 @@ int Microscope::MillisecondsToNextEvent() const {
 void Microscope::Handle(const HostCommand& command) {
   switch (command.code) {
     case PacketCode::Probe:
-      if (stop_.PauseMs(config_.probeDelayMs)) Answer(HeaderOnly(PacketCode::ProbeAck), false);
+      if (stop_.PauseMs(config_.probeDelayMs)) Answer(Notice(PacketCode::ProbeAck), false);
       break;
     case PacketCode::Attach: attached_ = true; break;
     case PacketCode::Detach:
@@ -172,7 +172,7 @@ void Microscope::TakeSnapshot() {
 
 void Microscope::BeginUpload(uint16_t length) {
   bool fits = length > 0 && length <= kMaxBlockPictureBytes && store_.Fits(length);
-  if (!fits) wire_->Send(HeaderOnly(PacketCode::MemoryFull));
+  if (!fits) wire_->Send(Notice(PacketCode::MemoryFull));
   upload_.Begin(length, fits, kUploadGap, Clock::now());
 }
 
@@ -197,7 +197,7 @@ void Microscope::SendLiveFrame() {
 
 void Microscope::SendDeviceProbe() {
   nextDeviceProbe_ = Clock::now() + std::chrono::milliseconds(config_.deviceProbeMs);
-  wire_->Send(HeaderOnly(PacketCode::Probe));
+  wire_->Send(Notice(PacketCode::Probe));
 }
 
 bool Microscope::Answer(const Bytes& packet, bool transfer) {

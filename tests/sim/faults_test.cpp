@@ -21,7 +21,7 @@ using test::U32At;
 using Clock = std::chrono::steady_clock;
 
 const Bytes kProbe{0xF8, 0x31, 0x00, 0x00};
-const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00};
+const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00, 0x00};  // with its filler byte
 const Bytes kList{0xF8, 0x21, 0x00, 0x00};
 const Bytes kGetFirst{0xF8, 0x22, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00};
 const Bytes kLiveStart{0xF8, 0x29, 0x00, 0x00};
@@ -79,8 +79,8 @@ TEST_F(FaultTest, GarbageBeforeAnAnswerNeverHoldsAStartByte) {
   config.garbage = 300;
   StartWith(config);
   host_->Send(kProbe);
-  Bytes got = host_->Read(304, 5000);
-  ASSERT_EQ(got.size(), 304u);
+  Bytes got = host_->Read(305, 5000);
+  ASSERT_EQ(got.size(), 305u);
   for (size_t i = 0; i < 300; ++i) EXPECT_NE(got[i], 0xF8) << i;
   EXPECT_EQ(Bytes(got.begin() + 300, got.end()), kProbeAck);
 }
@@ -90,7 +90,7 @@ TEST_F(FaultTest, DeviceProbesComeUnasked) {
   config.deviceProbe = true;
   config.deviceProbeMs = 100;
   StartWith(config);
-  EXPECT_EQ(host_->Read(8, 5000), (Bytes{0xF8, 0x31, 0x00, 0x00, 0xF8, 0x31, 0x00, 0x00}));
+  EXPECT_EQ(host_->Read(10, 5000), (Bytes{0xF8, 0x31, 0x00, 0x00, 0x00, 0xF8, 0x31, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(FaultTest, CutOffStopsTheFirstPictureBlockHalfWayForGood) {
@@ -164,7 +164,7 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
   again.Send(kProbe);
-  EXPECT_EQ(again.Read(4, 5000), kProbeAck);
+  EXPECT_EQ(again.Read(5, 5000), kProbeAck);
 }
 
 TEST_F(FaultTest, BadFramesAlternateWithGoodOnes) {
