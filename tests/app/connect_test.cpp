@@ -75,7 +75,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
                                                        form.State().config.language.Get(), 15));
   EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
-  EXPECT_EQ(form.ProgressBar1->value(), 127);
+  EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
   EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{"F8 31 00 00"});
   EXPECT_FALSE(form.DownloadBtn->isEnabled());
 }

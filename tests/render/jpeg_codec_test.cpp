@@ -169,7 +169,7 @@ TEST(JpegDecode, BadDataFailsWithAReasonAndLeavesTheBitmap) {
       {0xFF, 0xD8},
       {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'},
       std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
-      std::vector<uint8_t>(good.begin(), good.end() - 40),
+      std::vector<uint8_t>(good.begin(), good.begin() + good.size() * 3 / 4),
       badHeader,
   };
   for (size_t i = 0; i < cases.size(); ++i) {

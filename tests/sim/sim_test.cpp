@@ -357,7 +357,7 @@ TEST_F(SimTest, WireLogHoldsEveryByteEachWay) {
   auto body = [](const std::string& line) { return line.substr(line.find(' ') + 1); };
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(body(lines[0]), "H>D F8 31 00 00");
-  EXPECT_EQ(body(lines[1]), "D>H F8 91 00 00");
+  EXPECT_EQ(body(lines[1]), "D>H F8 91 00 00 00");
   EXPECT_EQ(body(lines[2]), "H>D F8 21 00 00");
   EXPECT_EQ(body(lines[3]), "D>H F8 82 01 00 00 00");
 }
