@@ -23,6 +23,36 @@
 #include "protocol/DataProcThread.h"
 
 namespace vexa {
+
+// The picture buttons of the window, each with its place and its design glyph.
+struct PictureButtonDesign {
+  QPushButton* TForm1::*member;
+  const char* name;
+  int left, top, width, height;
+  const char* glyph;
+};
+
+static const PictureButtonDesign kPictureButtons[] = {
+    {&TForm1::ConnectBtn, "ConnectBtn", 96, 8, 57, 57, "Connect.bmp"},
+    {&TForm1::DownloadBtn, "DownloadBtn", 160, 8, 57, 57, "Glyph_Download.bmp"},
+    {&TForm1::UploadBtn, "UploadBtn", 224, 8, 57, 57, "Glyph_Upload.bmp"},
+    {&TForm1::SaveBtn, "SaveBtn", 288, 8, 57, 57, "Glyph_Save.bmp"},
+    {&TForm1::SaveAllBtn, "SaveAllBtn", 352, 8, 57, 57, "Glyph_SaveAll.bmp"},
+    {&TForm1::DelBtn, "DelBtn", 416, 8, 57, 57, "Glyph_Delete.bmp"},
+    {&TForm1::DelAllBtn, "DelAllBtn", 480, 8, 57, 57, "Glyph_DeleteAll.bmp"},
+    {&TForm1::CameraBtn, "CameraBtn", 544, 8, 57, 57, "Camera-On.bmp"},
+    {&TForm1::SnapShotBtn, "SnapShotBtn", 608, 8, 57, 57, "Glyph_SnapShot.bmp"},
+    {&TForm1::LockBtn, "LockBtn", 592, 96, 57, 41, "Glyph_Lock.bmp"},
+    {&TForm1::ZoomOutBtn, "ZoomOutBtn", 552, 144, 57, 41, "Glyph_ZoomOut.bmp"},
+    {&TForm1::ZoomInBtn, "ZoomInBtn", 632, 144, 57, 41, "Glyph_ZoomIn.bmp"},
+    {&TForm1::UpBtn, "UpBtn", 584, 192, 73, 33, "Glyph_Up.bmp"},
+    {&TForm1::LeftBtn, "LeftBtn", 544, 216, 33, 73, "Glyph_Left.bmp"},
+    {&TForm1::CentralBtn, "CentralBtn", 600, 232, 41, 41, "Glyph_Central.bmp"},
+    {&TForm1::RightBtn, "RightBtn", 664, 216, 33, 73, "Glyph_Right.bmp"},
+    {&TForm1::DownBtn, "DownBtn", 584, 280, 73, 33, "Glyph_Down.bmp"},
+    {&TForm1::ExitBtn, "ExitBtn", 592, 352, 57, 57, "Glyph_Exit.bmp"},
+};
+
 namespace {
 
 QFont BoldFont(int points) {
@@ -71,15 +101,6 @@ void TForm1::CreateControls() {
   Image1->setGeometry(8, 16, 75, 50);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  ConnectBtn = PictureButton("ConnectBtn", 96, 8, 57, 57, "Connect.bmp");
-  DownloadBtn = PictureButton("DownloadBtn", 160, 8, 57, 57, "Glyph_Download.bmp");
-  UploadBtn = PictureButton("UploadBtn", 224, 8, 57, 57, "Glyph_Upload.bmp");
-  SaveBtn = PictureButton("SaveBtn", 288, 8, 57, 57, "Glyph_Save.bmp");
-  SaveAllBtn = PictureButton("SaveAllBtn", 352, 8, 57, 57, "Glyph_SaveAll.bmp");
-  DelBtn = PictureButton("DelBtn", 416, 8, 57, 57, "Glyph_Delete.bmp");
-  DelAllBtn = PictureButton("DelAllBtn", 480, 8, 57, 57, "Glyph_DeleteAll.bmp");
-  CameraBtn = PictureButton("CameraBtn", 544, 8, 57, 57, "Camera-On.bmp");
-  SnapShotBtn = PictureButton("SnapShotBtn", 608, 8, 57, 57, "Glyph_SnapShot.bmp");
 
   ProgressBar1 = new QProgressBar(client);
   ProgressBar1->setObjectName("ProgressBar1");
@@ -133,27 +154,17 @@ void TForm1::CreateControls() {
   CheckBox1->setGeometry(208, 384, 305, 25);
   CheckBox1->setFont(BoldFont(10));
 
-  LockBtn = PictureButton("LockBtn", 592, 96, 57, 41, "Glyph_Lock.bmp");
-  ZoomOutBtn = PictureButton("ZoomOutBtn", 552, 144, 57, 41, "Glyph_ZoomOut.bmp");
-  ZoomInBtn = PictureButton("ZoomInBtn", 632, 144, 57, 41, "Glyph_ZoomIn.bmp");
-  UpBtn = PictureButton("UpBtn", 584, 192, 73, 33, "Glyph_Up.bmp");
-  LeftBtn = PictureButton("LeftBtn", 544, 216, 33, 73, "Glyph_Left.bmp");
-  CentralBtn = PictureButton("CentralBtn", 600, 232, 41, 41, "Glyph_Central.bmp");
-  RightBtn = PictureButton("RightBtn", 664, 216, 33, 73, "Glyph_Right.bmp");
-  DownBtn = PictureButton("DownBtn", 584, 280, 73, 33, "Glyph_Down.bmp");
-  ExitBtn = PictureButton("ExitBtn", 592, 352, 57, 57, "Glyph_Exit.bmp");
+  for (const PictureButtonDesign& design : kPictureButtons) this->*design.member = PictureButton(design);
   ExitBtn->setToolTip("Exit");
 }
 
-QPushButton* TForm1::PictureButton(const char* name, int left, int top, int width, int height,
-                                   const char* glyphFile) {
+QPushButton* TForm1::PictureButton(const PictureButtonDesign& design) {
   auto* button = new QPushButton(centralWidget());
-  button->setObjectName(name);
-  button->setGeometry(left, top, width, height);
+  button->setObjectName(design.name);
+  button->setGeometry(design.left, design.top, design.width, design.height);
   button->setFocusPolicy(Qt::NoFocus);
-  const QIcon glyph = LoadGlyph(std::string(":/glyphs/") + glyphFile);
-  button->setIcon(glyph);
-  button->setIconSize(QSize(width - 8, height - 8));
+  button->setIcon(LoadGlyph(std::string(":/glyphs/") + design.glyph));
+  button->setIconSize(QSize(design.width - 8, design.height - 8));
   return button;
 }
 

@@ -32,6 +32,7 @@ class TCmdProcThread;
 class CommandProcedures;
 class DeviceBoxes;
 class WindowCommandUi;
+struct PictureButtonDesign;
 
 class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView {
   Q_OBJECT
@@ -124,8 +125,7 @@ private:
   void CreateControls();
   void CreateMenus();
   void CreateTimers();
-  QPushButton* PictureButton(const char* name, int left, int top, int width, int height,
-                             const char* glyphFile);
+  QPushButton* PictureButton(const PictureButtonDesign& design);
   void ConnectHandlers();
   // Runs a handler; an exception escaping it is shown in the standard error box.
   void Guarded(const std::function<void()>& handler);
