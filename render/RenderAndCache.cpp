@@ -1,0 +1,49 @@
+#include "render/RenderAndCache.h"
+
+#include "render/JpegCodec.h"
+
+namespace vexa {
+namespace {
+
+uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >> 24); }
+
+// The preview picture stretched (halftone) to the enlarged size, then the panel-sized window
+// at the geometry's offset copied out of it pixel for pixel.
+TBitmap PanelViewOf(const TBitmap& previewPicture, const ImageGeometry& geometry) {
+  TBitmap enlarged(geometry.width, geometry.height, PixelFormat::Bits24);
+  enlarged.Canvas().StretchHalftone({0, 0, geometry.width, geometry.height}, previewPicture,
+                                    {0, 0, previewPicture.Width(), previewPicture.Height()});
+  TBitmap panelView(kPanelWidth, kPanelHeight, PixelFormat::Bits24);
+  panelView.Canvas().Draw(geometry.left, geometry.top, enlarged);
+  return panelView;
+}
+
+} // namespace
+
+ImageGeometry ZoomGeometry(uint8_t zoomCode) {
+  const float scale = 1.0f - kCropFraction[zoomCode & 0x0F];
+  ImageGeometry geometry;
+  geometry.width = static_cast<int>(static_cast<float>(kPanelWidth) / scale);
+  geometry.height = static_cast<int>(static_cast<float>(kPanelHeight) / scale);
+  geometry.left = (kPanelWidth - geometry.width) / 2;
+  geometry.top = (kPanelHeight - geometry.height) / 2;
+  geometry.stretch = true;
+  return geometry;
+}
+
+RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
+                            PreviewView& view, const std::string& cachePath) {
+  RenderResult result;
+  TBitmap decoded;
+  if (!DecodeJpegStream(decoded, data, &result.error)) return result;
+
+  previewPicture.Canvas().Draw(0, 0, decoded);
+  const ImageGeometry geometry = ZoomGeometry(ZoomCodeOf(pictureId));
+  view.SetPreviewGeometry(geometry);
+  view.PreviewChanged();
+
+  result.ok = PanelViewOf(previewPicture, geometry).SaveToFile(cachePath, &result.error);
+  return result;
+}
+
+} // namespace vexa
