@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -61,13 +62,12 @@ TEST(Overlays, RulerLengthOnlyForRangesZeroAndTwo) {
 
 class OverlayDrawing : public testing::Test {
 protected:
+  // Text needs Qt's font database, which needs a GUI application object.
   static void SetUpTestSuite() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "overlays_test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
   }
+  static void TearDownTestSuite() { app_.reset(); }
 
   static TBitmap Filled(TColor color, TColor brush) {
     TBitmap bitmap(320, 240);
@@ -86,6 +86,12 @@ protected:
   }
 
   static bool SamePixels(const TBitmap& a, const TBitmap& b) { return a.Image() == b.Image(); }
+
+private:
+  static inline int argc_ = 1;
+  static inline char name_[] = "overlays_test";
+  static inline char* argv_[] = {name_, nullptr};
+  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 // Every red pixel of the ruler: the base line up to but not including x = 225, ten pixels of
