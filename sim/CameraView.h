@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "protocol/Packets.h"
-#include "sim/Specimen.h"
+#include "sim/SlideSample.h"
 
 namespace vexa::sim {
 

@@ -1,4 +1,4 @@
-#include "sim/Specimen.h"
+#include "sim/SlideSample.h"
 
 #include <QPainter>
 #include <QPainterPath>
