@@ -267,6 +267,11 @@ void TForm1::SetControlEnabled(Control control, bool enabled) {
   widgets[static_cast<int>(control)]->setEnabled(enabled);
 }
 
+int TForm1::SelectedRow() const {
+  QTreeWidgetItem* item = ListView1->currentItem();
+  return item && item->isSelected() ? ListView1->indexOfTopLevelItem(item) : -1;
+}
+
 void TForm1::SetListPopupEnabled(bool enabled) { listPopupEnabled_ = enabled; }
 
 void TForm1::PreviewChanged() { Image3->SetPicture(state_.rendering.previewPicture.Image()); }

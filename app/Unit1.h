@@ -81,6 +81,8 @@ public:
   // Stores a request for the command thread and resumes it.
   void RequestCommand(uint16_t code);
   bool LiveViewOn() const { return liveViewOn_; }
+  // The selected row of ListView1, -1 when none.
+  int SelectedRow() const;
 
   // ButtonPanel
   void SetControlEnabled(Control control, bool enabled) override;

@@ -1,6 +1,7 @@
 #include "app/WindowCommandUi.h"
 
 #include <QProgressBar>
+#include <QTreeWidget>
 
 #include "app/Unit1.h"
 
@@ -20,6 +21,30 @@ void WindowCommandUi::SetControlEnabled(Control control, bool enabled) {
 
 void WindowCommandUi::SetConnected(bool connected) {
   form_.Hand().Post([this, connected] { form_.SetConnected(connected); });
+}
+
+void WindowCommandUi::ClearRows() {
+  form_.Hand().Post([this] { form_.ListView1->clear(); });
+}
+
+void WindowCommandUi::AddRow(const PictureRow& row) {
+  form_.Hand().Post([this, row] {
+    new QTreeWidgetItem(form_.ListView1, {QString::fromStdString(row.name),
+                                          QString::fromStdString(row.size),
+                                          QString::fromStdString(row.zoom)});
+  });
+}
+
+void WindowCommandUi::RemoveRow(int row) {
+  form_.Hand().Post([this, row] { delete form_.ListView1->takeTopLevelItem(row); });
+}
+
+int WindowCommandUi::SelectedRow() {
+  return form_.Hand().Invoke<int>([this] { return form_.SelectedRow(); }, -1);
+}
+
+int WindowCommandUi::RowCount() {
+  return form_.Hand().Invoke<int>([this] { return form_.ListView1->topLevelItemCount(); }, 0);
 }
 
 } // namespace vexa

@@ -13,6 +13,11 @@ public:
   void ApplyButtons(ButtonSet set) override;
   void SetControlEnabled(Control control, bool enabled) override;
   void SetConnected(bool connected) override;
+  void ClearRows() override;
+  void AddRow(const PictureRow& row) override;
+  void RemoveRow(int row) override;
+  int SelectedRow() override;
+  int RowCount() override;
 
 private:
   TForm1& form_;

@@ -26,6 +26,9 @@ std::optional<PacketCode> KeyOf(uint16_t request) {
 
 void CommandProcedures::Run(uint16_t request) {
   if (request == ReqConnect) Connect();
+  else if (request == ReqDownloadAll) DownloadAll();
+  else if (request == ReqDeleteSelected) DeleteSelected();
+  else if (request == ReqDeleteAll) DeleteAll();
   else if (const auto key = KeyOf(request)) SendKey(*key);
 }
 

@@ -2,7 +2,9 @@
 // The command procedures the command thread runs, one per request.
 #include <functional>
 
+#include "library/PictureTable.h"
 #include "protocol/CommandUi.h"
+#include "protocol/ImageBuffer.h"
 #include "protocol/DeviceBoxes.h"
 #include "protocol/DeviceState.h"
 #include "protocol/RequestCodes.h"
@@ -16,6 +18,10 @@ struct CommandLinks {
   CommandRequestSlot& commandRequest;
   CommandUi& ui;
   DeviceBoxes& boxes;
+  PictureTable& pictureTable;
+  ImageBuffer& downloadedPictures;
+  // The cache folder, complete once the start-up has ended (before any request).
+  const std::string& cacheFolder;
   // The command thread's stop-aware sleep: false once it is stopping.
   std::function<bool(int ms)> sleep;
 };
@@ -32,6 +38,10 @@ public:
 
   void Connect();
   void SendKey(PacketCode key);
+  // Picture transfer commands (PictureCommands.cpp).
+  void DownloadAll();
+  void DeleteSelected();
+  void DeleteAll();
 
 private:
   // Probes the open port; on an answer reports the connection.

@@ -1,9 +1,17 @@
 #pragma once
 // What the command procedures change on the window. Every call is handed to the window thread
 // in order; the procedure does not wait for it.
+#include <string>
+
 #include "liveview/ButtonStates.h"
 
 namespace vexa {
+
+// The three texts of a picture list row: Name, Size, Zoom.
+struct PictureRow {
+  std::string name, size, zoom;
+  bool operator==(const PictureRow&) const = default;
+};
 
 class CommandUi {
 public:
@@ -13,6 +21,13 @@ public:
   virtual void SetControlEnabled(Control control, bool enabled) = 0;
   // Sets the window's Connected flag and updates the connect button's picture and hint.
   virtual void SetConnected(bool connected) = 0;
+  // The picture list ListView1.
+  virtual void ClearRows() = 0;
+  virtual void AddRow(const PictureRow& row) = 0;
+  virtual void RemoveRow(int row) = 0;
+  // These two wait for the window thread's answer: the selected row (-1: none), the row count.
+  virtual int SelectedRow() = 0;
+  virtual int RowCount() = 0;
 };
 
 } // namespace vexa
