@@ -13,6 +13,7 @@
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/RequestCodes.h"
+#include "protocol/SnapshotState.h"
 #include "render/FrameRing.h"
 #include "render/Preview.h"
 #include "serial/ReceiveBuffer.h"
@@ -32,6 +33,10 @@ struct DeviceExchange {
   ImageBuffer downloadedPictures;
   ImageBuffer snapshotPictures;
   CommandRequestSlot commandRequest{ReqNone};
+  SnapshotState snapshot;
+  // The picture last shown from the list, and the word of the last live frame.
+  std::atomic<uint32_t> currentPictureId{0};
+  std::atomic<uint32_t> currentPictureNumber{0};
 };
 
 struct Rendering {

@@ -136,7 +136,7 @@ void TForm1::CreateWorkers() {
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
       serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
-      device.pictureTable, device.downloadedPictures, state_.config.cacheFolder,
+      device.pictureTable, device.downloadedPictures, state_.config.cacheFolder, device.snapshot,
       [this](int ms) { return cmdProcThread_->SleepMs(ms); }});
   cmdProcThread_ = std::make_unique<TCmdProcThread>(
       device.commandRequest, [this](uint16_t request) { procedures_->Run(request); });

@@ -272,6 +272,12 @@ int TForm1::SelectedRow() const {
   return item && item->isSelected() ? ListView1->indexOfTopLevelItem(item) : -1;
 }
 
+void TForm1::ShowStretchedInPreview(const TBitmap& source) {
+  TBitmap& preview = state_.rendering.previewPicture;
+  preview.Canvas().StretchDraw({0, 0, preview.Width(), preview.Height()}, source);
+  PreviewChanged();
+}
+
 void TForm1::SetListPopupEnabled(bool enabled) { listPopupEnabled_ = enabled; }
 
 void TForm1::PreviewChanged() { Image3->SetPicture(state_.rendering.previewPicture.Image()); }

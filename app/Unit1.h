@@ -81,6 +81,9 @@ public:
   // Stores a request for the command thread and resumes it.
   void RequestCommand(uint16_t code);
   bool LiveViewOn() const { return liveViewOn_; }
+  Dialogs& Boxes() { return dialogs_; }
+  // Stretches source over the whole of PreviewPicture and shows it.
+  void ShowStretchedInPreview(const TBitmap& source);
   // The selected row of ListView1, -1 when none.
   int SelectedRow() const;
 

@@ -47,4 +47,27 @@ int WindowCommandUi::RowCount() {
   return form_.Hand().Invoke<int>([this] { return form_.ListView1->topLevelItemCount(); }, 0);
 }
 
+std::optional<FileDialogResult> WindowCommandUi::ChoosePictureFile() {
+  return form_.Hand().Invoke<std::optional<FileDialogResult>>(
+      [this] {
+        return form_.Boxes().OpenFile(
+            {"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
+      },
+      std::nullopt);
+}
+
+std::optional<std::string> WindowCommandUi::ChooseSnapshotFile(const std::string& proposedName) {
+  return form_.Hand().Invoke<std::optional<std::string>>(
+      [this, &proposedName]() -> std::optional<std::string> {
+        const auto chosen = form_.Boxes().SaveFile({"", "", proposedName});
+        if (!chosen) return std::nullopt;
+        return chosen->path;
+      },
+      std::nullopt);
+}
+
+void WindowCommandUi::ShowUploadPreview(const TBitmap& source) {
+  form_.Hand().Post([this, source] { form_.ShowStretchedInPreview(source); });
+}
+
 } // namespace vexa

@@ -18,6 +18,9 @@ public:
   void RemoveRow(int row) override;
   int SelectedRow() override;
   int RowCount() override;
+  std::optional<FileDialogResult> ChoosePictureFile() override;
+  std::optional<std::string> ChooseSnapshotFile(const std::string& proposedName) override;
+  void ShowUploadPreview(const TBitmap& source) override;
 
 private:
   TForm1& form_;

@@ -29,6 +29,9 @@ void CommandProcedures::Run(uint16_t request) {
   else if (request == ReqDownloadAll) DownloadAll();
   else if (request == ReqDeleteSelected) DeleteSelected();
   else if (request == ReqDeleteAll) DeleteAll();
+  else if (request == ReqLiveView) LiveView();
+  else if (request == ReqSnapshot) Snapshot();
+  else if (request == ReqUpload) Upload();
   else if (const auto key = KeyOf(request)) SendKey(*key);
 }
 

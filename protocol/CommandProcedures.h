@@ -5,6 +5,7 @@
 #include "library/PictureTable.h"
 #include "protocol/CommandUi.h"
 #include "protocol/ImageBuffer.h"
+#include "protocol/SnapshotState.h"
 #include "protocol/DeviceBoxes.h"
 #include "protocol/DeviceState.h"
 #include "protocol/RequestCodes.h"
@@ -22,6 +23,7 @@ struct CommandLinks {
   ImageBuffer& downloadedPictures;
   // The cache folder, complete once the start-up has ended (before any request).
   const std::string& cacheFolder;
+  SnapshotState& snapshot;
   // The command thread's stop-aware sleep: false once it is stopping.
   std::function<bool(int ms)> sleep;
 };
@@ -42,6 +44,10 @@ public:
   void DownloadAll();
   void DeleteSelected();
   void DeleteAll();
+  // Camera commands (CameraCommands.cpp).
+  void LiveView();
+  void Snapshot();
+  void Upload();
 
 private:
   // Probes the open port; on an answer reports the connection.

@@ -1,9 +1,12 @@
 #pragma once
 // What the command procedures change on the window. Every call is handed to the window thread
 // in order; the procedure does not wait for it.
+#include <optional>
 #include <string>
 
 #include "liveview/ButtonStates.h"
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
 
 namespace vexa {
 
@@ -28,6 +31,11 @@ public:
   // These two wait for the window thread's answer: the selected row (-1: none), the row count.
   virtual int SelectedRow() = 0;
   virtual int RowCount() = 0;
+  // Upload and snapshot: these two wait for the user; nothing when cancelled.
+  virtual std::optional<FileDialogResult> ChoosePictureFile() = 0;
+  virtual std::optional<std::string> ChooseSnapshotFile(const std::string& proposedName) = 0;
+  // Shows source stretched over the whole preview Image3.
+  virtual void ShowUploadPreview(const TBitmap& source) = 0;
 };
 
 } // namespace vexa

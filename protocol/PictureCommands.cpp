@@ -1,12 +1,106 @@
 // List and download all, delete the selected picture, delete all pictures.
+#include "library/CacheFolder.h"
+#include "library/PictureRows.h"
+#include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
+#include "protocol/HostPackets.h"
+#include "protocol/MessageFormat.h"
 
 namespace vexa {
+namespace {
 
-void CommandProcedures::DownloadAll() {}
+constexpr int kPollMs = 100;
+constexpr int kListPolls = 11;
+constexpr int kPicturePolls = 51;
+constexpr int kDownloadProgressEnd = 80;
+constexpr int kNoPicturesMessage = 8;
+constexpr int kNoListMessage = 9;
+constexpr int kDeleteAllMessage = 10;
+constexpr int kDeleteOneMessage = 13;
 
-void CommandProcedures::DeleteSelected() {}
+enum class Wait { Answered, TimedOut, Stopped };
 
-void CommandProcedures::DeleteAll() {}
+// Polls ReplyState every 100 ms until it is no longer Pending, at most polls sleeps.
+Wait WaitForReply(const CommandLinks& links, int polls) {
+  for (int slept = 0; links.state.replyState.load() == ReplyState::Pending; ++slept) {
+    if (slept == polls) return Wait::TimedOut;
+    if (!links.sleep(kPollMs)) return Wait::Stopped;
+  }
+  return Wait::Answered;
+}
+
+void ShowRows(const CommandLinks& links) {
+  links.ui.ClearRows();
+  const int count = EntryCount(links.pictureTable);
+  for (int i = 0; i < count; ++i) links.ui.AddRow(RowTexts(links.pictureTable.entries[i]));
+}
+
+// Asks for every listed picture in table order; false when the thread stops meanwhile.
+bool RequestPictures(const CommandLinks& links) {
+  const int count = EntryCount(links.pictureTable);
+  for (int i = 0; i < count; ++i) {
+    links.state.replyState.store(ReplyState::Pending);
+    WritePacketWithArgument(links.port, PacketCode::GetPicture,
+                            PictureNumberOf(links.pictureTable.entries[i].pictureId));
+    if (WaitForReply(links, kPicturePolls) == Wait::Stopped) return false;
+    links.ui.SetProgress((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
+  }
+  return true;
+}
+
+void DownloadListed(const CommandLinks& links) {
+  links.downloadedPictures.Clear();
+  links.ui.ApplyButtons(ButtonSet::Busy);
+  links.ui.SetControlEnabled(Control::CameraBtn, false);
+  links.ui.SetProgress(0);
+  if (RequestPictures(links)) links.state.downloadFinished.store(true);
+}
+
+} // namespace
+
+void CommandProcedures::DownloadAll() {
+  links_.state.replyState.store(ReplyState::Pending);
+  WritePacket(links_.port, PacketCode::ListPictures);
+  const Wait listed = WaitForReply(links_, kListPolls);
+  if (listed == Wait::Stopped) return;
+  if (listed == Wait::TimedOut) {
+    links_.boxes.ShowError(BoxText::Message(kNoListMessage));
+    return;
+  }
+  if (links_.state.replyState.load() == ReplyState::Failed) return;
+  ShowRows(links_);
+  if (EntryCount(links_.pictureTable) == 0) {
+    links_.boxes.ShowInfo(BoxText::Message(kNoPicturesMessage));
+    links_.downloadedPictures.Clear();
+    return;
+  }
+  DownloadListed(links_);
+}
+
+// Deletes the picture that the selected row shows: its PictureId comes from the row's own
+// entry, whatever the downloaded pictures hold.
+void CommandProcedures::DeleteSelected() {
+  const int r = links_.ui.SelectedRow();
+  if (r < 0 || r >= EntryCount(links_.pictureTable)) return;
+  const uint32_t id = links_.pictureTable.entries[r].pictureId;
+  const auto format = [id](const std::string& text) { return FormatWithNumber(text, id); };
+  if (!links_.boxes.AskOkCancel(kDeleteOneMessage, format)) return;
+  WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id);
+  const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);
+  if (node >= 0) links_.downloadedPictures.RemoveAt(node);
+  RemoveEntry(links_.pictureTable, r, links_.ui.RowCount());
+  DeleteFileIfExists(CacheFileName(links_.cacheFolder, PictureNumberOf(id)));
+  links_.ui.RemoveRow(r);
+  links_.state.deviceMemoryFull.store(false);
+}
+
+void CommandProcedures::DeleteAll() {
+  if (!links_.boxes.AskOkCancel(kDeleteAllMessage, FormatWithoutArgument)) return;
+  WritePacket(links_.port, PacketCode::DeleteAllPictures);
+  DeleteCachedPictures(links_.cacheFolder, links_.downloadedPictures);
+  links_.ui.ClearRows();
+  links_.downloadedPictures.Clear();
+  links_.state.deviceMemoryFull.store(false);
+}
 
 } // namespace vexa
