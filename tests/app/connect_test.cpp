@@ -6,8 +6,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "sim/Microscope.h"
-#include "tests/support/VexaHarness.h"
+#include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WireRecord.h"
 
 using namespace std::chrono;
@@ -16,34 +15,16 @@ using namespace vexa::test;
 
 namespace {
 
-struct WithMicroscope {
-  VexaHarness vexa;
-  std::string wireLog = vexa.profile / "wire.log";
-  std::unique_ptr<sim::Microscope> microscope;
-
-  explicit WithMicroscope(int probeDelayMs = 20, int port = 1) {
-    sim::SimConfig config;
-    config.portDir = vexa.ports.Path();
-    config.portNumber = port;
-    config.probeDelayMs = probeDelayMs;
-    config.wireLog = wireLog;
-    microscope = std::make_unique<sim::Microscope>(config);
-    EXPECT_TRUE(microscope->Start());
-    vexa.Start();
-  }
-
-  // Clicks ConnectBtn and waits for the scan's box.
-  void Connect() {
-    vexa.Form().ConnectBtn->click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !vexa.dialogs.Boxes().empty(); }, seconds(20)));
-    ProcessEventsFor(milliseconds(100));
-  }
-};
+sim::SimConfig AnsweringAfter(int probeDelayMs) {
+  sim::SimConfig config;
+  config.probeDelayMs = probeDelayMs;
+  return config;
+}
 
 } // namespace
 
 TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
-  WithMicroscope run;
+  MicroscopeHarness run;
   run.Connect();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
@@ -65,7 +46,7 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
 }
 
 TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
-  WithMicroscope run(400);
+  MicroscopeHarness run(AnsweringAfter(400));
   run.Connect();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
@@ -81,7 +62,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
 }
 
 TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
-  WithMicroscope run;
+  MicroscopeHarness run;
   run.Connect();
   TForm1& form = run.vexa.Form();
   form.CheckBox1->setEnabled(false);  // a state no set touches
@@ -101,7 +82,7 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
 }
 
 TEST(Connect, EachRemoteKeySendsItsPacket) {
-  WithMicroscope run;
+  MicroscopeHarness run;
   run.Connect();
   TForm1& form = run.vexa.Form();
   const std::pair<QPushButton*, const char*> keys[] = {
