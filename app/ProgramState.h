@@ -37,6 +37,9 @@ struct DeviceExchange {
   // The picture last shown from the list, and the word of the last live frame.
   std::atomic<uint32_t> currentPictureId{0};
   std::atomic<uint32_t> currentPictureNumber{0};
+  // Published copies of the overlay check boxes, for the live frames.
+  std::atomic<bool> showMagnification{false};
+  std::atomic<bool> showRuler{false};
 };
 
 struct Rendering {

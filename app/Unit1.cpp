@@ -237,6 +237,16 @@ void TForm1::ConnectHandlers() {
   on(ZoomOutBtn, &QPushButton::clicked, &TForm1::ZoomOutBtnClick);
   on(LockBtn, &QPushButton::clicked, &TForm1::LockBtnClick);
   on(ZoomInBtn, &QPushButton::clicked, &TForm1::ZoomInBtnClick);
+  on(ListView1, &QTreeWidget::itemClicked, &TForm1::ListView1Click);
+  on(CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);
+  on(CheckBox2, &QCheckBox::clicked, &TForm1::CheckBox2Click);
+  on(SaveBtn, &QPushButton::clicked, &TForm1::SaveBtnClick);
+  on(SaveAllBtn, &QPushButton::clicked, &TForm1::SaveAllBtnClick);
+  on(DelBtn, &QPushButton::clicked, &TForm1::DelBtnClick);
+  on(Delete1, &QAction::triggered, &TForm1::Delete1Click);
+  on(DelAllBtn, &QPushButton::clicked, &TForm1::DelAllBtnClick);
+  on(DownloadBtn, &QPushButton::clicked, &TForm1::DownloadBtnClick);
+  on(UploadBtn, &QPushButton::clicked, &TForm1::UploadBtnClick);
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (listPopupEnabled_) PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
   });
@@ -256,7 +266,6 @@ void TForm1::ShowStandardError(const std::string& text) {
 
 void TForm1::Timer1Timer() { state_.serial.serialPort.PumpReceive(); }
 
-void TForm1::Timer2Timer() {}
 
 void TForm1::Timer3Timer() {}
 

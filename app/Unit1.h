@@ -9,6 +9,7 @@
 
 #include "app/ProgramState.h"
 #include "dialogs/AboutDlg.h"
+#include "library/FillCache.h"
 #include "liveview/ButtonStates.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
@@ -34,7 +35,7 @@ class DeviceBoxes;
 class WindowCommandUi;
 struct PictureButtonDesign;
 
-class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView {
+class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView, public FillCacheView {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 706;
@@ -73,6 +74,18 @@ public:
   void ZoomOutBtnClick();
   void LockBtnClick();
   void ZoomInBtnClick();
+  void ListView1Click();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void SaveBtnClick();
+  void SaveAllBtnClick();
+  void DelBtnClick();
+  void Delete1Click();
+  void DelAllBtnClick();
+  void DownloadBtnClick();
+  void UploadBtnClick();
+  void ShowSelectedPicture();
+  void ShowStillPicture(const std::string& path);
 
   // The three button-state sets and the connect button's picture and hint.
   void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
@@ -97,8 +110,16 @@ public:
   // What the About dialog's creation reads.
   AboutTexts AboutInputs() const;
 
+  // FillCacheView
+  void SetProgress(int value) override;
+  void ShowDownloadFinished() override;
+  void ReportRenderFailure(const std::string& text) override;
+  void DownloadReady() override;
+
   // Boxes of the window thread.
   void ShowStandardError(const std::string& text);
+  // Message n of the current language in a box titled as the device boxes are.
+  void ShowMessageBox(int message, BoxIcon icon);
 
   // Controls, named as designed.
   QLabel* Image1 = nullptr;
@@ -147,6 +168,10 @@ private:
   // Shut-down.
   void FormClose();
   void SendDetachAndWait();
+
+  // The overlay check boxes.
+  void CheckBoxClick();
+  void PublishOverlayChoice();
 
   // Remote keys.
   void PlainKeyClick(uint16_t request);

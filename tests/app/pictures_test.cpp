@@ -1,0 +1,252 @@
+// Pictures through the window against the simulator: download with its bar, boxes and cache
+// files; an empty list, no list, a picture that never arrives; showing a row with overlays;
+// save, save all, delete one and delete all.
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/ImageControl.h"
+#include "platform/Bitmap.h"
+#include "render/JpegCodec.h"
+#include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WireRecord.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+sim::SimConfig ThreePictures() {
+  sim::SimConfig config;
+  config.pictures = 3;
+  config.zoomCodes = {0x00, 0x21, 0x2F};
+  return config;
+}
+
+struct Downloaded : MicroscopeHarness {
+  std::vector<int> bar;
+
+  explicit Downloaded(sim::SimConfig config = ThreePictures()) : MicroscopeHarness(config) {
+    EXPECT_TRUE(Connect());
+    QObject::connect(vexa.Form().ProgressBar1, &QProgressBar::valueChanged,
+                     [this](int value) { bar.push_back(value); });
+  }
+
+  // Clicks Download and waits for the box that ends it.
+  void Download(milliseconds limit = seconds(20)) {
+    const size_t before = Boxes().size();
+    vexa.Form().DownloadBtn->click();
+    EXPECT_TRUE(WaitForBoxes(before + 1, limit));
+    ProcessEventsFor(milliseconds(100));
+  }
+
+  TForm1& Form() { return vexa.Form(); }
+  std::string CacheFile(uint32_t number) {
+    return Form().State().config.cacheFolder + std::to_string(number) + ".bmp";
+  }
+  void ClickRow(int row) {
+    QTreeWidgetItem* item = Form().ListView1->topLevelItem(row);
+    Form().ListView1->setCurrentItem(item);
+    Form().ListView1Click();
+  }
+  std::vector<std::string> HostPacketsAfterConnect() {
+    auto packets = HostPackets(wireLog);
+    packets.erase(packets.begin(), packets.begin() + 2);  // Probe, Attach
+    return packets;
+  }
+};
+
+std::vector<std::string> Rows(QTreeWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    rows.push_back((item->text(0) + ' ' + item->text(1) + ' ' + item->text(2)).toStdString());
+  }
+  return rows;
+}
+
+bool IsRed(TColor c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
+
+} // namespace
+
+TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
+  Downloaded run;
+  run.Download();
+  TForm1& form = run.Form();
+  const auto boxes = run.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, run.Message(7));
+  EXPECT_EQ(boxes[1].icon, BoxIcon::Information);
+  EXPECT_EQ(run.HostPacketsAfterConnect(),
+            (std::vector<std::string>{"F8 21 00 00", "F8 22 04 00", "01 00 00 00", "F8 22 04 00",
+                                      "02 00 00 00", "F8 22 04 00", "03 00 00 00"}));
+  EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
+  const auto& table = form.State().device.pictureTable;
+  auto size = [&](int i) {
+    std::string digits = std::to_string(table.entries[i].size);
+    return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
+  };
+  EXPECT_EQ(Rows(form.ListView1), (std::vector<std::string>{"00000001.jpg " + size(0) + " 7",
+                                                            "00000002.jpg " + size(1) + " 32",
+                                                            "00000003.jpg " + size(2) + " 108"}));
+  for (uint32_t number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    TBitmap cached;
+    ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(number)));
+    EXPECT_EQ(cached.Width(), 320);
+    EXPECT_EQ(cached.Height(), 240);
+    EXPECT_EQ(cached.Format(), PixelFormat::Bits24);
+    // The zoom correction keeps the centre: the cache's centre is the picture's centre.
+    auto data = form.State().device.downloadedPictures.DataAt(int(number) - 1);
+    ASSERT_TRUE(data.has_value());
+    TBitmap source;
+    ASSERT_TRUE(DecodeJpegStream(source, *data));
+    const TColor a = cached.Canvas().Pixel(160, 120), b = source.Canvas().Pixel(160, 120);
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
+  }
+  EXPECT_TRUE(form.DownloadBtn->isEnabled() && form.CameraBtn->isEnabled());
+}
+
+TEST(Pictures, EmptyListShowsMessage8AndNoList) {
+  sim::SimConfig config;
+  config.pictures = 0;
+  Downloaded run(config);
+  run.Download();
+  EXPECT_EQ(run.Boxes().back().text, run.Message(8));
+  EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Information);
+  EXPECT_EQ(run.Form().ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(run.HostPacketsAfterConnect(), std::vector<std::string>{"F8 21 00 00"});
+}
+
+TEST(Pictures, NoListInTimeShowsMessage9) {
+  Downloaded run;
+  run.microscope->Stop();
+  run.Download();
+  EXPECT_EQ(run.Boxes().back().text, run.Message(9));
+  EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
+}
+
+TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
+  sim::SimConfig config = ThreePictures();
+  config.cutOff = true;  // the first picture stops half-way
+  Downloaded run(config);
+  run.Download(seconds(30));
+  TForm1& form = run.Form();
+  EXPECT_EQ(run.Boxes().back().text, run.Message(7));
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 2u);
+  EXPECT_FALSE(fs::exists(run.CacheFile(1)));
+  EXPECT_TRUE(fs::exists(run.CacheFile(2)) && fs::exists(run.CacheFile(3)));
+  // Row 0 shows nothing; rows 1 and 2 show their own pictures.
+  run.ClickRow(1);
+  EXPECT_EQ(form.State().device.currentPictureId.load(), MakePictureId(2, 0x21));
+  const auto before = form.Image4->Picture();
+  run.ClickRow(0);
+  EXPECT_EQ(form.State().device.currentPictureId.load(), MakePictureId(2, 0x21));
+  EXPECT_EQ(form.Image4->Picture(), before);
+}
+
+TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {
+  Downloaded run;
+  run.Download();
+  TForm1& form = run.Form();
+  run.ClickRow(2);
+  EXPECT_TRUE(form.Image4->isVisible() || !form.isVisible());
+  TBitmap cached;
+  ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(3)));
+  EXPECT_EQ(form.Image4->Picture().convertToFormat(QImage::Format_RGB32),
+            cached.Image().convertToFormat(QImage::Format_RGB32));
+  form.CheckBox1->click();  // Show Ruler
+  EXPECT_TRUE(IsRed(form.Image4->Picture().pixel(40, 229)));
+  form.CheckBox1->click();
+  EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(40, 229)) &&
+               IsRed(form.Image4->Picture().pixel(132, 216)));
+  // While live frames are routed, the check boxes redraw nothing.
+  form.State().device.state.showLiveFrames = true;
+  form.CheckBox1->click();
+  EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(132, 216)));
+}
+
+TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
+  Downloaded run;
+  run.Download();
+  TForm1& form = run.Form();
+  const std::string target = run.vexa.profile / "saved";
+  fs::create_directory(target);
+  std::ofstream(target + "/00000002.jpg") << "old";
+  run.ClickRow(1);
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/00000002.jpg", 1});
+  form.SaveBtn->click();
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/typed-name.jpg", 1});
+  form.SaveAllBtn->click();
+  const auto asks = run.vexa.dialogs.Asks();
+  ASSERT_GE(asks.size(), 2u);
+  EXPECT_EQ(asks[asks.size() - 2].file.proposedName, "00000002.jpg");
+  EXPECT_EQ(asks.back().file.proposedName, "00000001.jpg");
+  for (const char* name : {"00000001.jpg", "00000002.jpg", "00000003.jpg"}) {
+    SCOPED_TRACE(name);
+    TBitmap saved;
+    ASSERT_TRUE(DecodeJpegFile(saved, target + "/" + name));
+    EXPECT_EQ(saved.Width(), 320);
+    EXPECT_EQ(saved.Height(), 240);
+  }
+  EXPECT_FALSE(fs::exists(target + "/typed-name.jpg"));
+}
+
+TEST(Pictures, DeleteOneSendsTheRowsPictureIdAndRemovesRowEntryAndFile) {
+  Downloaded run;
+  run.Download();
+  TForm1& form = run.Form();
+  run.ClickRow(1);
+  const size_t before = run.Boxes().size();
+  form.DelBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
+  ProcessEventsFor(milliseconds(200));
+  const BoxRequest question = run.Boxes()[before];
+  EXPECT_EQ(question.buttons, BoxButtons::OkCancel);
+  const uint32_t id = MakePictureId(2, 0x21);
+  std::string expected = run.Message(13);
+  expected.replace(expected.find("%d"), 2, std::to_string(id));
+  EXPECT_EQ(question.text, expected);
+  const auto packets = run.HostPacketsAfterConnect();
+  EXPECT_EQ(std::vector<std::string>(packets.end() - 2, packets.end()),
+            (std::vector<std::string>{"F8 23 04 00", "02 00 00 21"}));
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(form.State().device.pictureTable.entries[1].pictureId, MakePictureId(3, 0x2F));
+  EXPECT_EQ(form.State().device.pictureTable.pictureCount, 3);
+  EXPECT_FALSE(fs::exists(run.CacheFile(2)));
+  EXPECT_TRUE(fs::exists(run.CacheFile(3)));
+}
+
+TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
+  Downloaded run;
+  run.Download();
+  TForm1& form = run.Form();
+  run.ClickRow(0);
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  size_t before = run.Boxes().size();
+  form.DelBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
+  ProcessEventsFor(milliseconds(200));
+  EXPECT_EQ(run.HostPacketsAfterConnect().size(), 7u);
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+
+  before = run.Boxes().size();
+  form.DelAllBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
+  ProcessEventsFor(milliseconds(200));
+  std::string question = run.Message(10);
+  question.replace(question.find("%%"), 2, "%");
+  EXPECT_EQ(run.Boxes()[before].text, question);
+  EXPECT_EQ(run.HostPacketsAfterConnect().back(), "F8 24 00 00");
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 0u);
+  for (uint32_t number = 1; number <= 3; ++number) EXPECT_FALSE(fs::exists(run.CacheFile(number)));
+}
