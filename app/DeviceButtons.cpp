@@ -37,11 +37,14 @@ void TForm1::UpdateConnectButton() {
 
 void TForm1::PlainKeyClick(uint16_t request) { RequestCommand(request); }
 
-// Down, zoom out and zoom in stay usable during a live view: the stream is paused first.
+// Down, zoom out and zoom in stay usable during a live view: the stream is paused first. The
+// key is stored only once the live procedure has ended (at most about a second), so it is never
+// dropped by the engine clearing the request after the live procedure.
 void TForm1::PausingKeyClick(uint16_t request) {
   if (liveViewOn_) {
     RequestCommand(ReqLiveViewStop);
     SleepMs(100);
+    for (int waited = 100; waited < 1000 && !cmdProcThread_->Suspended(); waited += 10) SleepMs(10);
   }
   RequestCommand(request);
 }

@@ -247,6 +247,8 @@ void TForm1::ConnectHandlers() {
   on(DelAllBtn, &QPushButton::clicked, &TForm1::DelAllBtnClick);
   on(DownloadBtn, &QPushButton::clicked, &TForm1::DownloadBtnClick);
   on(UploadBtn, &QPushButton::clicked, &TForm1::UploadBtnClick);
+  on(CameraBtn, &QPushButton::clicked, &TForm1::CameraBtnClick);
+  on(SnapShotBtn, &QPushButton::clicked, &TForm1::SnapShotBtnClick);
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (listPopupEnabled_) PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
   });
@@ -264,10 +266,6 @@ void TForm1::ShowStandardError(const std::string& text) {
   dialogs_.MessageBox({"vexa", text, BoxIcon::Error, BoxButtons::Ok, false});
 }
 
-void TForm1::Timer1Timer() { state_.serial.serialPort.PumpReceive(); }
-
-
-void TForm1::Timer3Timer() {}
 
 void TForm1::SetControlEnabled(Control control, bool enabled) {
   QWidget* widgets[] = {ConnectBtn, DownloadBtn, UploadBtn, SaveBtn,    SaveAllBtn, DelBtn,

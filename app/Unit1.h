@@ -10,6 +10,7 @@
 #include "app/ProgramState.h"
 #include "dialogs/AboutDlg.h"
 #include "library/FillCache.h"
+#include "liveview/SnapshotSequence.h"
 #include "liveview/ButtonStates.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
@@ -35,7 +36,11 @@ class DeviceBoxes;
 class WindowCommandUi;
 struct PictureButtonDesign;
 
-class TForm1 : public QMainWindow, public ButtonPanel, public PreviewView, public FillCacheView {
+class TForm1 : public QMainWindow,
+               public ButtonPanel,
+               public PreviewView,
+               public FillCacheView,
+               public SnapshotSequence::Actions {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 706;
@@ -86,6 +91,11 @@ public:
   void UploadBtnClick();
   void ShowSelectedPicture();
   void ShowStillPicture(const std::string& path);
+  void CameraBtnClick();
+  void SnapShotBtnClick();
+  void SetCameraGlyph(bool streamOff);
+  // First step of every Timer1 tick.
+  void ShowNextFrame();
 
   // The three button-state sets and the connect button's picture and hint.
   void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
@@ -115,6 +125,13 @@ public:
   void ShowDownloadFinished() override;
   void ReportRenderFailure(const std::string& text) override;
   void DownloadReady() override;
+
+  // SnapshotSequence::Actions
+  void RequestSnapshot() override;
+  bool SnapshotBusy() override;
+  void SaveSnapshotIfRequested() override;
+  void RestartLiveView() override;
+  const SnapshotSequence& Snapshots() const { return snapshotSequence_; }
 
   // Boxes of the window thread.
   void ShowStandardError(const std::string& text);
@@ -169,6 +186,10 @@ private:
   void FormClose();
   void SendDetachAndWait();
 
+  // Camera mode.
+  void ResetPreviewGeometry();
+  void SaveLastSnapshot(const std::string& path);
+
   // The overlay check boxes.
   void CheckBoxClick();
   void PublishOverlayChoice();
@@ -198,6 +219,9 @@ private:
   bool ending_ = false;
   bool listPopupEnabled_ = false;
   bool liveViewOn_ = false;
+  SnapshotSequence snapshotSequence_;
+  // Set by the parser thread when a live frame is composed; applied before the next is shown.
+  std::atomic<bool> resetPreviewGeometry_{false};
 };
 
 } // namespace vexa

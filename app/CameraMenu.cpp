@@ -1,0 +1,131 @@
+// Camera mode: the camera and snapshot buttons, the three timers' live-view work, saving a
+// snapshot; the live frames' hand-over from the parser thread.
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/Glyphs.h"
+#include "app/ImageControl.h"
+#include "app/Unit1.h"
+#include "library/CacheFolder.h"
+#include "library/SavePictures.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "protocol/CmdProcThread.h"
+#include "render/RenderAndCache.h"
+
+namespace vexa {
+
+void TForm1::CameraBtnClick() {
+  DeviceState& device = state_.device.state;
+  if (!liveViewOn_) {
+    state_.device.commandRequest = ReqLiveView;
+    device.showLiveFrames = true;
+    device.collectDownloads = false;
+    cmdProcThread_->Resume();
+    SetCameraGlyph(false);
+    SnapShotBtn->setEnabled(true);
+    ListView1->setEnabled(false);
+    liveViewOn_ = true;
+    Image4->hide();
+    return;
+  }
+  // The running live procedure sees the changed request within 100 ms and sends LiveStop.
+  state_.device.commandRequest = ReqLiveViewStop;
+  SetCameraGlyph(true);
+  SnapShotBtn->setEnabled(false);
+  ListView1->setEnabled(true);
+  ApplyButtons(ButtonSet::Ready);
+  liveViewOn_ = false;
+}
+
+void TForm1::SnapShotBtnClick() {
+  snapshotSequence_.Start();
+  state_.device.commandRequest = ReqLiveViewStop;
+  SetCameraGlyph(true);
+  SnapShotBtn->setEnabled(false);
+}
+
+void TForm1::SetCameraGlyph(bool streamOff) {
+  const char* file = streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp";
+  const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
+  if (!glyph.isNull()) CameraBtn->setIcon(glyph);
+}
+
+void TForm1::Timer1Timer() {
+  ShowNextFrame();
+  state_.serial.serialPort.PumpReceive();
+  snapshotSequence_.Tick(*this);
+}
+
+void TForm1::Timer3Timer() {
+  if (!liveViewOn_) return;
+  if (!snapshotSequence_.Pending()) state_.device.commandRequest = ReqLiveView;
+  cmdProcThread_->Resume();
+}
+
+// The next finished live frame, if one waits, into the preview; live frames are never shown
+// enlarged.
+void TForm1::ShowNextFrame() {
+  const auto slot = state_.rendering.frameRing->AdvanceDisplay();
+  if (!slot) return;
+  if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
+  state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(*slot));
+  PreviewChanged();
+}
+
+void TForm1::ResetPreviewGeometry() {
+  QRect geometry = Image3->geometry();
+  if (geometry.width() != kPanelWidth) geometry.setRect(0, geometry.top(), kPanelWidth, geometry.height());
+  if (geometry.height() != kPanelHeight) geometry.setRect(geometry.left(), 0, geometry.width(), kPanelHeight);
+  Image3->setGeometry(geometry);
+}
+
+void TForm1::RequestSnapshot() {
+  DeviceExchange& device = state_.device;
+  device.snapshot.busy = true;
+  device.commandRequest = ReqSnapshot;
+  device.state.collectNextSnapshot = true;
+  device.state.showLiveFrames = false;
+  device.state.collectDownloads = false;
+  cmdProcThread_->Resume();
+}
+
+bool TForm1::SnapshotBusy() { return state_.device.snapshot.busy.load(std::memory_order_acquire); }
+
+void TForm1::SaveSnapshotIfRequested() {
+  SnapshotState& snapshot = state_.device.snapshot;
+  if (!snapshot.saveRequested.exchange(false)) return;
+  std::string path;
+  {
+    std::lock_guard<std::mutex> hold(snapshot.lock);
+    path = snapshot.savePath;
+  }
+  SaveLastSnapshot(path);
+}
+
+// The last snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90.
+void TForm1::SaveLastSnapshot(const std::string& path) {
+  const ImageBuffer& snapshots = state_.device.snapshotPictures;
+  if (snapshots.Count() == 0) return;  // no snapshot picture arrived: nothing to save
+  auto data = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
+  const uint32_t id = state_.device.currentPictureNumber;
+  const std::string cacheFile = CacheFileName(state_.config.cacheFolder, PictureNumberOf(id));
+  const RenderResult rendered =
+      RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile);
+  std::string error = rendered.error;
+  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, path, 90, &error)) ShowStandardError(error);
+  DeleteFileIfExists(cacheFile);
+}
+
+void TForm1::RestartLiveView() {
+  DeviceExchange& device = state_.device;
+  device.commandRequest = ReqLiveView;
+  device.state.showLiveFrames = true;
+  device.state.collectDownloads = false;
+  cmdProcThread_->Resume();
+  SetCameraGlyph(false);
+  ListView1->setEnabled(false);
+  SnapShotBtn->setEnabled(true);
+}
+
+} // namespace vexa
