@@ -1,0 +1,29 @@
+#pragma once
+// Saving downloaded pictures as JPEG files: each is read back from its cache bitmap, so it is
+// the zoom-corrected 320 x 240 view without ruler or magnification label.
+#include <cstdint>
+#include <string>
+
+#include "protocol/ImageBuffer.h"
+
+namespace vexa {
+
+constexpr int kSaveOneQuality = 60;
+constexpr int kSaveAllQuality = 90;
+
+// "00000123.jpg": the PictureNumber of pictureId in eight digits with leading zeros, the same
+// name as the picture's row in the list (the zoom code plays no part).
+std::string SavedPictureName(uint32_t pictureId);
+
+// Loads the cache bitmap, encodes it as a JPEG of the quality and writes it to jpegPath,
+// replacing a file of that name. false with the read, coding or write error in *error.
+bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath,
+                             int quality, std::string* error = nullptr);
+
+// Saves every downloaded picture, in list order, into the folder of chosenPath under its own
+// SavedPictureName (the file name in chosenPath is not used). Stops at the first picture that
+// fails, with its error in *error; the files written before it stay.
+bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
+                     const std::string& chosenPath, std::string* error = nullptr);
+
+} // namespace vexa

@@ -1,0 +1,171 @@
+#include "library/SavePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "library/CacheFolder.h"
+#include "render/JpegCodec.h"
+#include "tests/support/TempFolder.h"
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kJpegTolerance = 12;
+
+uint32_t IdOf(uint8_t zoomCode, uint32_t number) { return uint32_t(zoomCode) << 24 | number; }
+
+int Channel(TColor color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+
+// A flat colour of its own for every picture number, so each saved file shows whose it is.
+TColor ColourOf(uint32_t number) { return (0x203040 + number * 0x301810) & 0xFFFFFF; }
+
+class SavePicturesTest : public ::testing::Test {
+protected:
+  SavePicturesTest() {
+    fs::create_directories(cacheFolder);
+    fs::create_directories(outFolder);
+  }
+
+  void WriteCache(uint32_t number) {
+    TBitmap bitmap(320, 240, PixelFormat::Bits24);
+    bitmap.Canvas().brushColor = ColourOf(number);
+    bitmap.Canvas().FillRect({0, 0, 320, 240});
+    std::string error;
+    ASSERT_TRUE(bitmap.SaveToFile(CacheFileName(cacheFolder, number), &error)) << error;
+  }
+
+  // The JPEG file at path decodes to a 320 x 240 picture of the colour of number.
+  static void ExpectPictureOf(const std::string& path, uint32_t number) {
+    TBitmap decoded;
+    std::string error;
+    ASSERT_TRUE(DecodeJpegFile(decoded, path, &error)) << path << ": " << error;
+    EXPECT_EQ(decoded.Width(), 320) << path;
+    EXPECT_EQ(decoded.Height(), 240) << path;
+    const TColor actual = decoded.Canvas().Pixel(160, 120);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(Channel(actual, shift), Channel(ColourOf(number), shift), kJpegTolerance)
+          << path << " channel at bit " << shift;
+  }
+
+  void Download(std::initializer_list<uint32_t> keys) {
+    const uint8_t anyByte = 0xFF;
+    for (uint32_t key : keys) downloaded.Append(key, &anyByte, 1);
+  }
+
+  test::TempFolder folder;
+  std::string cacheFolder = folder / "cache/";
+  std::string outFolder = folder / "out";
+  ImageBuffer downloaded;
+};
+
+TEST(SavedPictureName, EightDigitsOfThePictureNumberWithoutTheZoomCode) {
+  const struct {
+    uint32_t pictureId;
+    const char* name;
+  } rows[] = {
+      {0, "00000000.jpg"},
+      {123, "00000123.jpg"},
+      {IdOf(0x21, 123), "00000123.jpg"},
+      {IdOf(0xFF, 0xFFFFFF), "16777215.jpg"},
+      {IdOf(0x05, 12345678), "12345678.jpg"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(SavedPictureName(row.pictureId), row.name) << std::hex << row.pictureId;
+}
+
+TEST_F(SavePicturesTest, SavesTheCacheBitmapAsJpegReplacingAnExistingFile) {
+  WriteCache(7);
+  const std::string target = outFolder + "/chosen.jpg";
+  folder.WriteFile("out/chosen.jpg", "an older file that is not a picture");
+  std::string error;
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 7), target, 60, &error))
+      << error;
+  ExpectPictureOf(target, 7);
+}
+
+TEST_F(SavePicturesTest, QualityChoosesTheEncoding) {
+  WriteCache(3);
+  std::string error;
+  for (int quality : {60, 90})
+    ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 3),
+                                        outFolder + "/q" + std::to_string(quality) + ".jpg",
+                                        quality, &error))
+        << error;
+  TMemoryStream expected;
+  TBitmap cached;
+  ASSERT_TRUE(cached.LoadFromFile(CacheFileName(cacheFolder, 3)));
+  for (int quality : {60, 90}) {
+    ASSERT_TRUE(EncodeJpegStream(cached, expected, quality));
+    const std::string bytes(reinterpret_cast<const char*>(expected.Data()), expected.Size());
+    EXPECT_EQ(folder.ReadFile("out/q" + std::to_string(quality) + ".jpg"), bytes)
+        << "quality " << quality;
+  }
+}
+
+TEST_F(SavePicturesTest, FailsWithTheErrorAndWritesNothing) {
+  WriteCache(1);
+  const struct {
+    const char* what;
+    std::string cacheFile;
+    std::string target;
+    std::string errorNames;
+  } rows[] = {
+      {"missing cache file", CacheFileName(cacheFolder, 2), outFolder + "/a.jpg",
+       CacheFileName(cacheFolder, 2)},
+      {"target folder missing", CacheFileName(cacheFolder, 1), outFolder + "/none/b.jpg",
+       outFolder + "/none/b.jpg"},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    EXPECT_FALSE(SaveCachedPictureAsJpeg(row.cacheFile, row.target, 60, &error)) << row.what;
+    EXPECT_NE(error.find(row.errorNames), std::string::npos) << row.what << ": " << error;
+    EXPECT_FALSE(fs::exists(row.target)) << row.what;
+  }
+}
+
+TEST_F(SavePicturesTest, SaveAllWritesEveryPictureIntoTheChosenFolderUnderItsOwnName) {
+  for (uint32_t number : {1u, 2u, 3u}) WriteCache(number);
+  Download({IdOf(0x21, 1), 2, IdOf(0x05, 3)});
+  folder.WriteFile("out/00000002.jpg", "an older file of the same name");
+  std::string error;
+  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/typed name.jpg", &error))
+      << error;
+  for (uint32_t number : {1u, 2u, 3u})
+    ExpectPictureOf(outFolder + "/" + SavedPictureName(number), number);
+  EXPECT_FALSE(fs::exists(outFolder + "/typed name.jpg"));
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outFolder)) ++files;
+  EXPECT_EQ(files, 3);
+}
+
+TEST_F(SavePicturesTest, SaveAllUsesQuality90) {
+  WriteCache(4);
+  Download({4});
+  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg"));
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 4), folder / "q90.jpg", 90));
+  EXPECT_EQ(folder.ReadFile("out/00000004.jpg"), folder.ReadFile("q90.jpg"));
+}
+
+TEST_F(SavePicturesTest, SaveAllStopsAtTheFirstMissingCacheFileKeepingEarlierFiles) {
+  WriteCache(1);
+  WriteCache(3);
+  Download({1, 2, 3});
+  std::string error;
+  EXPECT_FALSE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", &error));
+  EXPECT_NE(error.find(CacheFileName(cacheFolder, 2)), std::string::npos) << error;
+  ExpectPictureOf(outFolder + "/00000001.jpg", 1);
+  EXPECT_FALSE(fs::exists(outFolder + "/00000002.jpg"));
+  EXPECT_FALSE(fs::exists(outFolder + "/00000003.jpg"));
+}
+
+TEST_F(SavePicturesTest, SaveAllOfNothingWritesNothing) {
+  EXPECT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg"));
+  EXPECT_TRUE(fs::is_empty(outFolder));
+}
+
+} // namespace
+} // namespace vexa
