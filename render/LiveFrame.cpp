@@ -1,0 +1,33 @@
+#include "render/LiveFrame.h"
+
+#include "render/JpegCodec.h"
+#include "render/Overlays.h"
+
+namespace vexa {
+namespace {
+
+OverlayChoice PublishedChoice(const LiveFrameLinks& links) {
+  return {links.showMagnification.load(std::memory_order_acquire),
+          links.showRuler.load(std::memory_order_acquire)};
+}
+
+} // namespace
+
+bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* data,
+                      uint32_t length) {
+  TBitmap frame;
+  if (!DecodeJpegBytes(frame, data, length)) return false;
+  if (links.resetPreviewGeometry) links.resetPreviewGeometry();
+
+  TBitmap& slot = links.ring.Slot(links.ring.WritePosition());
+  slot.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, frame);
+  links.currentPictureNumber.store(pictureId, std::memory_order_release);
+  slot.Canvas().brushColor = clBlack;
+  DrawOverlays(slot, pictureId, PublishedChoice(links), links.decimalSeparator);
+  links.ring.AdvanceWrite();
+  return true;
+}
+
+std::optional<int> ShowNextFrame(FrameRing& ring) { return ring.AdvanceDisplay(); }
+
+} // namespace vexa

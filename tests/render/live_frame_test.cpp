@@ -1,0 +1,297 @@
+#include "render/LiveFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MemoryStream.h"
+#include "render/JpegCodec.h"
+
+namespace vexa {
+namespace {
+
+constexpr TColor kQuadrants[4] = {0xE01010, 0x10C020, 0x2030D0, 0xF0F0F0};
+constexpr TColor kGrey = 0x808080;
+constexpr int kColourTolerance = 12;
+
+TBitmap Flat(TColor colour, int width = 320, int height = 240) {
+  TBitmap bitmap(width, height);
+  bitmap.Canvas().brushColor = colour;
+  bitmap.Canvas().FillRect({0, 0, width, height});
+  return bitmap;
+}
+
+// Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
+TBitmap Quadrants(int width, int height) {
+  TBitmap bitmap(width, height);
+  const int midX = width / 2, midY = height / 2;
+  const TRect parts[4] = {{0, 0, midX, midY}, {midX, 0, width, midY}, {0, midY, midX, height},
+                          {midX, midY, width, height}};
+  for (int i = 0; i < 4; ++i) {
+    bitmap.Canvas().brushColor = kQuadrants[i];
+    bitmap.Canvas().FillRect(parts[i]);
+  }
+  return bitmap;
+}
+
+std::vector<uint8_t> Jpeg(const TBitmap& bitmap) {
+  TMemoryStream stream;
+  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 100));
+  return stream.Bytes();
+}
+
+// A distinct flat colour for each frame number, far enough apart to survive JPEG coding.
+TColor FrameColour(int frame) {
+  return (static_cast<TColor>(8 * frame) << 16) | (static_cast<TColor>(255 - 8 * frame) << 8) |
+         0x40;
+}
+
+bool Near(TColor actual, TColor expected) {
+  for (int shift : {16, 8, 0}) {
+    const int difference = int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF);
+    if (difference > kColourTolerance || difference < -kColourTolerance) return false;
+  }
+  return true;
+}
+
+// What the slot must hold without overlays: the decoded frame stretched over 320 x 240.
+TBitmap Stretched(const std::vector<uint8_t>& jpeg) {
+  TBitmap decoded;
+  EXPECT_TRUE(DecodeJpegBytes(decoded, jpeg.data(), jpeg.size()));
+  TBitmap expected(FrameRing::kWidth, FrameRing::kHeight);
+  expected.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, decoded);
+  return expected;
+}
+
+bool SamePixels(TBitmap& a, TBitmap& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Canvas().Pixel(x, y) != b.Canvas().Pixel(x, y)) return false;
+  return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+int CountIn(TBitmap& bitmap, const TRect& area, TColor colour) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (bitmap.Canvas().Pixel(x, y) == colour) ++count;
+  return count;
+}
+
+class LiveFrame : public testing::Test {
+protected:
+  // Overlay texts need Qt's font database, which needs a GUI application object.
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+  static void TearDownTestSuite() { app_.reset(); }
+
+  bool Compose(uint32_t pictureId, const std::vector<uint8_t>& jpeg) {
+    return ComposeLiveFrame(links_, pictureId, jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+  }
+  bool ComposeFrame(int frame) {
+    return Compose(0x00000001u + frame, Jpeg(Flat(FrameColour(frame))));
+  }
+  TColor CentreOf(int slot) { return ring_.Slot(slot).Canvas().Pixel(160, 120); }
+
+  FrameRing ring_;
+  std::atomic<uint32_t> currentPictureNumber_{0};
+  std::atomic<bool> showMagnification_{false};
+  std::atomic<bool> showRuler_{false};
+  int resets_ = 0;
+  LiveFrameLinks links_{ring_, currentPictureNumber_, showMagnification_, showRuler_, '.',
+                        [this] { ++resets_; }};
+
+private:
+  static inline int argc_ = 1;
+  static inline char name_[] = "live_frame_test";
+  static inline char* argv_[] = {name_, nullptr};
+  static inline std::unique_ptr<QGuiApplication> app_;
+};
+
+TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {
+  EXPECT_EQ(ShowNextFrame(ring_), std::nullopt) << "nothing is shown before a frame is finished";
+  ASSERT_TRUE(ComposeFrame(3));
+  EXPECT_TRUE(Near(CentreOf(1), FrameColour(3)));
+  EXPECT_EQ(CentreOf(0), clBlack);
+  EXPECT_EQ(ring_.WritePosition(), 2);
+  EXPECT_EQ(resets_, 1);
+  EXPECT_EQ(ShowNextFrame(ring_), 1);
+  EXPECT_EQ(ShowNextFrame(ring_), std::nullopt);
+}
+
+TEST_F(LiveFrame, FramesAreShownInTheOrderTheyWereComposed) {
+  for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(ComposeFrame(frame));
+  EXPECT_EQ(resets_, 5);
+  for (int frame = 0; frame < 5; ++frame) {
+    const std::optional<int> shown = ShowNextFrame(ring_);
+    ASSERT_EQ(shown, frame + 1);
+    EXPECT_TRUE(Near(CentreOf(*shown), FrameColour(frame))) << frame;
+  }
+  EXPECT_EQ(ShowNextFrame(ring_), std::nullopt);
+}
+
+TEST_F(LiveFrame, WhenTwentyNineWaitTheNextFramesAreComposedOverTheNewest) {
+  for (int frame = 0; frame < 29; ++frame) ASSERT_TRUE(ComposeFrame(frame));
+  ASSERT_EQ(ring_.WritePosition(), 30);
+  ASSERT_EQ(ring_.DisplayPosition(), 0);
+
+  for (int frame : {29, 30}) {
+    ASSERT_TRUE(ComposeFrame(frame));
+    EXPECT_EQ(ring_.WritePosition(), 30) << frame;
+    EXPECT_TRUE(Near(CentreOf(30), FrameColour(frame))) << frame;
+  }
+  EXPECT_TRUE(Near(CentreOf(29), FrameColour(28))) << "the waiting frames are untouched";
+
+  for (int frame = 0; frame < 29; ++frame) {
+    const std::optional<int> shown = ShowNextFrame(ring_);
+    ASSERT_EQ(shown, frame + 1);
+    EXPECT_TRUE(Near(CentreOf(*shown), FrameColour(frame))) << frame;
+  }
+  EXPECT_EQ(ShowNextFrame(ring_), std::nullopt);
+
+  ASSERT_TRUE(ComposeFrame(31));
+  EXPECT_EQ(ring_.WritePosition(), 0) << "the write position wraps past 30";
+  EXPECT_EQ(ShowNextFrame(ring_), 30);
+  EXPECT_TRUE(Near(CentreOf(30), FrameColour(31)));
+}
+
+TEST_F(LiveFrame, UndecodableFrameIsDroppedAndChangesNothing) {
+  const std::vector<uint8_t> good = Jpeg(Flat(FrameColour(1)));
+  ASSERT_TRUE(Compose(0x2F000042, good));
+  showMagnification_ = true;
+  showRuler_ = true;
+  const TBitmap slotBefore = ring_.Slot(ring_.WritePosition());
+
+  const std::vector<uint8_t> garbage(600, 0x5A);
+  const std::vector<uint8_t> headOnly(good.begin(), good.begin() + 20);
+  const struct {
+    const char* name;
+    const uint8_t* data;
+    uint32_t length;
+  } cases[] = {
+      {"garbage", garbage.data(), static_cast<uint32_t>(garbage.size())},
+      {"only the head of a JPEG", headOnly.data(), static_cast<uint32_t>(headOnly.size())},
+      {"no bytes", good.data(), 0},
+      {"no data", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ComposeLiveFrame(links_, 0x21000007, c.data, c.length));
+    EXPECT_EQ(ring_.WritePosition(), 2);
+    EXPECT_EQ(ring_.DisplayPosition(), 0);
+    EXPECT_EQ(currentPictureNumber_.load(), 0x2F000042u);
+    EXPECT_EQ(resets_, 1) << "no reset of the preview for a dropped frame";
+    TBitmap before = slotBefore;
+    EXPECT_TRUE(SamePixels(ring_.Slot(ring_.WritePosition()), before));
+  }
+  EXPECT_EQ(ShowNextFrame(ring_), 1);
+  EXPECT_EQ(ShowNextFrame(ring_), std::nullopt);
+}
+
+TEST_F(LiveFrame, FrameOfAnySizeIsStretchedOverTheWholeSlot) {
+  // Sample points well inside each quadrant of the slot, and close to its centre lines.
+  const struct {
+    int x, y, quadrant;
+  } points[] = {
+      {4, 4, 0},     {150, 110, 0}, {315, 4, 1},   {170, 110, 1},
+      {4, 235, 2},   {150, 130, 2}, {315, 235, 3}, {170, 130, 3},
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{640, 480}, {160, 120}, {320, 240}, {96, 288}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const std::vector<uint8_t> jpeg = Jpeg(Quadrants(size.width, size.height));
+    const int slot = ring_.WritePosition();
+    ASSERT_TRUE(Compose(0x00000005, jpeg));
+    for (const auto& p : points)
+      EXPECT_TRUE(Near(ring_.Slot(slot).Canvas().Pixel(p.x, p.y), kQuadrants[p.quadrant]))
+          << p.x << "," << p.y << ": " << std::hex << ring_.Slot(slot).Canvas().Pixel(p.x, p.y);
+    TBitmap expected = Stretched(jpeg);
+    EXPECT_TRUE(SamePixels(ring_.Slot(slot), expected)) << "nearest pixel, without overlays";
+  }
+}
+
+TEST_F(LiveFrame, HalfSizeFrameTakesEverySecondPixelAndDoubleSizeRepeatsEach) {
+  // Alternating columns of one pixel: a 640 wide frame shows its even columns, a 160 wide one
+  // each column twice; compared with the decoded frame's own pixels.
+  for (int width : {640, 160}) {
+    SCOPED_TRACE(width);
+    TBitmap source(width, 240);
+    for (int x = 0; x < width; ++x) {
+      source.Canvas().brushColor = (x % 2 == 0) ? kGrey : clWhite;
+      source.Canvas().FillRect({x, 0, x + 1, 240});
+    }
+    const std::vector<uint8_t> jpeg = Jpeg(source);
+    const int slot = ring_.WritePosition();
+    ASSERT_TRUE(Compose(0x00000006, jpeg));
+    TBitmap expected = Stretched(jpeg);
+    EXPECT_TRUE(SamePixels(ring_.Slot(slot), expected));
+    TBitmap decoded;
+    ASSERT_TRUE(DecodeJpegBytes(decoded, jpeg.data(), jpeg.size()));
+    for (int x = 100; x < 110; ++x) {
+      const int sourceX = width == 640 ? 2 * x : x / 2;
+      EXPECT_EQ(ring_.Slot(slot).Canvas().Pixel(x, 100), decoded.Canvas().Pixel(sourceX, 50)) << x;
+    }
+  }
+}
+
+TEST_F(LiveFrame, PublishedChoiceDrawsTheOverlaysIntoTheFrame) {
+  const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey));
+  const TRect labelBox{260, 0, 320, 30};
+  const struct {
+    bool magnification, ruler;
+  } choices[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(testing::Message() << choice.magnification << choice.ruler);
+    showMagnification_ = choice.magnification;
+    showRuler_ = choice.ruler;
+    const int slot = ring_.WritePosition();
+    ASSERT_TRUE(Compose(0x2F000010, jpeg));
+    TBitmap& frame = ring_.Slot(slot);
+    EXPECT_EQ(frame.Canvas().Pixel(40, 229) == clRed, choice.ruler);
+    EXPECT_EQ(frame.Canvas().Pixel(132, 216) == clRed, choice.ruler);
+    EXPECT_EQ(CountIn(frame, {250, 220, 320, 240}, clGreen) > 10, choice.ruler);
+    EXPECT_EQ(CountIn(frame, labelBox, clBlue) > 10, choice.magnification);
+    EXPECT_EQ(frame.Canvas().Pixel(260, 0) == clBlack, choice.magnification)
+        << "the label's background is the slot's black brush";
+    if (!choice.magnification && !choice.ruler) {
+      TBitmap expected = Stretched(jpeg);
+      EXPECT_TRUE(SamePixels(frame, expected)) << "exactly the stretched frame";
+    }
+  }
+}
+
+TEST_F(LiveFrame, MagnificationLabelFollowsTheZoomCodeOfTheFrame) {
+  const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey));
+  showMagnification_ = true;
+  const int first = ring_.WritePosition();
+  ASSERT_TRUE(Compose(0x00000010, jpeg));  // 7X
+  const int second = ring_.WritePosition();
+  ASSERT_TRUE(Compose(0x2F000010, jpeg));  // 108X
+  EXPECT_GT(CountIn(ring_.Slot(second), {260, 0, 320, 30}, clBlue),
+            CountIn(ring_.Slot(first), {260, 0, 320, 30}, clBlue));
+}
+
+TEST_F(LiveFrame, CurrentPictureNumberHoldsTheWholeIdOfTheLastFrame) {
+  const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey, 64, 48));
+  for (uint32_t id : {0x2F000123u, 0xF3FFFFFFu, 0x00000001u, 0x21ABCDEFu}) {
+    ASSERT_TRUE(Compose(id, jpeg));
+    EXPECT_EQ(currentPictureNumber_.load(), id) << std::hex << id;
+  }
+}
+
+TEST_F(LiveFrame, WithoutAResetHandlerFramesAreStillComposed) {
+  links_.resetPreviewGeometry = nullptr;
+  ASSERT_TRUE(ComposeFrame(2));
+  EXPECT_EQ(ShowNextFrame(ring_), 1);
+  EXPECT_TRUE(Near(CentreOf(1), FrameColour(2)));
+}
+
+} // namespace
+} // namespace vexa
