@@ -17,6 +17,7 @@
 #include "protocol/DeviceBoxes.h"
 #include "protocol/DataProcThread.h"
 #include "protocol/HostPackets.h"
+#include "render/LiveFrame.h"
 
 namespace vexa {
 namespace {
@@ -126,13 +127,19 @@ void TForm1::CreateWorkers() {
   SerialLink& serial = state_.serial;
   deviceBoxes_ = std::make_unique<DeviceBoxes>(window_, dialogs_, [this](int n) { return Msg(n); });
   commandUi_ = std::make_unique<WindowCommandUi>(*this);
+  liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
+      *state_.rendering.frameRing, device.currentPictureNumber, device.showMagnification,
+      device.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
   ParserLinks links{serial.receiveBuffer, serial.receiveLock, device.state, device.pictureTable,
                     device.downloadedPictures, device.snapshotPictures,
                     [this](const uint8_t* bytes, int32_t count) {
                       return state_.serial.serialPort.Write(bytes, count);
                     },
                     [this] { deviceBoxes_->ShowError(BoxText::Fixed("Memory full")); },
-                    nullptr, nullptr};
+                    [this](uint32_t id, const uint8_t* data, uint32_t length) {
+                      return ComposeLiveFrame(*liveFrames_, id, data, length);
+                    },
+                    nullptr};
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
       serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,

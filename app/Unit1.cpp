@@ -20,6 +20,7 @@
 #include "protocol/CmdProcThread.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/DeviceBoxes.h"
+#include "render/LiveFrame.h"
 #include "protocol/DataProcThread.h"
 
 namespace vexa {

@@ -34,6 +34,7 @@ class TCmdProcThread;
 class CommandProcedures;
 class DeviceBoxes;
 class WindowCommandUi;
+struct LiveFrameLinks;
 struct PictureButtonDesign;
 
 class TForm1 : public QMainWindow,
@@ -211,6 +212,7 @@ private:
   std::function<void()> endApplication_;
   std::unique_ptr<DeviceBoxes> deviceBoxes_;
   std::unique_ptr<WindowCommandUi> commandUi_;
+  std::unique_ptr<LiveFrameLinks> liveFrames_;
   std::unique_ptr<CommandProcedures> procedures_;
   std::unique_ptr<TDataProcThread> dataProcThread_;
   std::unique_ptr<TCmdProcThread> cmdProcThread_;
