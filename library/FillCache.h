@@ -1,0 +1,41 @@
+#pragma once
+// FillCache: after download-all has asked for every picture, each downloaded picture is
+// rendered zoom-corrected into the preview and written as its cache bitmap, the progress bar
+// runs from 80 to 100, the user is told and the buttons return to their ready state.
+#include <string>
+
+#include "library/PictureTable.h"
+#include "platform/Bitmap.h"
+#include "protocol/DeviceState.h"
+#include "protocol/ImageBuffer.h"
+#include "render/Preview.h"
+
+namespace vexa {
+
+// What FillCache shows in the window; the main window implements it on the window thread.
+class FillCacheView {
+public:
+  virtual ~FillCacheView() = default;
+  virtual void SetProgress(int value) = 0;
+  // The information box "download finished"; returns once the user has closed it.
+  virtual void ShowDownloadFinished() = 0;
+  // One error box for a picture that could not be rendered or cached.
+  virtual void ReportRenderFailure(const std::string& text) = 0;
+  // The ready button set applied and the camera button enabled.
+  virtual void DownloadReady() = 0;
+};
+
+struct FillCacheLinks {
+  DeviceState& state;
+  const PictureTable& table;
+  const ImageBuffer& downloaded;
+  const std::string& cacheFolder;
+  TBitmap& previewPicture;
+  PreviewView& preview;
+  FillCacheView& view;
+};
+
+// Runs on every tick of the one-second timer; does nothing until a download has finished.
+void FillCache(FillCacheLinks& links);
+
+} // namespace vexa

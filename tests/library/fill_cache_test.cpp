@@ -1,0 +1,186 @@
+#include "library/FillCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/CacheFolder.h"
+#include "platform/FileBytes.h"
+#include "render/JpegCodec.h"
+#include "tests/support/TempFolder.h"
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kJpegTolerance = 12;
+constexpr uint32_t kNumbers[3] = {5, 17, 300};
+
+int Channel(TColor color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+
+// A flat colour of its own for every picture number.
+TColor ColourOf(uint32_t number) { return (0x183060 + number * 0x2A1408) & 0xFFFFFF; }
+
+void ExpectColour(TColor actual, TColor expected, const std::string& where) {
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(Channel(actual, shift), Channel(expected, shift), kJpegTolerance)
+        << where << ", channel at bit " << shift;
+}
+
+std::string JpegOfNumber(uint32_t number) {
+  TBitmap bitmap(320, 240);
+  bitmap.Canvas().brushColor = ColourOf(number);
+  bitmap.Canvas().FillRect({0, 0, 320, 240});
+  TMemoryStream stream;
+  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 95));
+  return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+}
+
+// Records what FillCache shows, in order.
+class RecordingView : public FillCacheView {
+public:
+  void SetProgress(int value) override { events.push_back("progress " + std::to_string(value)); }
+  void ShowDownloadFinished() override { events.push_back("download finished"); }
+  void ReportRenderFailure(const std::string& text) override {
+    events.push_back("failure");
+    failures.push_back(text);
+  }
+  void DownloadReady() override { events.push_back("ready"); }
+  std::vector<std::string> events;
+  std::vector<std::string> failures;
+};
+
+class SilentPreview : public PreviewView {
+public:
+  void PreviewChanged() override {}
+  void SetPreviewGeometry(const ImageGeometry&) override {}
+};
+
+class FillCacheTest : public ::testing::Test {
+protected:
+  FillCacheTest() {
+    fs::create_directories(cacheFolder);
+    for (uint32_t number : kNumbers) table.entries[table.pictureCount++].pictureId = number;
+    state.downloadFinished = true;
+  }
+
+  void Download(uint32_t key, const std::string& bytes) {
+    downloaded.Append(key, reinterpret_cast<const uint8_t*>(bytes.data()),
+                      static_cast<uint32_t>(bytes.size()));
+  }
+
+  void Run() {
+    FillCacheLinks links{state, table, downloaded, cacheFolder, previewPicture, preview, view};
+    FillCache(links);
+  }
+
+  // The cache file of number is a 320 x 240, 24-bit bitmap showing that number's picture.
+  void ExpectCacheOf(uint32_t number) {
+    const std::string path = CacheFileName(cacheFolder, number);
+    TBitmap cached;
+    std::string error;
+    ASSERT_TRUE(cached.LoadFromFile(path, &error)) << error;
+    EXPECT_EQ(cached.Width(), 320) << path;
+    EXPECT_EQ(cached.Height(), 240) << path;
+    const std::string bytes = ReadFileBytes(path).value_or("");
+    ASSERT_GT(bytes.size(), 30u) << path;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[28]) | static_cast<uint8_t>(bytes[29]) << 8, 24) << path;
+    ExpectColour(cached.Canvas().Pixel(160, 120), ColourOf(number), path);
+  }
+
+  bool CacheExists(uint32_t number) const {
+    return fs::exists(CacheFileName(cacheFolder, number));
+  }
+
+  test::TempFolder folder;
+  std::string cacheFolder = folder / "temp_pic/";
+  DeviceState state;
+  PictureTable table;
+  ImageBuffer downloaded;
+  TBitmap previewPicture{320, 240};
+  SilentPreview preview;
+  RecordingView view;
+};
+
+const std::vector<std::string> kFullRun = {
+    "progress 80",  "progress 86",       "progress 93", "progress 100",
+    "progress 100", "download finished", "progress 0",  "ready"};
+
+TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
+  for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
+  Run();
+  EXPECT_EQ(view.events, kFullRun);
+  for (uint32_t number : kNumbers) ExpectCacheOf(number);
+  ExpectColour(previewPicture.Canvas().Pixel(160, 120), ColourOf(kNumbers[2]),
+               "preview after the last picture");
+  EXPECT_FALSE(state.downloadFinished);
+}
+
+TEST_F(FillCacheTest, DoesNothingUntilADownloadHasFinished) {
+  for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
+  state.downloadFinished = false;
+  Run();
+  EXPECT_TRUE(view.events.empty());
+  for (uint32_t number : kNumbers) EXPECT_FALSE(CacheExists(number)) << number;
+}
+
+TEST_F(FillCacheTest, RunsOncePerFinishedDownload) {
+  for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
+  Run();
+  view.events.clear();
+  Run();
+  EXPECT_TRUE(view.events.empty());
+}
+
+TEST_F(FillCacheTest, AnUndecodablePictureIsReportedOnceAndTheOthersAreCached) {
+  Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
+  Download(kNumbers[1], "this is not a JPEG picture");
+  Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
+  Run();
+  const std::vector<std::string> expected = {
+      "progress 80",  "progress 86",  "failure",           "progress 93", "progress 100",
+      "progress 100", "download finished", "progress 0", "ready"};
+  EXPECT_EQ(view.events, expected);
+  ASSERT_EQ(view.failures.size(), 1u);
+  EXPECT_EQ(view.failures[0].rfind("00000017.jpg: ", 0), 0u) << view.failures[0];
+  EXPECT_GT(view.failures[0].size(), std::string("00000017.jpg: ").size()) << "no reason given";
+  ExpectCacheOf(kNumbers[0]);
+  EXPECT_FALSE(CacheExists(kNumbers[1]));
+  ExpectCacheOf(kNumbers[2]);
+}
+
+TEST_F(FillCacheTest, ACacheFileThatCannotBeWrittenIsReportedAndTheRunFinishes) {
+  for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
+  fs::remove_all(cacheFolder);
+  Run();
+  ASSERT_EQ(view.failures.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(view.failures[i].find(CacheFileName(cacheFolder, kNumbers[i])), std::string::npos)
+        << view.failures[i];
+  const std::vector<std::string> tail(view.events.end() - 4, view.events.end());
+  EXPECT_EQ(tail, std::vector<std::string>(kFullRun.end() - 4, kFullRun.end()));
+}
+
+TEST_F(FillCacheTest, ARowWhosePictureNeverArrivedIsSkippedAndLaterRowsGetTheirOwn) {
+  Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
+  Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
+  Run();
+  EXPECT_EQ(view.events, kFullRun);
+  ExpectCacheOf(kNumbers[0]);
+  EXPECT_FALSE(CacheExists(kNumbers[1]));
+  ExpectCacheOf(kNumbers[2]);
+}
+
+TEST_F(FillCacheTest, AnEmptyTableStillFinishes) {
+  table.pictureCount = 0;
+  Run();
+  const std::vector<std::string> expected = {"progress 80", "progress 100", "download finished",
+                                             "progress 0", "ready"};
+  EXPECT_EQ(view.events, expected);
+}
+
+} // namespace
+} // namespace vexa
