@@ -1,0 +1,114 @@
+// The upload picture: where the source lands in 320 x 240, what the device's JPEG shows, and
+// how the chosen file is read as the dialog's selected type.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/Bitmap.h"
+#include "protocol/UploadPicture.h"
+#include "render/JpegCodec.h"
+#include "tests/support/TempFolder.h"
+
+using namespace vexa;
+
+struct FitCase {
+  int width, height;
+  UploadFit fit;
+};
+
+class UploadFitTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(UploadFitTable, KeepsTheAspectRatioAndCentresTheShortSide) {
+  const FitCase& c = GetParam();
+  const UploadFit fit = FitInto320x240(c.width, c.height);
+  EXPECT_EQ(fit.x, c.fit.x);
+  EXPECT_EQ(fit.y, c.fit.y);
+  EXPECT_EQ(fit.width, c.fit.width);
+  EXPECT_EQ(fit.height, c.fit.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UploadFitTable,
+                         ::testing::Values(FitCase{640, 480, {0, 0, 320, 240}},
+                                           FitCase{1000, 500, {0, 40, 320, 160}},
+                                           FitCase{300, 600, {100, 0, 120, 240}},
+                                           FitCase{320, 240, {0, 0, 320, 240}},
+                                           FitCase{1, 1, {40, 0, 240, 240}},
+                                           FitCase{3000, 10, {0, 119, 320, 1}},
+                                           FitCase{321, 240, {0, 0, 320, 239}},
+                                           FitCase{100, 1000, {148, 0, 24, 240}},
+                                           FitCase{160, 120, {0, 0, 320, 240}}));
+
+class UploadPicture : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+  static void TearDownTestSuite() { app_.reset(); }
+
+  static TBitmap Filled(int width, int height, TColor colour) {
+    TBitmap bitmap(width, height);
+    bitmap.Canvas().brushColor = colour;
+    bitmap.Canvas().FillRect({0, 0, width, height});
+    return bitmap;
+  }
+  static bool Near(TColor actual, TColor expected) {
+    for (int shift : {0, 8, 16}) {
+      const int a = static_cast<int>(actual >> shift & 0xFF);
+      const int e = static_cast<int>(expected >> shift & 0xFF);
+      if (std::abs(a - e) > 40) return false;
+    }
+    return true;
+  }
+
+  test::TempFolder folder_;
+
+private:
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "upload_fit_test";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline std::unique_ptr<QGuiApplication> app_;
+};
+
+TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
+  const TMemoryStream stream = ComposeUploadPicture(Filled(1000, 500, clRed));
+  ASSERT_GT(stream.Size(), 0u);
+  TBitmap decoded;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.Data(), stream.Size()));
+  ASSERT_EQ(decoded.Width(), 320);
+  ASSERT_EQ(decoded.Height(), 240);
+  for (int y : {0, 20, 35, 205, 220, 239}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clBlack)) << y;
+  for (int y : {45, 120, 195}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clRed)) << y;
+}
+
+TEST_F(UploadPicture, ATallSourceLiesBetweenBlackBandsLeftAndRight) {
+  const TMemoryStream stream = ComposeUploadPicture(Filled(300, 600, clWhite));
+  TBitmap decoded;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.Data(), stream.Size()));
+  for (int x : {0, 90, 228, 319}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clBlack)) << x;
+  for (int x : {110, 160, 210}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clWhite)) << x;
+}
+
+TEST_F(UploadPicture, TheFileIsReadAsTheSelectedFilterSaysNotAsItsExtensionSays) {
+  const TBitmap source = Filled(8, 6, clBlue);
+  ASSERT_TRUE(source.SaveToFile(folder_ / "bitmap.jpg"));
+  TMemoryStream jpeg;
+  ASSERT_TRUE(EncodeJpegStream(source, jpeg));
+  folder_.WriteFile("picture.bmp", std::string(jpeg.Bytes().begin(), jpeg.Bytes().end()));
+
+  struct Case {
+    std::string name;
+    int filter;
+    bool loads;
+  };
+  for (const Case& c : {Case{"bitmap.jpg", 1, false}, Case{"bitmap.jpg", 2, true},
+                        Case{"picture.bmp", 1, true}, Case{"picture.bmp", 2, false},
+                        Case{"missing.jpg", 1, false}, Case{"missing.bmp", 2, false}}) {
+    TBitmap loaded;
+    EXPECT_EQ(LoadUploadSource({folder_ / c.name, c.filter}, loaded), c.loads)
+        << c.name << " filter " << c.filter;
+    if (c.loads) {
+      EXPECT_EQ(loaded.Width(), 8);
+      EXPECT_EQ(loaded.Height(), 6);
+    }
+  }
+}
