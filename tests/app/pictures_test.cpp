@@ -135,22 +135,27 @@ TEST(Pictures, NoListInTimeShowsMessage9) {
 
 TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   sim::SimConfig config = ThreePictures();
-  config.cutOff = true;  // the first picture stops half-way
+  config.listEntries = 4;  // a fourth entry whose picture never comes
   Downloaded run(config);
   run.Download(seconds(30));
   TForm1& form = run.Form();
   EXPECT_EQ(run.Boxes().back().text, run.Message(7));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
-  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 2u);
-  EXPECT_FALSE(fs::exists(run.CacheFile(1)));
-  EXPECT_TRUE(fs::exists(run.CacheFile(2)) && fs::exists(run.CacheFile(3)));
-  // Row 0 shows nothing; rows 1 and 2 show their own pictures.
+  EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
+  ASSERT_EQ(form.ListView1->topLevelItemCount(), 4);
+  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 3u);
+  const uint32_t missing = PictureNumberOf(form.State().device.pictureTable.entries[3].pictureId);
+  EXPECT_FALSE(std::filesystem::exists(run.CacheFile(missing)));
+  // A row without its picture shows nothing; the others show their own.
   run.ClickRow(1);
   EXPECT_EQ(form.State().device.currentPictureId.load(), MakePictureId(2, 0x21));
   const auto before = form.Image4->Picture();
-  run.ClickRow(0);
+  run.ClickRow(3);
   EXPECT_EQ(form.State().device.currentPictureId.load(), MakePictureId(2, 0x21));
   EXPECT_EQ(form.Image4->Picture(), before);
+  // Save on that row offers nothing.
+  const size_t asked = run.vexa.dialogs.Asks().size();
+  form.SaveBtn->click();
+  EXPECT_EQ(run.vexa.dialogs.Asks().size(), asked);
 }
 
 TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {

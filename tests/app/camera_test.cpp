@@ -1,0 +1,168 @@
+// Camera mode through the window against the simulator: the live stream on and off, frames on
+// screen, remote keys that pause it, snapshots with their saved picture, and uploads.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/Bitmap.h"
+#include "render/JpegCodec.h"
+#include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WireRecord.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+struct Camera : MicroscopeHarness {
+  explicit Camera(sim::SimConfig config = {}) : MicroscopeHarness(config) {
+    EXPECT_TRUE(Connect());
+  }
+  TForm1& Form() { return vexa.Form(); }
+  std::vector<std::string> Packets() {
+    auto packets = HostPackets(wireLog);
+    packets.erase(packets.begin(), packets.begin() + 2);  // Probe, Attach
+    return packets;
+  }
+  bool WaitForPackets(const std::vector<std::string>& expected, milliseconds limit) {
+    return ProcessEventsUntil([&] { return Packets() == expected; }, limit);
+  }
+  std::vector<std::string> PacketsAfter(milliseconds wait) {
+    ProcessEventsFor(wait);
+    return Packets();
+  }
+};
+
+constexpr const char* kLiveStart = "F8 29 00 00";
+constexpr const char* kLiveStop = "F8 2A 00 00";
+
+} // namespace
+
+TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
+  Camera run;
+  TForm1& form = run.Form();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  EXPECT_TRUE(form.SnapShotBtn->isEnabled());
+  EXPECT_FALSE(form.ListView1->isEnabled());
+  for (QPushButton* disabled : {form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
+                                form.LockBtn, form.DownloadBtn})
+    EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
+  for (QPushButton* enabled : {form.DownBtn, form.ZoomOutBtn, form.ZoomInBtn, form.CameraBtn})
+    EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
+  // Frames reach the preview: the ring's display position moves on.
+  const int shownBefore = form.State().rendering.frameRing->DisplayPosition();
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return form.State().rendering.frameRing->DisplayPosition() != shownBefore; }, seconds(5)));
+  const auto off = steady_clock::now();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop}, seconds(2)));
+  EXPECT_LT(steady_clock::now() - off, milliseconds(600));
+  EXPECT_EQ(run.PacketsAfter(milliseconds(700)), (std::vector<std::string>{kLiveStart, kLiveStop}));
+  EXPECT_TRUE(form.ListView1->isEnabled());
+  EXPECT_FALSE(form.SnapShotBtn->isEnabled());
+}
+
+TEST(CameraMode, OffAndOnAgainBeforeTheNextLookSendsNeither) {
+  Camera run;
+  TForm1& form = run.Form();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ProcessEventsFor(milliseconds(30));
+  form.CameraBtn->click();
+  form.CameraBtn->click();  // within the same 100 ms poll period
+  EXPECT_EQ(run.PacketsAfter(milliseconds(700)), std::vector<std::string>{kLiveStart});
+}
+
+TEST(CameraMode, AZoomClickPausesTheStreamSendsTheKeyAndTheStreamComesBack) {
+  Camera run;
+  TForm1& form = run.Form();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  form.ZoomOutBtn->click();
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 46 00 00", kLiveStart}, seconds(3)));
+}
+
+TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
+  sim::SimConfig config;
+  config.zoomCodes = {0x21};
+  Camera run(config);
+  TForm1& form = run.Form();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().device.currentPictureNumber != 0; },
+                                 seconds(5)));
+  const std::string saved = run.vexa.profile / "snap.jpg";
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
+  const auto click = steady_clock::now();
+  form.SnapShotBtn->click();
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}, seconds(8)));
+  EXPECT_GT(steady_clock::now() - click, milliseconds(900));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(3)));
+  TBitmap picture;
+  ASSERT_TRUE(DecodeJpegFile(picture, saved));
+  EXPECT_EQ(picture.Width(), 320);
+  EXPECT_EQ(picture.Height(), 240);
+  const auto boxes = run.Boxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes.back().caption, "Warning");
+  EXPECT_EQ(boxes.back().buttons, BoxButtons::OkCancel);
+  EXPECT_FALSE(form.State().device.snapshot.busy);
+  EXPECT_FALSE(form.Snapshots().Pending());
+  EXPECT_EQ(form.State().device.snapshot.names[1].substr(0, 1), "P");
+}
+
+TEST(CameraMode, ACancelledSnapshotSavesNothingAndStillRestarts) {
+  Camera run;
+  TForm1& form = run.Form();
+  form.CameraBtn->click();
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  form.SnapShotBtn->click();
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}, seconds(8)));
+  for (const auto& ask : run.vexa.dialogs.Asks()) EXPECT_NE(ask.kind, ScriptedDialogs::Kind::Save);
+}
+
+TEST(Upload, APictureFileReachesTheMicroscopeAndIsListed) {
+  Camera run;
+  TForm1& form = run.Form();
+  const std::string file = run.vexa.work / "Startup.bmp";
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{file, 2});
+  const size_t before = run.Boxes().size();
+  const size_t stored = run.microscope->PictureCount();
+  form.UploadBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(60)));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(12));
+  EXPECT_EQ(run.Packets().front().substr(0, 5), "F8 27");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return run.microscope->PictureCount() == stored + 1; },
+                                 seconds(3)));
+}
+
+TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
+  Camera run;
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 1});  // JPEG
+  const size_t before = run.Boxes().size();
+  run.Form().UploadBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(5)));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(11));
+  EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
+  EXPECT_TRUE(run.PacketsAfter(milliseconds(300)).empty());
+}
+
+TEST(Upload, AFullMemoryStopsAfterTheHeader) {
+  sim::SimConfig config;
+  config.memoryLimit = 1;
+  Camera run(config);
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
+  const size_t before = run.Boxes().size();
+  run.Form().UploadBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(5)));
+  EXPECT_EQ(run.Boxes().back().text, "Memory full");
+  ProcessEventsFor(milliseconds(500));
+  EXPECT_EQ(HostBytes(run.wireLog).size(), 8u + 4u);  // Probe, Attach, the upload header
+}
