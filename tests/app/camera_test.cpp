@@ -47,6 +47,7 @@ TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   TForm1& form = run.Form();
   form.CameraBtn->click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UpBtn->isEnabled(); }, seconds(2)));
   EXPECT_TRUE(form.SnapShotBtn->isEnabled());
   EXPECT_FALSE(form.ListView1->isEnabled());
   for (QPushButton* disabled : {form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
