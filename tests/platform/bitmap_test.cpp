@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
@@ -295,12 +296,8 @@ TEST(BitmapLines, LineToContinuesFromTheLastEndPoint) {
 }
 
 // Text needs Qt's font database, which needs a GUI application object.
-class BitmapText : public ::testing::Test {
+class BitmapText : public test::GuiTest {
 protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  static void TearDownTestSuite() { app_.reset(); }
 
   struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -329,11 +326,6 @@ protected:
     return bitmap;
   }
 
-private:
-  static inline int argc_ = 1;
-  static inline char name_[] = "bitmap_test";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 TEST_F(BitmapText, TextOfTheFontColourOnAnOpaqueBackgroundBox) {

@@ -8,6 +8,7 @@
 #include "protocol/UploadPicture.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 using namespace vexa;
 
@@ -38,12 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, UploadFitTable,
                                            FitCase{100, 1000, {148, 0, 24, 240}},
                                            FitCase{160, 120, {0, 0, 320, 240}}));
 
-class UploadPicture : public ::testing::Test {
+class UploadPicture : public test::GuiTest {
 protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  static void TearDownTestSuite() { app_.reset(); }
 
   static TBitmap Filled(int width, int height, TColor colour) {
     TBitmap bitmap(width, height);
@@ -62,11 +59,6 @@ protected:
 
   test::TempFolder folder_;
 
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "upload_fit_test";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {

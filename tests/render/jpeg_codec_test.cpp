@@ -10,25 +10,16 @@
 #include <jpeglib.h>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
 
-constexpr TColor kQuadrants[4] = {0xE01010, 0x10C020, 0x2030D0, 0xF0F0F0};
+using test::kQuadrants;
+using test::Quadrants;
+
 
 // Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
-TBitmap Quadrants(int width, int height, PixelFormat format = PixelFormat::Bits32) {
-  TBitmap bitmap(width, height, format);
-  const int midX = width / 2, midY = height / 2;
-  const TRect parts[4] = {{0, 0, midX, midY}, {midX, 0, width, midY}, {0, midY, midX, height},
-                          {midX, midY, width, height}};
-  for (int i = 0; i < 4; ++i) {
-    bitmap.Canvas().brushColor = kQuadrants[i];
-    bitmap.Canvas().FillRect(parts[i]);
-  }
-  return bitmap;
-}
-
 // Pseudo-random pixels: hard to compress, so the quality shows in the size.
 TBitmap Noise(int width, int height) {
   TBitmap bitmap(width, height);

@@ -9,11 +9,14 @@
 
 #include "platform/MemoryStream.h"
 #include "render/JpegCodec.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
 
-constexpr TColor kQuadrants[4] = {0xE01010, 0x10C020, 0x2030D0, 0xF0F0F0};
+using test::kQuadrants;
+using test::Quadrants;
+
 constexpr TColor kGrey = 0x808080;
 constexpr int kColourTolerance = 12;
 
@@ -25,18 +28,6 @@ TBitmap Flat(TColor colour, int width = 320, int height = 240) {
 }
 
 // Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
-TBitmap Quadrants(int width, int height) {
-  TBitmap bitmap(width, height);
-  const int midX = width / 2, midY = height / 2;
-  const TRect parts[4] = {{0, 0, midX, midY}, {midX, 0, width, midY}, {0, midY, midX, height},
-                          {midX, midY, width, height}};
-  for (int i = 0; i < 4; ++i) {
-    bitmap.Canvas().brushColor = kQuadrants[i];
-    bitmap.Canvas().FillRect(parts[i]);
-  }
-  return bitmap;
-}
-
 std::vector<uint8_t> Jpeg(const TBitmap& bitmap) {
   TMemoryStream stream;
   EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 100));
@@ -81,14 +72,8 @@ int CountIn(TBitmap& bitmap, const TRect& area, TColor colour) {
   return count;
 }
 
-class LiveFrame : public testing::Test {
+class LiveFrame : public test::GuiTest {
 protected:
-  // Overlay texts need Qt's font database, which needs a GUI application object.
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  static void TearDownTestSuite() { app_.reset(); }
 
   bool Compose(uint32_t pictureId, const std::vector<uint8_t>& jpeg) {
     return ComposeLiveFrame(links_, pictureId, jpeg.data(), static_cast<uint32_t>(jpeg.size()));
@@ -106,11 +91,6 @@ protected:
   LiveFrameLinks links_{ring_, currentPictureNumber_, showMagnification_, showRuler_, '.',
                         [this] { ++resets_; }};
 
-private:
-  static inline int argc_ = 1;
-  static inline char name_[] = "live_frame_test";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {

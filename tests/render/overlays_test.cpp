@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
@@ -60,14 +61,8 @@ TEST(Overlays, RulerLengthOnlyForRangesZeroAndTwo) {
   }
 }
 
-class OverlayDrawing : public testing::Test {
+class OverlayDrawing : public test::GuiTest {
 protected:
-  // Text needs Qt's font database, which needs a GUI application object.
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  static void TearDownTestSuite() { app_.reset(); }
 
   static TBitmap Filled(TColor color, TColor brush) {
     TBitmap bitmap(320, 240);
@@ -87,11 +82,6 @@ protected:
 
   static bool SamePixels(const TBitmap& a, const TBitmap& b) { return a.Image() == b.Image(); }
 
-private:
-  static inline int argc_ = 1;
-  static inline char name_[] = "overlays_test";
-  static inline char* argv_[] = {name_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
 };
 
 // Every red pixel of the ruler: the base line up to but not including x = 225, ten pixels of
