@@ -1,0 +1,78 @@
+// Composing live frames with both overlays and rendering stored pictures for every zoom row,
+// against decoding the same JPEG alone.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <string>
+
+#include "bench/BenchInputs.h"
+#include "platform/Bitmap.h"
+#include "platform/MemoryStream.h"
+#include "protocol/Packets.h"
+#include "render/FrameRing.h"
+#include "render/JpegCodec.h"
+#include "render/LiveFrame.h"
+#include "render/Preview.h"
+#include "render/RenderAndCache.h"
+
+namespace vexa::bench {
+namespace {
+
+constexpr int kZoomRows = 16;
+
+void CountJpegBytes(benchmark::State& state, const Bytes& jpeg) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * jpeg.size()));
+}
+
+void ReferenceDecodeJpeg(benchmark::State& state) {
+  const Bytes& jpeg = SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  TBitmap bitmap;
+  for (auto _ : state) {
+    if (!DecodeJpegBytes(bitmap, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+    benchmark::DoNotOptimize(bitmap.Image().constBits());
+  }
+  CountJpegBytes(state, jpeg);
+}
+BENCHMARK(ReferenceDecodeJpeg)->Args({320, 240})->Args({640, 480});
+
+void ComposeLiveFrameBothOverlays(benchmark::State& state) {
+  const Bytes& jpeg = SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  static FrameRing ring;
+  std::atomic<uint32_t> current{0};
+  std::atomic<bool> magnification{true}, ruler{true};
+  LiveFrameLinks links{ring, current, magnification, ruler, '.', {}};
+  const uint32_t id = MakePictureId(1, 0x25);
+  for (auto _ : state) {
+    if (!ComposeLiveFrame(links, id, jpeg.data(), static_cast<uint32_t>(jpeg.size())))
+      state.SkipWithError("frame dropped");
+  }
+  CountJpegBytes(state, jpeg);
+}
+BENCHMARK(ComposeLiveFrameBothOverlays)->Args({320, 240})->Args({640, 480});
+
+// A view that only takes note of what it is told.
+class NullPreviewView : public PreviewView {
+public:
+  void PreviewChanged() override { ++changes; }
+  void SetPreviewGeometry(const ImageGeometry& geometry) override { last = geometry; }
+  int changes = 0;
+  ImageGeometry last;
+};
+
+void RenderAndCacheZoomRow(benchmark::State& state) {
+  const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
+  const auto zoomCode = static_cast<uint8_t>(state.range(0));
+  TMemoryStream stream(jpeg.data(), jpeg.size());
+  TBitmap preview(kPanelWidth, kPanelHeight);
+  NullPreviewView view;
+  const std::string cachePath = "/tmp/vexa-bench-cache.bmp";
+  for (auto _ : state) {
+    const RenderResult result = RenderAndCache(stream, MakePictureId(1, zoomCode), preview, view, cachePath);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+  }
+  CountJpegBytes(state, jpeg);
+}
+BENCHMARK(RenderAndCacheZoomRow)->DenseRange(0, kZoomRows - 1);
+
+} // namespace
+} // namespace vexa::bench
