@@ -2,6 +2,9 @@
 set(VEXA_SANITIZE_FLAGS "")
 if(VEXA_SANITIZE STREQUAL "address")
   set(VEXA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(VEXA_SANITIZE STREQUAL "fuzzer")
+  # Coverage for libFuzzer (clang) with the address and undefined sanitizers.
+  set(VEXA_SANITIZE_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
 elseif(VEXA_SANITIZE STREQUAL "thread")
   set(VEXA_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()

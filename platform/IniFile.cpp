@@ -124,7 +124,8 @@ std::string SingleLine(const std::string& text) { return text.substr(0, text.fin
 
 std::string InsertAfterLine(const std::string& content, const Line& line, const std::string& text,
                             const std::string& eol) {
-  const bool lineHasEnding = line.next > line.end;
+  // Only a line feed ends a line: a lone carriage return at the end of the file does not.
+  const bool lineHasEnding = line.next > line.begin && content[line.next - 1] == '\n';
   const std::string inserted = lineHasEnding ? text + eol : eol + text;
   return content.substr(0, line.next) + inserted + content.substr(line.next);
 }

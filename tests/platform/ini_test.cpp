@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[a]\nx=1\n[b]\nk=v\n"},
         ReplaceCase{"section added after a last line without ending", "[a]\r\nx=1", "b", "k", "v",
                     "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+        ReplaceCase{"key added after a last line ending in a lone carriage return",
+                    "[s]\r\nx=1\r", "s", "k", "v", "[s]\r\nx=1\r\r\nk=v"},
         ReplaceCase{"commented key stays", "[s]\n;k=old\n", "s", "k", "new", "[s]\n;k=old\nk=new\n"},
         ReplaceCase{"value stays on its line", "[s]\nk=1\nj=2\n", "s", "k", "7\nj=9",
                     "[s]\nk=7\nj=2\n"}),
