@@ -15,7 +15,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/Bitmap.h"
 #include "platform/IniFile.h"
+#include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WireRecord.h"
 
@@ -66,9 +68,17 @@ struct Faulty : MicroscopeHarness {
     Form().DownloadBtn->click();
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(30)));
     EXPECT_EQ(LastBox(), Message(7));
-    EXPECT_EQ(Form().State().device.downloadedPictures.Count(), 3u);
-    for (uint32_t number = 1; number <= 3; ++number)
-      EXPECT_TRUE(fs::exists(CacheFile(number))) << number;
+    ImageBuffer& downloaded = Form().State().device.downloadedPictures;
+    ASSERT_EQ(downloaded.Count(), 3u);
+    for (uint32_t number = 1; number <= 3; ++number) {
+      SCOPED_TRACE(number);
+      EXPECT_TRUE(fs::exists(CacheFile(number)));
+      auto data = downloaded.DataAt(int(number) - 1);
+      ASSERT_TRUE(data.has_value());
+      TBitmap picture;
+      EXPECT_TRUE(DecodeJpegStream(picture, *data));
+      EXPECT_EQ(picture.Width(), 320);
+    }
   }
 
   // Disconnects with the connect button, then connects again after the pause.
@@ -208,6 +218,10 @@ TEST(Faults, AListOfMoreThan64EntriesShowsAtMost64RowsAndTheDownloadGoesOn) {
 TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.oversizedBlocks = true; }));
   ASSERT_TRUE(run.Download(seconds(40)));
+  for (const char* asked : {"01 00 00 00", "02 00 00 00", "03 00 00 00"})
+    EXPECT_TRUE(run.Sent(asked)) << asked;
+  EXPECT_EQ(run.LastBox(), run.Message(7));
+  EXPECT_EQ(run.Form().State().device.downloadedPictures.Count(), 0u);
   run.Reconnect();
 }
 
