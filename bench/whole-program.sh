@@ -17,7 +17,7 @@ cp -f "$root"/assets/*.ini "$root"/assets/*.bmp "$work"/
 # Client-area offset of the window (no window manager under Xvfb: none).
 offset_y=${VEXA_CLIENT_OFFSET:-0}
 ticks=$(getconf CLK_TCK)
-sim_pid="" vexa_pid=""
+sim_pid="" vexa_pid="" wire="" window=""
 
 stop_programs() {
   for pid in $vexa_pid $sim_pid; do kill "$pid" 2>/dev/null || true; done
@@ -26,8 +26,11 @@ stop_programs() {
 }
 trap stop_programs EXIT
 
+# start_programs SESSION SIM-OPTIONS...: the wire log is $work/wire-SESSION.log.
 start_programs() {
-  "$build/sim/vexa-sim" --port-dir "$work/ports" --port 3 --wire-log "$work/wire.log" "$@" \
+  wire="$work/wire-$1.log"
+  shift
+  "$build/sim/vexa-sim" --port-dir "$work/ports" --port 3 --wire-log "$wire" "$@" \
     >"$work/sim.out" 2>&1 &
   sim_pid=$!
   sleep 0.5
@@ -69,13 +72,13 @@ idle_cpu() {
 
 download() {
   local mark
-  mark=$(wc -l <"$work/wire.log")
+  mark=$(wc -l <"$wire")
   click 188 36
   sleep 5
   local previous=-1 now
-  now=$(wc -l <"$work/wire.log")
-  while [ "$now" != "$previous" ]; do previous=$now; sleep 3; now=$(wc -l <"$work/wire.log"); done
-  python3 "$root/bench/download_figure.py" "$work/wire.log" "$mark" 20 || true
+  now=$(wc -l <"$wire")
+  while [ "$now" != "$previous" ]; do previous=$now; sleep 3; now=$(wc -l <"$wire"); done
+  python3 "$root/bench/download_figure.py" "$wire" "$mark" 20 || true
 }
 
 live_memory() {
@@ -92,12 +95,12 @@ live_memory() {
 }
 
 echo "Figures on a shared, loaded machine: repeat before judging."
-start_programs --line-rate --pictures 20
+start_programs download --line-rate --pictures 20
 connect
 idle_cpu
 download
 stop_programs
-start_programs --frame-rate 25
+start_programs live --frame-rate 25
 connect
 live_memory
 stop_programs
