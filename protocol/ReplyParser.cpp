@@ -170,8 +170,12 @@ void ReplyParser::Settle(ReplyState state) {
 bool ReplyParser::ReplyWait(uint32_t need) {
   uint32_t stall = 0;
   uint32_t last = 0;
+  // A clear meanwhile (a port opened anew) takes away the start of the payload: give it up at
+  // once, so that the bytes of the new connection are read as packets.
+  const uint32_t generation = links_.buffer.Generation();
   while (links_.buffer.Count() < need) {
     if (!Sleep(kPollMs)) return false;
+    if (links_.buffer.Generation() != generation) return false;
     const uint32_t held = links_.buffer.Count();
     if (held == last) {
       ++stall;

@@ -44,7 +44,8 @@ public:
   // false when fewer than five bytes are held.
   bool ParseOne();
   // Waits until need bytes are held. After 501 polls without a new byte the buffer is
-  // cleared and the wait fails; it fails at once when a stop is requested.
+  // cleared and the wait fails; it fails at once when a stop is requested or the buffer was
+  // cleared by someone else meanwhile.
   bool ReplyWait(uint32_t need);
 
 private:

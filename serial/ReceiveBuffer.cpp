@@ -17,6 +17,7 @@ void ReceiveBuffer::Clear() {
   writeIndex_ = 0;
   readIndex_ = 0;
   count_.store(0, std::memory_order_release);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {

@@ -19,6 +19,8 @@ public:
   uint32_t Peek(uint8_t* destination, uint32_t n) const;
   void Skip(uint32_t n);
   uint32_t Count() const { return count_.load(std::memory_order_acquire); }
+  // Counts the clears: a reader waiting for more bytes learns that what it waited on is gone.
+  uint32_t Generation() const { return generation_.load(std::memory_order_acquire); }
   uint32_t WriteIndex() const { return writeIndex_; }
   uint32_t ReadIndex() const { return readIndex_; }
 
@@ -29,6 +31,7 @@ private:
   uint32_t writeIndex_ = 0;
   uint32_t readIndex_ = 0;
   std::atomic<uint32_t> count_{0};
+  std::atomic<uint32_t> generation_{0};
 };
 
 } // namespace vexa

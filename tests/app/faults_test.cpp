@@ -173,15 +173,13 @@ void LiveViewThroughAVanishing(milliseconds pauseBeforeConnecting) {
 
 } // namespace
 
-// The half frame left by the vanishing is dropped after five seconds without a byte.
-TEST(Faults, ADeviceVanishingDuringLiveViewIsFoundAgainOnceTheHalfFrameIsDropped) {
-  LiveViewThroughAVanishing(seconds(6));
-}
-
-// Disabled: within five seconds the half frame still holds the reply parser inside its block,
-// which swallows the probe answer of the reconnect ("No microscope found").
-TEST(Faults, DISABLED_ADeviceVanishingDuringLiveViewIsFoundAgainAtOnce) {
-  LiveViewThroughAVanishing(milliseconds(0));
+// The half frame left by the vanishing is given up when the port is opened anew, so the probe
+// answer of the reconnect is read as a packet, at once or later.
+TEST(Faults, ADeviceVanishingDuringLiveViewIsFoundAgain) {
+  for (const auto wait : {milliseconds(0), milliseconds(6000)}) {
+    SCOPED_TRACE(wait.count());
+    LiveViewThroughAVanishing(wait);
+  }
 }
 
 TEST(Faults, AStallLongerThanTheReplyWaitEndsTheCommandAndTheNextDownloadWorks) {

@@ -458,6 +458,25 @@ TEST(ParserTest, AWaitThatIsStoppedGivesUpAtOnceAndKeepsTheBytes) {
   EXPECT_EQ(rig->buffer->Count(), 7u);
 }
 
+TEST(ParserTest, ABufferClearedDuringAWaitGivesThePayloadUpAndTheNextPacketIsRead) {
+  auto rig = MakeRig();
+  rig->parser = std::make_unique<ReplyParser>(rig->Links());
+  // A block cut off by a vanished device; the port is opened anew (the buffer cleared) and the
+  // new device's probe answer arrives.
+  rig->onPoll = [&](int poll) {
+    if (poll != 3) return;
+    Hold hold(rig->lock);
+    rig->buffer->Clear();
+  };
+  rig->Feed(Header(PacketCode::PictureData, 400) + Filler(20));
+  EXPECT_TRUE(rig->parser->ParseOne());
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+  EXPECT_EQ(rig->polls, 3);
+  rig->Feed(Header(PacketCode::ProbeAck) + Filler(1));
+  rig->Drain();
+  EXPECT_TRUE(rig->state.probeAcknowledged.load());
+}
+
 // The thread side: a device probe is answered while a command waits for its picture.
 struct Recorder {
   std::mutex mutex;
