@@ -9,6 +9,12 @@ elseif(VEXA_SANITIZE STREQUAL "thread")
   set(VEXA_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
 
+# The sanitizers' instrumentation makes GCC 12 see uninitialised values inside the standard
+# library's own headers (std::regex, std::function); those false findings are not errors.
+if(VEXA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VEXA_SANITIZE_FLAGS -Wno-maybe-uninitialized)
+endif()
+
 function(vexa_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${VEXA_SANITIZE_FLAGS})
   target_link_options(${target} PRIVATE ${VEXA_SANITIZE_FLAGS})
