@@ -23,6 +23,7 @@ void ReceiveBuffer::Clear() {
 uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {
   uint32_t held = Count();
   if (n > kCapacity - held) return 0;
+  if (n == 0) return 0;  // nothing to copy (a source of nothing may be no pointer at all)
   uint32_t untilEnd = kStorage - writeIndex_;
   if (n <= untilEnd) {
     std::memcpy(data_.data() + writeIndex_, source, n);
@@ -36,6 +37,7 @@ uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {
 }
 
 void ReceiveBuffer::CopyOut(uint8_t* destination, uint32_t n) const {
+  if (n == 0) return;
   uint32_t untilEnd = kStorage - readIndex_;
   if (n <= untilEnd) {
     std::memcpy(destination, data_.data() + readIndex_, n);

@@ -134,11 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Thread, SleepAfterAStopReturnsAtOnce) {
   std::atomic<bool> secondSleep{true};
   std::atomic<bool> done{false};
+  std::atomic<bool> running{false};
   ScriptedThread thread(false, [&](ScriptedThread& self) {
+    running = true;
     while (!self.StopRequested()) std::this_thread::sleep_for(1ms);
     secondSleep = self.SleepSelf(600000);
     done = true;
   });
+  while (!running) std::this_thread::sleep_for(1ms);
   std::thread stopper([&] { thread.Terminate(); });
   stopper.join();
   EXPECT_TRUE(done);
