@@ -77,8 +77,12 @@ TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
   Guarded([this] { FormCreate(); });
 }
 
+// The workers are stopped and joined before their objects go: a procedure still running refers
+// to its thread through this window.
 TForm1::~TForm1() {
   window_.BeginClose();
+  if (cmdProcThread_) cmdProcThread_->Terminate();
+  if (dataProcThread_) dataProcThread_->Terminate();
   cmdProcThread_.reset();
   dataProcThread_.reset();
 }
