@@ -11,11 +11,15 @@ TThread::TThread(std::string name, bool createSuspended)
 
 TThread::~TThread() { Terminate(); }
 
+// The new thread takes the lock before it runs anything, so thread_ is set before Execute.
 void TThread::Start() {
+  std::lock_guard<std::mutex> join(joinMutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!thread_.joinable()) thread_ = std::thread(&TThread::Run, this);
 }
 
 void TThread::Run() {
+  runningId_.store(std::this_thread::get_id());
   NameCurrentThread(name_);
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -58,11 +62,10 @@ void TThread::Terminate() {
     stop_.store(true, std::memory_order_release);
     wake_.notify_all();
   }
-  if (!thread_.joinable()) return;
-  if (thread_.get_id() == std::this_thread::get_id())
-    thread_.detach();  // a thread cannot join itself; it ends when Execute returns
-  else
-    thread_.join();
+  // A thread cannot join itself: it ends when Execute returns, and its owner joins it.
+  if (runningId_.load() == std::this_thread::get_id()) return;
+  std::lock_guard<std::mutex> join(joinMutex_);
+  if (thread_.joinable()) thread_.join();
 }
 
 } // namespace vexa

@@ -23,7 +23,8 @@ public:
   // Wakes a suspended thread; does nothing while it runs.
   void Resume();
   bool Suspended() const;
-  // Requests a stop, wakes every wait and joins. Derived destructors call it first.
+  // Requests a stop, wakes every wait and joins (from the thread itself: only the request).
+  // Derived destructors call it first.
   void Terminate();
   bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
 
@@ -39,6 +40,8 @@ private:
 
   std::string name_;
   std::thread thread_;
+  std::mutex joinMutex_;  // guards thread_
+  std::atomic<std::thread::id> runningId_{};
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool suspended_;
