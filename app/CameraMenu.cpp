@@ -46,9 +46,7 @@ void TForm1::SnapShotBtnClick() {
 }
 
 void TForm1::SetCameraGlyph(bool streamOff) {
-  const char* file = streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp";
-  const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
-  if (!glyph.isNull()) CameraBtn->setIcon(glyph);
+  SetGlyphFromFile(CameraBtn, streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp");
 }
 
 void TForm1::Timer1Timer() {

@@ -30,9 +30,13 @@ void TForm1::SetConnected(bool connected) {
 
 void TForm1::UpdateConnectButton() {
   ConnectBtn->setToolTip(Msg(connected_ ? 22 : 21));
-  const char* file = connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp";
+  SetGlyphFromFile(ConnectBtn, connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp");
+}
+
+// The glyph file is read anew from the start-up folder; an unreadable one keeps the old glyph.
+void TForm1::SetGlyphFromFile(QPushButton* button, const char* file) {
   const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
-  if (!glyph.isNull()) ConnectBtn->setIcon(glyph);
+  if (!glyph.isNull()) button->setIcon(glyph);
 }
 
 void TForm1::PlainKeyClick(uint16_t request) { RequestCommand(request); }

@@ -187,6 +187,8 @@ private:
   void FormClose();
   void SendDetachAndWait();
 
+  void SetGlyphFromFile(QPushButton* button, const char* file);
+
   // Camera mode.
   void ResetPreviewGeometry();
   void SaveLastSnapshot(const std::string& path);
