@@ -141,6 +141,7 @@ void TForm1::CreateWorkers() {
                     },
                     nullptr};
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
+  serial.serialPort.SetReceiveListener([this] { dataProcThread_->Wake(); });
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
       serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
       device.pictureTable, device.downloadedPictures, state_.config.cacheFolder, device.snapshot,

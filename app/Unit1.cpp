@@ -81,6 +81,7 @@ TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
 // to its thread through this window.
 TForm1::~TForm1() {
   window_.BeginClose();
+  state_.serial.serialPort.SetReceiveListener(nullptr);
   if (cmdProcThread_) cmdProcThread_->Terminate();
   if (dataProcThread_) dataProcThread_->Terminate();
   cmdProcThread_.reset();

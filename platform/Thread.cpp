@@ -55,6 +55,20 @@ bool TThread::Sleep(int ms) {
   return !StopRequested();
 }
 
+void TThread::Wake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  woken_ = true;
+  wake_.notify_all();
+}
+
+bool TThread::WaitForWake(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_until(lock, deadline, [this] { return woken_ || StopRequested(); });
+  woken_ = false;
+  return !StopRequested();
+}
+
 void TThread::Terminate() {
   {
     // Setting the flag under the lock makes sure no waiter misses the wake-up.

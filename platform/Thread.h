@@ -27,6 +27,8 @@ public:
   // Derived destructors call it first.
   void Terminate();
   bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
+  // Ends the thread's current WaitForWake, or its next one; callable from any thread.
+  void Wake();
 
 protected:
   virtual void Execute() = 0;
@@ -34,6 +36,9 @@ protected:
   bool Suspend();
   // Sleeps ms milliseconds; false (at once) when a stop was requested.
   bool Sleep(int ms);
+  // Waits up to ms milliseconds, less when woken (a Wake since the last wait counts);
+  // false (at once) when a stop was requested.
+  bool WaitForWake(int ms);
 
 private:
   void Run();
@@ -45,6 +50,7 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool suspended_;
+  bool woken_ = false;
   std::atomic<bool> stop_{false};
 };
 

@@ -24,7 +24,7 @@ void TDataProcThread::Execute() {
       continue;
     }
     if (++idle > kIdlePollLimit) {
-      if (!Sleep(1)) return;
+      if (!WaitForWake(kIdleWaitMs)) return;
       idle = 0;
     }
   }

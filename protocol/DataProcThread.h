@@ -1,6 +1,7 @@
 #pragma once
 // TDataProcThread: the reply-parser thread. Created running; it parses packets as long as the
-// process lives (or until a stop is requested), sleeping 1 ms after every 1001 idle polls.
+// process lives (or until a stop is requested). After 1001 idle polls it waits until the serial
+// pump announces new bytes (Wake), at most kIdleWaitMs, so an idle link costs almost nothing.
 #include "platform/Thread.h"
 #include "protocol/ReplyParser.h"
 
@@ -9,6 +10,7 @@ namespace vexa {
 class TDataProcThread : public TThread {
 public:
   static constexpr int kIdlePollLimit = 1000;
+  static constexpr int kIdleWaitMs = 20;
 
   // links.sleep, when empty, becomes this thread's stop-aware sleep.
   explicit TDataProcThread(ParserLinks links);

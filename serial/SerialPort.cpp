@@ -53,8 +53,11 @@ void SerialPort::PumpReceive() {
     taken = device_.Read(scratch_, wanted);
   }
   if (taken <= 0) return;
-  Hold receive(receiveLock_);
-  buffer_.Append(scratch_, static_cast<uint32_t>(taken));
+  {
+    Hold receive(receiveLock_);
+    buffer_.Append(scratch_, static_cast<uint32_t>(taken));
+  }
+  if (receiveListener_) receiveListener_();
 }
 
 int32_t SerialPort::Write(const uint8_t* bytes, int32_t count) {

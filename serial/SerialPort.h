@@ -4,6 +4,8 @@
 // Open, Close, Write and the driver read of PumpReceive are serialised by the port's own lock.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/CriticalSection.h"
 #include "platform/SerialDevice.h"
@@ -24,6 +26,8 @@ public:
   // Moves queued bytes into ReceiveBuffer: at most 10000 and at most what the ring has room for;
   // the rest stays queued for the next tick.
   void PumpReceive();
+  // Called by PumpReceive after it appended bytes; set and cleared on the pumping thread.
+  void SetReceiveListener(std::function<void()> listener) { receiveListener_ = std::move(listener); }
   // Bytes written, or -1 when no port is open.
   int32_t Write(const uint8_t* bytes, int32_t count);
   bool PortOpen() const { return portOpen_.load(std::memory_order_acquire); }
@@ -34,6 +38,7 @@ private:
   TCriticalSection portLock_;
   SerialDevice device_;
   std::atomic<bool> portOpen_{false};
+  std::function<void()> receiveListener_;
   uint8_t scratch_[kPumpLimit];
 };
 

@@ -41,6 +41,7 @@ public:
 
   bool SuspendSelf() { return Suspend(); }
   bool SleepSelf(int ms) { return Sleep(ms); }
+  bool WaitForWakeSelf(int ms) { return WaitForWake(ms); }
 
 private:
   void Execute() override { body_(*this); }
@@ -129,7 +130,9 @@ TEST_P(TerminateEndsWaits, PromptlyAndReportsTheStop) {
 INSTANTIATE_TEST_SUITE_P(
     Waits, TerminateEndsWaits,
     testing::Values(WaitCase{"sleep", [](ScriptedThread& self) { return self.SleepSelf(600000); }},
-                    WaitCase{"suspend", [](ScriptedThread& self) { return self.SuspendSelf(); }}));
+                    WaitCase{"suspend", [](ScriptedThread& self) { return self.SuspendSelf(); }},
+                    WaitCase{"wait for wake",
+                             [](ScriptedThread& self) { return self.WaitForWakeSelf(600000); }}));
 
 TEST(Thread, SleepAfterAStopReturnsAtOnce) {
   std::atomic<bool> secondSleep{true};
@@ -159,6 +162,28 @@ TEST(Thread, SleepWithoutStopLastsItsTime) {
   ASSERT_TRUE(WaitFor([&] { return sleptMs > 0; }));
   EXPECT_TRUE(result);
   EXPECT_GE(sleptMs, 50);
+}
+
+// A wake ends the wait it meets at once; a wake given before the wait ends that wait, once.
+TEST(Thread, WakeEndsTheCurrentOrNextWaitOnce) {
+  std::atomic<int> stage{0};
+  std::atomic<long long> secondWaitMs{0};
+  ScriptedThread thread(false, [&](ScriptedThread& self) {
+    while (stage != 1) std::this_thread::sleep_for(1ms);
+    self.WaitForWakeSelf(600000);  // the wake was given before: returns at once
+    stage = 2;
+    self.WaitForWakeSelf(600000);  // ended by the second wake
+    const auto start = Clock::now();
+    self.WaitForWakeSelf(50);      // no wake left over: lasts its time
+    secondWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  });
+  thread.Wake();
+  stage = 1;
+  ASSERT_TRUE(WaitFor([&] { return stage == 2; }));
+  std::this_thread::sleep_for(20ms);
+  thread.Wake();
+  ASSERT_TRUE(WaitFor([&] { return secondWaitMs > 0; }));
+  EXPECT_GE(secondWaitMs, 50);
 }
 
 TEST(Thread, TerminateIsIdempotentAndMayBeCalledByTheThreadItself) {

@@ -160,6 +160,22 @@ TEST_F(SerialPortTest, PumpWithNothingQueuedChangesNothing) {
   EXPECT_EQ(buffer.WriteIndex(), 3u);
 }
 
+// The listener (the parser's wake-up) hears of every pump that moved bytes, and of no other.
+TEST_F(SerialPortTest, PumpAnnouncesOnlyTheBytesItMoved) {
+  int announced = 0;
+  port.SetReceiveListener([&] { ++announced; });
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  port.PumpReceive();
+  EXPECT_EQ(announced, 0);
+  auto bytes = Pattern(10);
+  ASSERT_EQ(device.Write(bytes.data(), 10), 10);
+  ASSERT_TRUE(PumpUntilHeld(10));
+  const int afterBytes = announced;
+  EXPECT_GE(afterBytes, 1);
+  port.PumpReceive();
+  EXPECT_EQ(announced, afterBytes);
+}
+
 TEST_F(SerialPortTest, PumpOnAClosedPortChangesNothing) {
   auto bytes = Pattern(10);
   ASSERT_EQ(device.Write(bytes.data(), 10), 10);
