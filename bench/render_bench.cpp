@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "bench/BenchInputs.h"
@@ -50,6 +51,15 @@ void ComposeLiveFrameBothOverlays(benchmark::State& state) {
 }
 BENCHMARK(ComposeLiveFrameBothOverlays)->Args({320, 240})->Args({640, 480});
 
+// As in the program, each picture's cache file is new: the folder holds no file of that name.
+const std::string cachePath = "/tmp/vexa-bench-cache.bmp";
+
+void RemoveCacheFile(benchmark::State& state) {
+  state.PauseTiming();
+  std::remove(cachePath.c_str());
+  state.ResumeTiming();
+}
+
 // A view that only takes note of what it is told.
 class NullPreviewView : public PreviewView {
 public:
@@ -65,14 +75,35 @@ void RenderAndCacheZoomRow(benchmark::State& state) {
   TMemoryStream stream(jpeg.data(), jpeg.size());
   TBitmap preview(kPanelWidth, kPanelHeight);
   NullPreviewView view;
-  const std::string cachePath = "/tmp/vexa-bench-cache.bmp";
   for (auto _ : state) {
+    RemoveCacheFile(state);
     const RenderResult result = RenderAndCache(stream, MakePictureId(1, zoomCode), preview, view, cachePath);
     if (!result.ok) state.SkipWithError(result.error.c_str());
   }
   CountJpegBytes(state, jpeg);
 }
 BENCHMARK(RenderAndCacheZoomRow)->DenseRange(0, kZoomRows - 1);
+
+// The two stages of RenderAndCache after the decode, for the zoom row with the largest crop.
+void RenderStageZoomedPanelView(benchmark::State& state) {
+  TBitmap preview;
+  const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
+  if (!DecodeJpegBytes(preview, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+  const ImageGeometry geometry = ZoomGeometry(kZoomRows - 1);
+  for (auto _ : state) benchmark::DoNotOptimize(ZoomedPanelView(preview, geometry).Image().constBits());
+}
+BENCHMARK(RenderStageZoomedPanelView);
+
+void RenderStageWriteCacheFile(benchmark::State& state) {
+  TBitmap panel;
+  const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
+  if (!DecodeJpegBytes(panel, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+  for (auto _ : state) {
+    RemoveCacheFile(state);
+    if (!panel.SaveToFile(cachePath)) state.SkipWithError("not written");
+  }
+}
+BENCHMARK(RenderStageWriteCacheFile);
 
 } // namespace
 } // namespace vexa::bench

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/PixelAccess.h"
+
 namespace vexa {
 namespace {
 
@@ -12,6 +14,7 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kCoreHeaderSize = 12;
 constexpr int32_t kPixelsPerMetreAt96Dpi = 3780;
+constexpr size_t kWriteBufferSize = 64 * 1024;
 
 uint32_t ReadLe(const QByteArray& bytes, int offset, int count) {
   uint32_t value = 0;
@@ -49,33 +52,39 @@ std::vector<uint8_t> Headers(int width, int height) {
   return out;
 }
 
-// Pixel rows as the file stores them: bottom row first, blue-green-red, padded to 4 bytes.
-std::vector<uint8_t> PixelRows(const QImage& image) {
-  const QImage rgb = image.format() == QImage::Format_RGB32
-                         ? image
-                         : image.convertToFormat(QImage::Format_RGB32);
-  const int width = rgb.width();
-  const int stride = RowStride24(width);
-  std::vector<uint8_t> out(static_cast<size_t>(stride) * rgb.height(), 0);
-  for (int y = 0; y < rgb.height(); ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
-    uint8_t* row = out.data() + static_cast<size_t>(rgb.height() - 1 - y) * stride;
-    for (int x = 0; x < width; ++x) {
-      const uint32_t pixel = in[x];
-      row[3 * x] = static_cast<uint8_t>(pixel);
-      row[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
-      row[3 * x + 2] = static_cast<uint8_t>(pixel >> 16);
+// One pixel row as the file stores it: blue-green-red; the padding to 4 bytes stays zero.
+void FileRow(const QImage& image, int y, std::vector<uint8_t>& row) {
+  uint8_t* out = row.data();
+  const int width = image.width();
+  if (image.format() == QImage::Format_RGB888) {
+    const auto* in = reinterpret_cast<const Rgb888*>(image.constScanLine(y));
+    for (int x = 0; x < width; ++x, out += 3) {
+      out[0] = in[x].b;
+      out[1] = in[x].g;
+      out[2] = in[x].r;
     }
+    return;
   }
-  return out;
+  const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+  for (int x = 0; x < width; ++x, out += 3) {
+    out[0] = static_cast<uint8_t>(in[x]);
+    out[1] = static_cast<uint8_t>(in[x] >> 8);
+    out[2] = static_cast<uint8_t>(in[x] >> 16);
+  }
 }
 
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& head,
-              const std::vector<uint8_t>& rows) {
+// Headers, then the rows bottom row first. image is RGB32 or RGB888.
+bool WriteAll(const std::string& path, const QImage& image) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
+  std::setvbuf(file, nullptr, _IOFBF, kWriteBufferSize);
+  const std::vector<uint8_t> head = Headers(image.width(), image.height());
   bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
-  ok = ok && (rows.empty() || std::fwrite(rows.data(), 1, rows.size(), file) == rows.size());
+  std::vector<uint8_t> row(static_cast<size_t>(RowStride24(image.width())), 0);
+  for (int y = image.height() - 1; ok && y >= 0; --y) {
+    FileRow(image, y, row);
+    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+  }
   ok = (std::fclose(file) == 0) && ok;
   return ok;
 }
@@ -101,7 +110,9 @@ bool WriteBmp24(const QImage& image, const std::string& path, std::string* error
     return false;
   }
   const std::string temporary = path + ".part";
-  if (!WriteAll(temporary, Headers(image.width(), image.height()), PixelRows(image))) {
+  const bool direct =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_RGB888;
+  if (!WriteAll(temporary, direct ? image : image.convertToFormat(QImage::Format_RGB32))) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     SetError(error, "Cannot write file " + path);

@@ -1,6 +1,7 @@
 #include "platform/BoxResample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -9,91 +10,199 @@
 namespace vexa {
 namespace {
 
-struct Tap {
-  int source;       // source index, already limited to the source's extent
-  uint32_t weight;  // overlap in units of 1/targetLength of a source pixel
-};
-
-struct Span {
-  int firstTap;
-  int tapCount;
-};
-
 // The source pixels under each target pixel of one axis. Target pixel t of targetLength covers
 // [t*sourceLength, (t+1)*sourceLength) and source pixel k covers [k*targetLength,
 // (k+1)*targetLength), so every overlap is a whole number and the weights of one target pixel
-// add up to sourceLength.
+// add up to sourceLength. Every target pixel gets the same number of taps, the most any of them
+// needs; the missing ones repeat its last source pixel with weight 0.
 class AxisWeights {
 public:
   AxisWeights(int sourceStart, int sourceLength, int sourceLimit, int targetLength,
-              int firstTarget, int endTarget) {
-    spans_.reserve(std::max(endTarget - firstTarget, 0));
+              int firstTarget, int endTarget)
+      : targets_(std::max(endTarget - firstTarget, 0)) {
     for (int t = firstTarget; t < endTarget; ++t) {
-      const int64_t begin = int64_t(t) * sourceLength;
-      const int64_t end = begin + sourceLength;
-      const int first = static_cast<int>(begin / targetLength);
-      const int last = static_cast<int>((end - 1) / targetLength);
-      spans_.push_back({static_cast<int>(taps_.size()), last - first + 1});
-      for (int k = first; k <= last; ++k) {
-        const int64_t overlap = std::min(int64_t(k + 1) * targetLength, end) -
-                                std::max(int64_t(k) * targetLength, begin);
-        taps_.push_back({std::clamp(sourceStart + k, 0, sourceLimit - 1),
-                         static_cast<uint32_t>(overlap)});
+      const Range range = RangeOf(t, sourceLength, targetLength);
+      tapsPerTarget_ = std::max(tapsPerTarget_, range.last - range.first + 1);
+    }
+    sources_.reserve(static_cast<size_t>(targets_ * tapsPerTarget_));
+    weights_.reserve(sources_.capacity());
+    for (int t = firstTarget; t < endTarget; ++t) {
+      const Range range = RangeOf(t, sourceLength, targetLength);
+      const int64_t begin = int64_t(t) * sourceLength, end = begin + sourceLength;
+      for (int j = 0; j < tapsPerTarget_; ++j) {
+        const int k = std::min(range.first + j, range.last);
+        const int64_t overlap = k < range.first + j ? 0
+                                                    : std::min(int64_t(k + 1) * targetLength, end) -
+                                                          std::max(int64_t(k) * targetLength, begin);
+        sources_.push_back(std::clamp(sourceStart + k, 0, sourceLimit - 1));
+        weights_.push_back(static_cast<uint32_t>(overlap));
       }
     }
   }
-  const std::vector<Span>& Spans() const { return spans_; }
-  const Tap* Taps(const Span& span) const { return taps_.data() + span.firstTap; }
-  // Lowest and highest source index any target pixel reads.
-  int MinSource() const { return taps_.empty() ? 0 : taps_.front().source; }
-  int MaxSource() const { return taps_.empty() ? -1 : taps_.back().source; }
+
+  int Targets() const { return targets_; }
+  int TapsPerTarget() const { return tapsPerTarget_; }
+  // The taps of target i (counted from the first target asked for).
+  const int* Sources(int i) const { return sources_.data() + size_t(i) * tapsPerTarget_; }
+  const uint32_t* Weights(int i) const { return weights_.data() + size_t(i) * tapsPerTarget_; }
 
 private:
-  std::vector<Span> spans_;
-  std::vector<Tap> taps_;
+  struct Range {
+    int first, last;
+  };
+  static Range RangeOf(int t, int sourceLength, int targetLength) {
+    const int64_t begin = int64_t(t) * sourceLength, end = begin + sourceLength;
+    return {static_cast<int>(begin / targetLength), static_cast<int>((end - 1) / targetLength)};
+  }
+
+  int targets_;
+  int tapsPerTarget_ = 1;
+  std::vector<int> sources_;
+  std::vector<uint32_t> weights_;
 };
 
-// Horizontal pass: for each source row in use, the weighted channel sums of every target column.
-std::vector<uint32_t> SumColumns(const QImage& source, const AxisWeights& columns, int firstRow,
-                                 int lastRow) {
-  const auto& spans = columns.Spans();
-  const size_t rowLength = spans.size() * 3;
-  std::vector<uint32_t> sums(rowLength * static_cast<size_t>(lastRow - firstRow + 1));
-  for (int y = firstRow; y <= lastRow; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
-    uint32_t* out = sums.data() + rowLength * static_cast<size_t>(y - firstRow);
-    for (const Span& span : spans) {
-      uint32_t r = 0, g = 0, b = 0;
-      const Tap* tap = columns.Taps(span);
-      for (int i = 0; i < span.tapCount; ++i) {
-        const uint32_t pixel = in[tap[i].source];
-        r += tap[i].weight * ((pixel >> 16) & 0xFF);
-        g += tap[i].weight * ((pixel >> 8) & 0xFF);
-        b += tap[i].weight * (pixel & 0xFF);
-      }
-      *out++ = r;
-      *out++ = g;
-      *out++ = b;
+// Horizontal pass of one source row: the weighted channel sums of every target column. kTaps is
+// the columns' tap count, or 0 when it is only known at run time.
+template <int kTaps>
+void SumRowOf(const uint32_t* in, const AxisWeights& columns, uint32_t* out) {
+  const int taps = kTaps > 0 ? kTaps : columns.TapsPerTarget();
+  for (int c = 0; c < columns.Targets(); ++c) {
+    const int* source = columns.Sources(c);
+    const uint32_t* weight = columns.Weights(c);
+    uint32_t r = 0, g = 0, b = 0;
+    for (int j = 0; j < taps; ++j) {
+      const uint32_t pixel = in[source[j]];
+      r += weight[j] * ((pixel >> 16) & 0xFF);
+      g += weight[j] * ((pixel >> 8) & 0xFF);
+      b += weight[j] * (pixel & 0xFF);
     }
+    *out++ = r;
+    *out++ = g;
+    *out++ = b;
   }
-  return sums;
 }
 
-void WriteRow(QImage& target, int y, int firstX, const std::vector<uint64_t>& sums,
-              uint64_t total) {
+void SumRow(const uint32_t* in, const AxisWeights& columns, uint32_t* out) {
+  switch (columns.TapsPerTarget()) {
+    case 1: return SumRowOf<1>(in, columns, out);
+    case 2: return SumRowOf<2>(in, columns, out);
+    case 3: return SumRowOf<3>(in, columns, out);
+    default: return SumRowOf<0>(in, columns, out);
+  }
+}
+
+// The horizontal sums of the source rows that target rows read. Target rows read source rows in
+// non-decreasing order, each a run of at most TapsPerTarget consecutive rows, so a row kept in
+// slot row % slots is summed once and stays until the rows have moved past it.
+class SummedRows {
+public:
+  SummedRows(const QImage& source, const AxisWeights& columns, int slotCount)
+      : source_(source), columns_(columns), rowLength_(size_t(columns.Targets()) * 3),
+        slots_(slotCount), tags_(static_cast<size_t>(slotCount), -1),
+        sums_(rowLength_ * static_cast<size_t>(slotCount)) {}
+
+  size_t RowLength() const { return rowLength_; }
+
+  const uint32_t* Row(int y) {
+    const size_t slot = static_cast<size_t>(y % slots_);
+    uint32_t* row = sums_.data() + rowLength_ * slot;
+    if (tags_[slot] != y) {
+      SumRow(reinterpret_cast<const uint32_t*>(source_.constScanLine(y)), columns_, row);
+      tags_[slot] = y;
+    }
+    return row;
+  }
+
+private:
+  const QImage& source_;
+  const AxisWeights& columns_;
+  size_t rowLength_;
+  int slots_;
+  std::vector<int> tags_;
+  std::vector<uint32_t> sums_;
+};
+
+// A channel is sum / total rounded to nearest, halves up, where sum is at most 255 * total. A
+// division per channel would dominate the whole resample, so the quotient is taken by
+// multiplication, exactly:
+// - total below 2^22 (sums in 32 bits): with total < 2^b, s = 8 + 2b and M = ceil(2^s / total),
+//   M < 2^32 and the product's error (sum + half) * (M - 2^s / total) / 2^s stays below
+//   2^8 * total / 2^s < 1 / total, so it cannot reach the next whole number;
+// - larger totals (sums in 64 bits): a floating-point estimate, corrected by one step.
+class SmallTotalChannel {
+public:
+  using Sum = uint32_t;
+  static constexpr uint64_t kLimit = uint64_t(1) << 22;
+  explicit SmallTotalChannel(uint64_t total)
+      : half_(static_cast<uint32_t>(total / 2)),
+        shift_(8 + 2 * static_cast<int>(std::bit_width(total))),
+        multiplier_(static_cast<uint32_t>(((uint64_t(1) << shift_) + total - 1) / total)) {}
+  uint32_t operator()(Sum sum) const {
+    return static_cast<uint32_t>((uint64_t(sum + half_) * multiplier_) >> shift_);
+  }
+
+private:
+  uint32_t half_;
+  int shift_;
+  uint32_t multiplier_;
+};
+
+class LargeTotalChannel {
+public:
+  using Sum = uint64_t;
+  explicit LargeTotalChannel(uint64_t total)
+      : total_(total), half_(total / 2), inverse_(1.0 / static_cast<double>(total)) {}
+  uint32_t operator()(Sum sum) const {
+    const uint64_t n = sum + half_;
+    auto q = static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(n) * inverse_));
+    if (q * total_ > n)
+      --q;
+    else if ((q + 1) * total_ <= n)
+      ++q;
+    return static_cast<uint32_t>(q);
+  }
+
+private:
+  uint64_t total_, half_;
+  double inverse_;
+};
+
+template <typename Sum, typename Channel>
+void WriteRow(QImage& target, int y, int firstX, const std::vector<Sum>& sums,
+              const Channel& channel) {
   const size_t columns = sums.size() / 3;
-  const uint64_t half = total / 2;
-  auto channel = [&](size_t i) { return static_cast<uint32_t>((sums[i] + half) / total); };
+  const Sum* in = sums.data();
   if (target.format() == QImage::Format_RGB888) {
     Rgb888* out = reinterpret_cast<Rgb888*>(target.scanLine(y)) + firstX;
-    for (size_t c = 0; c < columns; ++c)
-      out[c] = {static_cast<uint8_t>(channel(3 * c)), static_cast<uint8_t>(channel(3 * c + 1)),
-                static_cast<uint8_t>(channel(3 * c + 2))};
+    for (size_t c = 0; c < columns; ++c, in += 3)
+      out[c] = {static_cast<uint8_t>(channel(in[0])), static_cast<uint8_t>(channel(in[1])),
+                static_cast<uint8_t>(channel(in[2]))};
     return;
   }
   uint32_t* out = reinterpret_cast<uint32_t*>(target.scanLine(y)) + firstX;
-  for (size_t c = 0; c < columns; ++c)
-    out[c] = 0xFF000000u | (channel(3 * c) << 16) | (channel(3 * c + 1) << 8) | channel(3 * c + 2);
+  for (size_t c = 0; c < columns; ++c, in += 3)
+    out[c] = 0xFF000000u | (channel(in[0]) << 16) | (channel(in[1]) << 8) | channel(in[2]);
+}
+
+// Vertical pass: each target row the weighted sum of the summed source rows under it.
+template <typename Channel>
+void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows,
+                  SummedRows& summed, const Channel& channel) {
+  using Sum = typename Channel::Sum;
+  const size_t rowLength = summed.RowLength();
+  std::vector<Sum> sums(rowLength);
+  for (int i = 0; i < rows.Targets(); ++i) {
+    const int* source = rows.Sources(i);
+    const uint32_t* weight = rows.Weights(i);
+    const uint32_t* first = summed.Row(source[0]);
+    for (size_t c = 0; c < rowLength; ++c) sums[c] = Sum(weight[0]) * first[c];
+    for (int j = 1; j < rows.TapsPerTarget(); ++j) {
+      if (weight[j] == 0) continue;
+      const uint32_t* in = summed.Row(source[j]);
+      for (size_t c = 0; c < rowLength; ++c) sums[c] += Sum(weight[j]) * in[c];
+    }
+    WriteRow(target, visible.top + i, visible.left, sums, channel);
+  }
 }
 
 } // namespace
@@ -109,21 +218,12 @@ void BoxResample(QImage& target, const TRect& dest, const QImage& source,
                             visible.left - dest.left, visible.right - dest.left);
   const AxisWeights rows(sourceRect.top, sourceRect.Height(), rgb.height(), dest.Height(),
                          visible.top - dest.top, visible.bottom - dest.top);
-  const int firstRow = rows.MinSource();
-  const std::vector<uint32_t> columnSums = SumColumns(rgb, columns, firstRow, rows.MaxSource());
-  const size_t rowLength = columns.Spans().size() * 3;
+  SummedRows summed(rgb, columns, rows.TapsPerTarget());
   const uint64_t total = uint64_t(sourceRect.Width()) * uint64_t(sourceRect.Height());
-  std::vector<uint64_t> sums(rowLength);
-  int y = visible.top;
-  for (const Span& span : rows.Spans()) {
-    std::fill(sums.begin(), sums.end(), 0);
-    const Tap* tap = rows.Taps(span);
-    for (int i = 0; i < span.tapCount; ++i) {
-      const uint32_t* in = columnSums.data() + rowLength * static_cast<size_t>(tap[i].source - firstRow);
-      for (size_t c = 0; c < rowLength; ++c) sums[c] += uint64_t(tap[i].weight) * in[c];
-    }
-    WriteRow(target, y++, visible.left, sums, total);
-  }
+  if (total < SmallTotalChannel::kLimit)
+    ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
+  else
+    ResampleRows(target, visible, rows, summed, LargeTotalChannel(total));
 }
 
 } // namespace vexa

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include <jerror.h>
@@ -116,8 +117,9 @@ bool RunDecode(DecodeJob& job, const uint8_t* bytes, size_t length) {
   jpeg_start_decompress(&job.cinfo);
   const uint64_t pixels = uint64_t(job.cinfo.output_width) * job.cinfo.output_height;
   if (pixels == 0 || pixels > kMaxPixels) return job.Fail("JPEG picture is too large");
-  job.image = QImage(int(job.cinfo.output_width), int(job.cinfo.output_height),
-                     QImage::Format_RGB32);
+  const QSize size(int(job.cinfo.output_width), int(job.cinfo.output_height));
+  if (job.image.size() != size || job.image.format() != QImage::Format_RGB32)
+    job.image = QImage(size, QImage::Format_RGB32);
   if (job.image.isNull()) return job.Fail("Not enough memory for the JPEG picture");
   if (IsCmyk(job.cinfo)) ReadCmykRows(job);
   else ReadRgbRows(job);
@@ -163,18 +165,35 @@ bool RunEncode(EncodeJob& job, const QImage& image, int quality) {
 
 } // namespace
 
-bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error) {
+namespace {
+
+// Decodes into job.image, which may come with pixels of the right size to reuse.
+bool DecodeInto(DecodeJob& job, TBitmap& bitmap, const uint8_t* bytes, size_t length,
+                std::string* error) {
   if (bytes == nullptr || length == 0) {
     SetError(error, "No JPEG data");
     return false;
   }
-  DecodeJob job;
   if (!RunDecode(job, bytes, length)) {
     SetError(error, std::string("JPEG data does not decode: ") + job.errors.message);
     return false;
   }
   bitmap.Assign(job.image);
   return true;
+}
+
+} // namespace
+
+bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error) {
+  DecodeJob job;
+  return DecodeInto(job, bitmap, bytes, length, error);
+}
+
+bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error) {
+  DecodeJob job;
+  job.image = std::move(bitmap.Image());
+  bitmap.Assign(QImage());
+  return DecodeInto(job, bitmap, bytes, length, error);
 }
 
 bool DecodeJpegStream(TBitmap& bitmap, TMemoryStream& stream, std::string* error) {

@@ -15,6 +15,10 @@ constexpr int kDefaultJpegQuality = 90;
 bool DecodeJpegStream(TBitmap& bitmap, TMemoryStream& stream, std::string* error = nullptr);
 bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length,
                      std::string* error = nullptr);
+// As DecodeJpegBytes, but into the bitmap's own pixels when their size fits, which saves an
+// allocation per picture of a stream of equal pictures. On failure the bitmap is left empty.
+bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length,
+                       std::string* error = nullptr);
 bool DecodeJpegFile(TBitmap& bitmap, const std::string& path, std::string* error = nullptr);
 // Rewinds the stream and writes the bitmap there as a baseline JPEG of quality 1..100;
 // the stream's size becomes the JPEG's size.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/Bitmap.h"
 #include "render/FrameRing.h"
 
 namespace vexa {
@@ -21,6 +22,8 @@ struct LiveFrameLinks {
   char decimalSeparator;
   // Hands the reset of Image3's geometry (0, 0, 320 x 240) to the window thread; may be empty.
   std::function<void()> resetPreviewGeometry;
+  // The last decoded frame, whose pixels the next frame reuses.
+  TBitmap decodedFrame{};
 };
 
 // Decodes the JPEG frame, stretches it over the slot at the write position, draws the chosen

@@ -7,18 +7,18 @@ namespace {
 
 uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >> 24); }
 
-// The preview picture stretched (halftone) to the enlarged size, then the panel-sized window
-// at the geometry's offset copied out of it pixel for pixel.
-TBitmap PanelViewOf(const TBitmap& previewPicture, const ImageGeometry& geometry) {
-  TBitmap enlarged(geometry.width, geometry.height, PixelFormat::Bits24);
-  enlarged.Canvas().StretchHalftone({0, 0, geometry.width, geometry.height}, previewPicture,
-                                    {0, 0, previewPicture.Width(), previewPicture.Height()});
-  TBitmap panelView(kPanelWidth, kPanelHeight, PixelFormat::Bits24);
-  panelView.Canvas().Draw(geometry.left, geometry.top, enlarged);
+} // namespace
+
+// The preview picture stretched (halftone) to the enlarged size, of which the panel shows the
+// window at the geometry's offset. Only that window is resampled: the pixels are those of the
+// whole enlarged picture, without making it.
+TBitmap ZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry) {
+  TBitmap panelView(kPanelWidth, kPanelHeight);
+  panelView.Canvas().StretchHalftone(
+      {geometry.left, geometry.top, geometry.left + geometry.width, geometry.top + geometry.height},
+      previewPicture, {0, 0, previewPicture.Width(), previewPicture.Height()});
   return panelView;
 }
-
-} // namespace
 
 ImageGeometry ZoomGeometry(uint8_t zoomCode) {
   const float scale = 1.0f - kCropFraction[zoomCode & 0x0F];
@@ -42,7 +42,7 @@ RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& pr
   view.SetPreviewGeometry(geometry);
   view.PreviewChanged();
 
-  result.ok = PanelViewOf(previewPicture, geometry).SaveToFile(cachePath, &result.error);
+  result.ok = ZoomedPanelView(previewPicture, geometry).SaveToFile(cachePath, &result.error);
   return result;
 }
 

@@ -18,6 +18,9 @@ constexpr float kCropFraction[16] = {0.0f,  0.32f, 0.33f, 0.34f, 0.35f, 0.36f, 0
 // 1 / (1 - crop fraction), centred on the panel, stretching.
 ImageGeometry ZoomGeometry(uint8_t zoomCode);
 
+// What the panel shows of previewPicture enlarged by geometry: a 320 x 240 bitmap.
+TBitmap ZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry);
+
 struct RenderResult {
   bool ok = false;
   std::string error;  // the reason when not ok

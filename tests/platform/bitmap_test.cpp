@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -228,6 +229,69 @@ TEST(BitmapHalftone, UniformColourStaysExactAtTheZoomCorrectionScale) {
   EXPECT_EQ(PixelsOfColour(enlarged, 0x3C7FA1).size(), 470u * 352u);
   EXPECT_EQ(PixelsOfColour(panel, 0x3C7FA1).size(), 320u * 240u);
 }
+
+// The exact area-weighted average of one channel for target pixel (tx, ty) of dest, computed
+// the slow way: every source pixel's overlap with the target pixel, in whole units.
+uint32_t NaiveHalftoneChannel(const TBitmap& source, const TRect& dest, const TRect& from, int tx,
+                              int ty, int shift) {
+  const int64_t sw = from.Width(), sh = from.Height(), dw = dest.Width(), dh = dest.Height();
+  const int64_t ox = tx - dest.left, oy = ty - dest.top;
+  uint64_t sum = 0;
+  // Source pixel s covers [s * d, (s + 1) * d) and the target pixel [o * s, (o + 1) * s).
+  for (int64_t sy = oy * sh / dh; sy <= ((oy + 1) * sh - 1) / dh; ++sy) {
+    const int64_t hy = std::min((sy + 1) * dh, (oy + 1) * sh) - std::max(sy * dh, oy * sh);
+    if (hy <= 0) continue;
+    for (int64_t sx = ox * sw / dw; sx <= ((ox + 1) * sw - 1) / dw; ++sx) {
+      const int64_t hx = std::min((sx + 1) * dw, (ox + 1) * sw) - std::max(sx * dw, ox * sw);
+      if (hx <= 0) continue;
+      const int px = std::clamp(from.left + int(sx), 0, source.Width() - 1);
+      const int py = std::clamp(from.top + int(sy), 0, source.Height() - 1);
+      const TColor c = source.Image().pixel(px, py) & 0xFFFFFFu;
+      sum += uint64_t(hx * hy) * ((c >> shift) & 0xFF);
+    }
+  }
+  const uint64_t total = uint64_t(sw * sh);
+  return static_cast<uint32_t>((sum + total / 2) / total);
+}
+
+struct NoiseCase {
+  const char* what;
+  int sourceWidth, sourceHeight;
+  TRect dest;  // on a 9 x 7 target
+};
+
+class BitmapHalftoneNoise : public ::testing::TestWithParam<NoiseCase> {};
+
+// Random pixels, so that every rounding and every weight counts; the second case's source is
+// large enough for the resampler's other arithmetic.
+TEST_P(BitmapHalftoneNoise, MatchesTheExactAverageEverywhere) {
+  const NoiseCase c = GetParam();
+  TBitmap source(c.sourceWidth, c.sourceHeight);
+  uint32_t state = 12345;
+  for (int y = 0; y < c.sourceHeight; ++y)
+    for (int x = 0; x < c.sourceWidth; ++x) {
+      state = state * 1664525u + 1013904223u;
+      reinterpret_cast<uint32_t*>(source.Image().scanLine(y))[x] = 0xFF000000u | (state >> 8);
+    }
+  const TRect from{0, 0, c.sourceWidth, c.sourceHeight};
+  TBitmap target(9, 7);
+  target.Canvas().StretchHalftone(c.dest, source, from);
+  int mismatches = 0;
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const TColor expected = (NaiveHalftoneChannel(source, c.dest, from, x, y, 16) << 16) |
+                              (NaiveHalftoneChannel(source, c.dest, from, x, y, 8) << 8) |
+                              NaiveHalftoneChannel(source, c.dest, from, x, y, 0);
+      if (target.Canvas().Pixel(x, y) != expected) ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapHalftoneNoise,
+    ::testing::Values(NoiseCase{"enlarged window", 23, 17, {-11, -6, 33, 24}},
+                      NoiseCase{"reduced", 61, 45, {0, 0, 9, 7}},
+                      NoiseCase{"large source", 1500, 800, {-2, -3, 13, 11}}));
 
 TEST(BitmapHalftone, SourceRectangleSelectsThePartAndDestinationIsClipped) {
   const TBitmap source = Marked(6, 4);

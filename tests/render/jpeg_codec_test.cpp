@@ -176,6 +176,39 @@ TEST(JpegDecode, BadDataFailsWithAReasonAndLeavesTheBitmap) {
   }
 }
 
+// The live view decodes each frame into the last one's pixels; a bitmap sharing them keeps its
+// own picture, a new size gets new pixels, and a frame that does not decode leaves nothing.
+TEST(JpegDecode, ReusingDecodeFillsTheBitmapsOwnPixels) {
+  TBitmap blue(64, 48);
+  blue.Canvas().brushColor = clBlue;
+  blue.Canvas().FillRect({0, 0, 64, 48});
+  const std::vector<uint8_t> quadrants = Encoded(Quadrants(64, 48), 90);
+  const std::vector<uint8_t> blueJpeg = Encoded(blue, 90);
+  const std::vector<uint8_t> small = Encoded(Quadrants(32, 24), 90);
+
+  TBitmap frame;
+  ASSERT_TRUE(DecodeJpegReusing(frame, quadrants.data(), quadrants.size()));
+  const TBitmap shared = frame;
+  ASSERT_TRUE(DecodeJpegReusing(frame, blueJpeg.data(), blueJpeg.size()));
+  ExpectNear(frame.Canvas().Pixel(5, 5), clBlue, 8);
+  TBitmap sharer = shared;
+  ExpectQuadrantColours(sharer);
+
+  const uchar* pixels = frame.Image().constBits();
+  ASSERT_TRUE(DecodeJpegReusing(frame, quadrants.data(), quadrants.size()));
+  EXPECT_EQ(frame.Image().constBits(), pixels);
+  ExpectQuadrantColours(frame);
+
+  ASSERT_TRUE(DecodeJpegReusing(frame, small.data(), small.size()));
+  EXPECT_EQ(frame.Width(), 32);
+  ExpectQuadrantColours(frame);
+
+  std::string error;
+  EXPECT_FALSE(DecodeJpegReusing(frame, small.data(), small.size() / 2, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(frame.Empty());
+}
+
 TEST(JpegDecode, CompleteDataWithoutTheEndMarkerStillDecodes) {
   const std::vector<uint8_t> good = Encoded(Quadrants(64, 48), 90);
   TBitmap decoded;
