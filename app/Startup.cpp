@@ -130,6 +130,14 @@ void TForm1::CreateWorkers() {
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
       *state_.rendering.frameRing, device.currentPictureNumber, device.showMagnification,
       device.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
+  // The command thread exists before the parser, which wakes it.
+  procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
+      serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
+      device.pictureTable, device.downloadedPictures, state_.config.cacheFolder, device.snapshot,
+      [this](int ms) { return cmdProcThread_->SleepMs(ms); },
+      [this](int ms) { return cmdProcThread_->WaitMs(ms); }});
+  cmdProcThread_ = std::make_unique<TCmdProcThread>(
+      device.commandRequest, [this](uint16_t request) { procedures_->Run(request); });
   ParserLinks links{serial.receiveBuffer, serial.receiveLock, device.state, device.pictureTable,
                     device.downloadedPictures, device.snapshotPictures,
                     [this](const uint8_t* bytes, int32_t count) {
@@ -139,15 +147,9 @@ void TForm1::CreateWorkers() {
                     [this](uint32_t id, const uint8_t* data, uint32_t length) {
                       return ComposeLiveFrame(*liveFrames_, id, data, length);
                     },
-                    nullptr};
+                    nullptr, [this] { cmdProcThread_->Wake(); }};
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
   serial.serialPort.SetReceiveListener([this] { dataProcThread_->Wake(); });
-  procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
-      device.pictureTable, device.downloadedPictures, state_.config.cacheFolder, device.snapshot,
-      [this](int ms) { return cmdProcThread_->SleepMs(ms); }});
-  cmdProcThread_ = std::make_unique<TCmdProcThread>(
-      device.commandRequest, [this](uint16_t request) { procedures_->Run(request); });
 }
 
 void TForm1::CreateCacheFolder() {

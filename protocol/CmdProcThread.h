@@ -22,6 +22,8 @@ public:
   void Request(uint16_t code);
   // For procedures: a stop-aware sleep on this thread.
   bool SleepMs(int ms) { return Sleep(ms); }
+  // For procedures: a stop-aware sleep that a Wake (the reply parser settling) ends early.
+  bool WaitMs(int ms) { return WaitForWake(ms); }
 
 protected:
   void Execute() override;

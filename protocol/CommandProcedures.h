@@ -26,6 +26,8 @@ struct CommandLinks {
   SnapshotState& snapshot;
   // The command thread's stop-aware sleep: false once it is stopping.
   std::function<bool(int ms)> sleep;
+  // As sleep, but ended early when the reply parser settles ReplyState; empty means sleep.
+  std::function<bool(int ms)> waitForReply{};
 };
 
 class CommandProcedures {

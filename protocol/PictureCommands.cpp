@@ -20,11 +20,16 @@ constexpr int kDeleteOneMessage = 13;
 
 enum class Wait { Answered, TimedOut, Stopped };
 
-// Polls ReplyState every 100 ms until it is no longer Pending, at most polls sleeps.
+// Polls ReplyState every 100 ms until it is no longer Pending, at most polls sleeps. A sleep
+// ends early when the parser settles the reply, so an answer is taken up at once rather than at
+// the next tick; a wake left over from an earlier reply is forgotten first.
 Wait WaitForReply(const CommandLinks& links, int polls) {
+  const bool wakeable = static_cast<bool>(links.waitForReply);
+  if (wakeable && !links.waitForReply(0)) return Wait::Stopped;
+  const auto& sleep = wakeable ? links.waitForReply : links.sleep;
   for (int slept = 0; links.state.replyState.load() == ReplyState::Pending; ++slept) {
     if (slept == polls) return Wait::TimedOut;
-    if (!links.sleep(kPollMs)) return Wait::Stopped;
+    if (!sleep(kPollMs)) return Wait::Stopped;
   }
   return Wait::Answered;
 }

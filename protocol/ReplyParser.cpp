@@ -165,6 +165,7 @@ void ReplyParser::DropHeld(uint32_t n) {
 
 void ReplyParser::Settle(ReplyState state) {
   links_.state.replyState.store(state, std::memory_order_release);
+  if (links_.replySettled) links_.replySettled();
 }
 
 bool ReplyParser::ReplyWait(uint32_t need) {

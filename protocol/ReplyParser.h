@@ -30,6 +30,8 @@ struct ParserLinks {
   std::function<bool(uint32_t id, const uint8_t* data, uint32_t length)> composeLiveFrame;
   // Stop-aware sleep, false when stopping; empty means a plain sleep.
   std::function<bool(int ms)> sleep;
+  // Told after ReplyState was settled (the waiting command thread's wake-up); may be empty.
+  std::function<void()> replySettled{};
 };
 
 class ReplyParser {

@@ -113,7 +113,8 @@ struct Rig {
                          auto next = arrivals.find(polls);
                          if (next != arrivals.end()) Feed(next->second);
                          return true;
-                       }};
+                       },
+                       [this] { ++settledWakes; }};
   }
 
   void Feed(const Bytes& bytes) {
@@ -141,6 +142,7 @@ struct Rig {
   ImageBuffer snapshots;
   Bytes written;
   int memoryFullBoxes = 0;
+  int settledWakes = 0;  // the waiting command thread woken after ReplyState was settled
   std::vector<Block> liveFrames;
   int polls = 0;
   std::map<int, Bytes> arrivals;  // poll number -> bytes arriving during it
@@ -191,6 +193,7 @@ TEST(ParserTest, EachCodeAndStrayBytes) {
     EXPECT_EQ(rig->Drain(), c.consumed);
     EXPECT_EQ(rig->written, c.written);
     EXPECT_EQ(rig->state.replyState.load(), c.reply);
+    EXPECT_EQ(rig->settledWakes, c.reply == ReplyState::Pending ? 0 : 1);
     EXPECT_EQ(rig->state.probeAcknowledged.load(), c.probeAck);
     EXPECT_EQ(rig->state.deviceMemoryFull.load(), c.memoryFull);
     EXPECT_EQ(rig->memoryFullBoxes, c.memoryFull ? 1 : 0);
@@ -421,6 +424,7 @@ TEST(ParserTest, APayloadThatStopsArrivingFailsAndEmptiesTheBuffer) {
     rig->Feed(c.start);
     EXPECT_TRUE(rig->parser->ParseOne());
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+    EXPECT_EQ(rig->settledWakes, 1);
     EXPECT_EQ(rig->buffer->Count(), 0u);
     EXPECT_EQ(rig->table.pictureCount, 9);
     EXPECT_EQ(rig->downloads.Count(), 0u);
