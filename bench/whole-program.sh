@@ -95,7 +95,7 @@ live_memory() {
 }
 
 echo "Figures on a shared, loaded machine: repeat before judging."
-start_programs download --line-rate --pictures 20
+start_programs download --line-rate --pictures 20 --picture-quality 94
 connect
 idle_cpu
 download

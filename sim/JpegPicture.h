@@ -10,7 +10,9 @@ namespace vexa::sim {
 
 constexpr size_t kMaxBlockPictureBytes = 65527;
 
-// Empty when the picture cannot be encoded at all.
-std::vector<uint8_t> EncodeDevicePicture(const QImage& image);
+constexpr int kDevicePictureQuality = 85;
+
+// Encoded at quality (at most 100), or lower until it fits; empty when it cannot be encoded.
+std::vector<uint8_t> EncodeDevicePicture(const QImage& image, int quality = kDevicePictureQuality);
 
 } // namespace vexa::sim

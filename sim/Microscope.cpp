@@ -69,7 +69,8 @@ void Microscope::MakeStartPictures() {
                            ? 0
                            : config_.zoomCodes[static_cast<size_t>(i) % config_.zoomCodes.size()];
     SpecimenView view = StartPictureView(store_.NextNumber(), zoomCode);
-    Bytes jpeg = EncodeDevicePicture(RenderSpecimen(config_.seed, view, kStoredWidth, kStoredHeight));
+    Bytes jpeg = EncodeDevicePicture(
+        RenderSpecimen(config_.seed, view, kStoredWidth, kStoredHeight), config_.pictureQuality);
     if (!jpeg.empty()) store_.Add(zoomCode, std::move(jpeg));
   }
 }

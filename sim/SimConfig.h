@@ -17,6 +17,8 @@ struct SimConfig {
   std::vector<uint8_t> zoomCodes{0x00, 0x05, 0x0F, 0x20, 0x2A, 0x2F};
   // Total bytes of stored pictures the memory holds; 0 means no limit.
   uint64_t memoryLimit = 0;
+  // JPEG quality of the stored pictures (lowered when one would not fit a block).
+  int pictureQuality = 85;
   // Seed of the synthetic specimen.
   uint32_t seed = 1;
 

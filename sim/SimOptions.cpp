@@ -74,6 +74,8 @@ const std::vector<Option>& Options() {
        [](const std::string& text, SimConfig& c) { return ParseZoomCodes(text, c.zoomCodes); }},
       {"--memory-limit", "BYTES", "picture memory; 0 is unlimited (default 0)",
        [](const std::string& text, SimConfig& c) { return ParseUnsigned(text, c.memoryLimit); }},
+      {"--picture-quality", "Q", "JPEG quality of the stored pictures, 1..100 (default 85)",
+       IntInto(&SimConfig::pictureQuality, 1)},
       {"--seed", "N", "seed of the specimen (default 1)",
        [](const std::string& text, SimConfig& c) {
          int seed = 0;

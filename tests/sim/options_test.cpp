@@ -16,7 +16,7 @@ TEST(SimOptions, ValuesLandInTheConfig) {
                              "700", "--garbage", "9", "--device-probe", "--inject-ack",
                              "--inject-discard", "--cut-off", "--vanish-after", "50",
                              "--return-ms", "900", "--list-entries", "70", "--oversized-blocks",
-                             "--bad-frames", "--wire-log", "w.log"},
+                             "--bad-frames", "--wire-log", "w.log", "--picture-quality", "95"},
                             config, &error),
             OptionsOutcome::Run)
       << error;
@@ -39,6 +39,7 @@ TEST(SimOptions, ValuesLandInTheConfig) {
   EXPECT_EQ(config.listEntries, 70);
   EXPECT_TRUE(config.oversizedBlocks && config.badFrames);
   EXPECT_EQ(config.wireLog, "w.log");
+  EXPECT_EQ(config.pictureQuality, 95);
 }
 
 TEST(SimOptions, BadInputIsAnErrorNamingTheOption) {

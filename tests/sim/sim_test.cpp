@@ -192,6 +192,24 @@ TEST_F(SimTest, GetPictureSendsAJpegOfTheStoredSizeWithItsZoomCode) {
   EXPECT_EQ(picture.Height(), 240);
 }
 
+// The stored pictures' quality sets their size (the download benchmark wants pictures of about
+// 8 KB); both decode to the same 320 x 240 picture.
+TEST_F(SimTest, PictureQualitySetsTheSizeOfTheStoredPictures) {
+  std::vector<size_t> sizes;
+  for (int quality : {85, 97}) {
+    SimConfig config;
+    config.pictureQuality = quality;
+    StartWith(config);
+    host_->Send(GetPicture(1));
+    const Bytes jpeg = PictureBytes(host_->ReadPacket(), nullptr);
+    EXPECT_EQ(Decoded(jpeg).Width(), 320);
+    sizes.push_back(jpeg.size());
+    host_.reset();
+    microscope_.reset();
+  }
+  EXPECT_GT(sizes[1], sizes[0] * 5 / 4) << sizes[0] << " and " << sizes[1] << " bytes";
+}
+
 TEST_F(SimTest, UnknownPictureGetsNoAnswerAndTheNextCommandIsServed) {
   StartWith(SimConfig{});
   host_->Send(GetPicture(77));
