@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -11,6 +12,7 @@ class TMemoryStream {
 public:
   TMemoryStream() = default;
   TMemoryStream(const uint8_t* bytes, size_t count) : data_(bytes, bytes + count) {}
+  explicit TMemoryStream(std::vector<uint8_t>&& bytes) : data_(std::move(bytes)) {}
 
   size_t Size() const { return data_.size(); }
   size_t Position() const { return position_; }

@@ -7,7 +7,11 @@
 namespace vexa {
 
 void ImageBuffer::Append(uint32_t key, const uint8_t* bytes, uint32_t length) {
-  Node node{key, TMemoryStream(bytes, length)};
+  Append(key, std::vector<uint8_t>(bytes, bytes + length));
+}
+
+void ImageBuffer::Append(uint32_t key, std::vector<uint8_t>&& bytes) {
+  Node node{key, TMemoryStream(std::move(bytes))};
   std::lock_guard<std::mutex> hold(mutex_);
   nodes_.push_back(std::move(node));
 }

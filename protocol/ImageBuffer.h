@@ -15,6 +15,7 @@ namespace vexa {
 class ImageBuffer {
 public:
   void Append(uint32_t key, const uint8_t* bytes, uint32_t length);
+  void Append(uint32_t key, std::vector<uint8_t>&& bytes);
   void RemoveAt(int index);  // index <= 0: the head; no such node: nothing
   void Clear();
   uint32_t KeyAt(int index) const;  // 0 when there is no such node

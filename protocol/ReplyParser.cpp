@@ -123,22 +123,25 @@ bool ReplyParser::ReadBlock(uint16_t param) {
     DropHeld(room);
     return false;
   }
-  if (length > 0 && links_.buffer.Read(block_.data.data(), length) != length) return false;
+  block_.data.clear();
+  if (length > 0 && links_.buffer.ReadAppend(block_.data, length) != length) return false;
   DropHeld(room - length);
   block_.pictureId = ReadU32(head.data());
-  block_.dataLength = length;
   return true;
 }
 
 void ReplyParser::RouteBlock() {
   DeviceState& state = links_.state;
-  const uint8_t* data = block_.data.data();
+  std::vector<uint8_t>& data = block_.data;
   if (state.showLiveFrames.load() && links_.composeLiveFrame)
-    links_.composeLiveFrame(block_.pictureId, data, block_.dataLength);
-  if (state.collectDownloads.load())
-    links_.downloadedPictures.Append(block_.pictureId, data, block_.dataLength);
-  if (state.collectNextSnapshot.exchange(false))
-    links_.snapshotPictures.Append(state.snapshotCounter.load(), data, block_.dataLength);
+    links_.composeLiveFrame(block_.pictureId, data.data(), static_cast<uint32_t>(data.size()));
+  const bool toDownloads = state.collectDownloads.load();
+  const bool toSnapshots = state.collectNextSnapshot.exchange(false);
+  // The bytes move into the last list that takes them; a first one gets a copy.
+  if (toDownloads)
+    links_.downloadedPictures.Append(block_.pictureId,
+                                     toSnapshots ? std::vector<uint8_t>(data) : std::move(data));
+  if (toSnapshots) links_.snapshotPictures.Append(state.snapshotCounter.load(), std::move(data));
 }
 
 // An Ack's payload is not interpreted: it is dropped and the waiting command settled.

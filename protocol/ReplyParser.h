@@ -2,9 +2,9 @@
 // ReplyParser: takes the device's packets out of ReceiveBuffer one at a time, answers probes,
 // fills the PictureTable, routes picture blocks and settles the values the command thread
 // waits on. It never holds ReceiveLock while waiting, writing to the port or routing a block.
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "library/PictureTable.h"
 #include "platform/CriticalSection.h"
@@ -51,10 +51,10 @@ public:
   bool ReplyWait(uint32_t need);
 
 private:
+  // The block being routed; its bytes (at most kBlockSlotSize) move on into a list.
   struct BlockSlot {
     uint32_t pictureId = 0;
-    uint32_t dataLength = 0;
-    std::array<uint8_t, kBlockSlotSize> data{};
+    std::vector<uint8_t> data;
   };
 
   static bool StartsPacket(const PacketHeader& header);

@@ -36,23 +36,46 @@ uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {
   return n;
 }
 
-void ReceiveBuffer::CopyOut(uint8_t* destination, uint32_t n) const {
+template <typename Take>
+void ReceiveBuffer::ForEachPiece(uint32_t n, Take take) const {
   if (n == 0) return;
-  uint32_t untilEnd = kStorage - readIndex_;
+  const uint32_t untilEnd = kStorage - readIndex_;
   if (n <= untilEnd) {
-    std::memcpy(destination, data_.data() + readIndex_, n);
+    take(data_.data() + readIndex_, n);
   } else {
-    std::memcpy(destination, data_.data() + readIndex_, untilEnd);
-    std::memcpy(destination + untilEnd, data_.data(), n - untilEnd);
+    take(data_.data() + readIndex_, untilEnd);
+    take(data_.data(), n - untilEnd);
   }
 }
 
-uint32_t ReceiveBuffer::Read(uint8_t* destination, uint32_t n) {
-  uint32_t held = Count();
-  if (n > held) return 0;
-  CopyOut(destination, n);
+void ReceiveBuffer::CopyOut(uint8_t* destination, uint32_t n) const {
+  ForEachPiece(n, [&destination](const uint8_t* piece, uint32_t count) {
+    std::memcpy(destination, piece, count);
+    destination += count;
+  });
+}
+
+void ReceiveBuffer::Consume(uint32_t held, uint32_t n) {
   readIndex_ = Advance(readIndex_, n);
   count_.store(held - n, std::memory_order_release);
+}
+
+uint32_t ReceiveBuffer::Read(uint8_t* destination, uint32_t n) {
+  const uint32_t held = Count();
+  if (n > held) return 0;
+  CopyOut(destination, n);
+  Consume(held, n);
+  return n;
+}
+
+uint32_t ReceiveBuffer::ReadAppend(std::vector<uint8_t>& out, uint32_t n) {
+  const uint32_t held = Count();
+  if (n > held) return 0;
+  out.reserve(out.size() + n);
+  ForEachPiece(n, [&out](const uint8_t* piece, uint32_t count) {
+    out.insert(out.end(), piece, piece + count);
+  });
+  Consume(held, n);
   return n;
 }
 
@@ -68,8 +91,7 @@ void ReceiveBuffer::Skip(uint32_t n) {
     Clear();
     return;
   }
-  readIndex_ = Advance(readIndex_, n);
-  count_.store(held - n, std::memory_order_release);
+  Consume(held, n);
 }
 
 } // namespace vexa

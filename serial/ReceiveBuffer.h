@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace vexa {
 
@@ -16,6 +17,8 @@ public:
   void Clear();
   uint32_t Append(const uint8_t* source, uint32_t n);  // n, or 0 when refused
   uint32_t Read(uint8_t* destination, uint32_t n);     // n, or 0 when refused
+  // Read, appending to out (one copy, however the bytes lie in the ring).
+  uint32_t ReadAppend(std::vector<uint8_t>& out, uint32_t n);
   uint32_t Peek(uint8_t* destination, uint32_t n) const;
   void Skip(uint32_t n);
   uint32_t Count() const { return count_.load(std::memory_order_acquire); }
@@ -25,7 +28,11 @@ public:
   uint32_t ReadIndex() const { return readIndex_; }
 
 private:
+  // Calls take(bytes, count) for the one or two pieces of the n bytes from the read index.
+  template <typename Take>
+  void ForEachPiece(uint32_t n, Take take) const;
   void CopyOut(uint8_t* destination, uint32_t n) const;
+  void Consume(uint32_t held, uint32_t n);
 
   std::array<uint8_t, kStorage> data_{};
   uint32_t writeIndex_ = 0;

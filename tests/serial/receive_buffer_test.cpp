@@ -126,6 +126,22 @@ TEST_F(ReceiveBufferTest, ReadSplitAcrossTheEndKeepsOrder) {
   EXPECT_EQ(got, expected);
 }
 
+// ReadAppend adds to what out holds, across the end of the storage, and refuses whole.
+TEST_F(ReceiveBufferTest, ReadAppendAddsTheBytesAcrossTheEnd) {
+  StartAt(kStorage - 5);
+  const auto bytes = Pattern(12, 30);
+  ASSERT_EQ(ring.Append(bytes.data(), 12), 12u);
+  std::vector<uint8_t> out{0xEE};
+  EXPECT_EQ(ring.ReadAppend(out, 13), 0u);
+  EXPECT_EQ(out.size(), 1u);
+  ASSERT_EQ(ring.ReadAppend(out, 10), 10u);
+  std::vector<uint8_t> expected{0xEE};
+  expected.insert(expected.end(), bytes.begin(), bytes.begin() + 10);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(ring.ReadIndex(), 5u);
+  EXPECT_EQ(ring.Count(), 2u);
+}
+
 TEST_F(ReceiveBufferTest, ReadOrPeekOfMoreThanHeldIsRefusedWhole) {
   StartAt(kStorage - 2);
   auto held = Pattern(4);
