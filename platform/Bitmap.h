@@ -4,6 +4,7 @@
 // with right and bottom excluded, as on the Windows canvas.
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vexa {
@@ -24,15 +25,20 @@ struct TFont {
   int sizePoints = 8;  // at 96 pixels per inch
   TColor color = clBlack;
   bool bold = false;
+  bool operator==(const TFont&) const = default;
 };
 
 enum class PixelFormat { Bits24, Bits32 };
 
 class TBitmap;
+class TextBoxes;
 
 class TCanvas {
 public:
-  explicit TCanvas(TBitmap& owner) : owner_(owner) {}
+  explicit TCanvas(TBitmap& owner);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
   TColor brushColor = clWhite;
   TColor penColor = clBlack;
   TFont font;
@@ -52,6 +58,7 @@ public:
 private:
   TBitmap& owner_;
   int penX_ = 0, penY_ = 0;
+  std::unique_ptr<TextBoxes> textBoxes_;  // made at the first text
 };
 
 class TBitmap {

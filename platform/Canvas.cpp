@@ -1,7 +1,3 @@
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -9,6 +5,7 @@
 #include "platform/Bitmap.h"
 #include "platform/BoxResample.h"
 #include "platform/PixelAccess.h"
+#include "platform/TextBoxes.h"
 
 namespace vexa {
 namespace {
@@ -48,25 +45,24 @@ void StretchPixels(QImage& target, const TRect& dest, const TRect& visible, cons
   }
 }
 
-int PixelSizeOf(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
-
-QFont QtFont(const TFont& font) {
-  QFont qfont;
-  if (!font.face.empty()) qfont.setFamily(QString::fromStdString(font.face));
-  else qfont.setStyleHint(QFont::SansSerif);
-  qfont.setPixelSize(std::max(1, PixelSizeOf(font.sizePoints)));
-  qfont.setBold(font.bold);
-  qfont.setItalic(false);
-  qfont.setUnderline(false);
-  qfont.setStyleStrategy(QFont::NoAntialias);
-  return qfont;
-}
-
-QColor QtColor(TColor color) {
-  return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+// Copies source pixel for pixel with its top-left at (x, y), clipped to target.
+void CopyPixels(QImage& target, int x, int y, const QImage& source) {
+  const TRect area = ClipTo(target, {x, y, x + source.width(), y + source.height()});
+  if (IsEmpty(area)) return;
+  const QImage pixels = InFormatOf(target, source);
+  const size_t pixelBytes = static_cast<size_t>(target.depth() / 8);
+  const size_t rowBytes = static_cast<size_t>(area.Width()) * pixelBytes;
+  const size_t targetOffset = static_cast<size_t>(area.left) * pixelBytes;
+  const size_t sourceOffset = static_cast<size_t>(area.left - x) * pixelBytes;
+  for (int row = area.top; row < area.bottom; ++row)
+    std::memcpy(target.scanLine(row) + targetOffset, pixels.constScanLine(row - y) + sourceOffset,
+                rowBytes);
 }
 
 } // namespace
+
+TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
+TCanvas::~TCanvas() = default;
 
 void TCanvas::FillRect(const TRect& rect) {
   QImage& image = owner_.Image();
@@ -81,16 +77,7 @@ void TCanvas::FillRect(const TRect& rect) {
 void TCanvas::Draw(int x, int y, const TBitmap& source) {
   QImage& image = owner_.Image();
   if (source.Empty() || image.isNull()) return;
-  const TRect area = ClipTo(image, {x, y, x + source.Width(), y + source.Height()});
-  if (IsEmpty(area)) return;
-  const QImage pixels = InFormatOf(image, source.Image());
-  const size_t pixelBytes = static_cast<size_t>(image.depth() / 8);
-  const size_t rowBytes = static_cast<size_t>(area.Width()) * pixelBytes;
-  const size_t targetOffset = static_cast<size_t>(area.left) * pixelBytes;
-  const size_t sourceOffset = static_cast<size_t>(area.left - x) * pixelBytes;
-  for (int row = area.top; row < area.bottom; ++row)
-    std::memcpy(image.scanLine(row) + targetOffset,
-                pixels.constScanLine(row - y) + sourceOffset, rowBytes);
+  CopyPixels(image, x, y, source.Image());
 }
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& source) {
@@ -137,16 +124,9 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   QImage& image = owner_.Image();
   if (image.isNull() || text.empty()) return;
-  const QFont qfont = QtFont(font);
-  const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QFontMetrics metrics(qfont);
-  const QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::TextAntialiasing, false);
-  painter.fillRect(box, QtColor(brushColor));
-  painter.setFont(qfont);
-  painter.setPen(QtColor(font.color));
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, qtext);
+  if (!textBoxes_) textBoxes_ = std::make_unique<TextBoxes>();
+  const QImage& box = textBoxes_->Box(font, brushColor, text, image.format());
+  if (!box.isNull()) CopyPixels(image, x, y, box);
 }
 
 TColor TCanvas::Pixel(int x, int y) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -411,6 +412,41 @@ TEST_F(BitmapText, TextOfTheFontColourOnAnOpaqueBackgroundBox) {
   EXPECT_GT(blue, 40u);
   EXPECT_GT(white, blue);
   EXPECT_EQ(bitmap.Canvas().Pixel(box.left, box.top), clWhite);  // the background corner
+}
+
+// One canvas drawing many texts in turn (more than it keeps rendered) draws each exactly as a
+// fresh canvas would: a kept box is only reused for the same text, font, colours and format.
+TEST_F(BitmapText, EachTextIsDrawnAsAFreshCanvasWouldDrawIt) {
+  struct Variant {
+    std::string text;
+    int points;
+    TColor ink, background;
+    bool bold;
+  };
+  // Each of the first six differs from the first in one thing only; the rest push it out.
+  std::vector<Variant> variants = {
+      {"25X", 18, clBlue, clWhite, true},  {"25X", 18, clBlue, clBlack, true},
+      {"25X", 18, clWhite, clWhite, true}, {"25X", 12, clBlue, clWhite, true},
+      {"25X", 18, clBlue, clWhite, false}, {"26X", 18, clBlue, clWhite, true}};
+  for (int i = 1; i <= 6; ++i) variants.push_back({std::to_string(i) + "X", 12, clRed, clWhite, false});
+  for (PixelFormat format : {PixelFormat::Bits32, PixelFormat::Bits24}) {
+    TBitmap reused = Filled(320, 240, 0x808080, format);
+    for (int round = 0; round < 2; ++round)
+      for (const Variant& v : variants) {
+        TBitmap fresh = Filled(320, 240, 0x808080, format);
+        for (TBitmap* bitmap : {&reused, &fresh}) {
+          TCanvas& canvas = bitmap->Canvas();
+          canvas.brushColor = v.background;
+          canvas.font.sizePoints = v.points;
+          canvas.font.color = v.ink;
+          canvas.font.bold = v.bold;
+          canvas.TextOut(300, 5, v.text);  // clipped at the right edge
+        }
+        ASSERT_EQ(reused.Image(), fresh.Image()) << v.text << " round " << round;
+        reused.Canvas().brushColor = 0x808080;
+        reused.Canvas().FillRect({0, 0, 320, 240});
+      }
+  }
 }
 
 TEST_F(BitmapText, LargerPointSizeMakesLargerText) {
