@@ -113,10 +113,12 @@ bool RunDecode(DecodeJob& job, const uint8_t* bytes, size_t length) {
   jpeg_create_decompress(&job.cinfo);
   jpeg_mem_src(&job.cinfo, bytes, static_cast<unsigned long>(length));
   jpeg_read_header(&job.cinfo, TRUE);
+  // Checked before the decompressor sets up its buffers, which for a picture of several scans
+  // cover the whole picture: a few bytes claiming 65000 x 65000 pixels must cost nothing.
+  const uint64_t pixels = uint64_t(job.cinfo.image_width) * job.cinfo.image_height;
+  if (pixels == 0 || pixels > kMaxPixels) return job.Fail("JPEG picture is too large");
   job.cinfo.out_color_space = IsCmyk(job.cinfo) ? JCS_CMYK : kRgb32Decode;
   jpeg_start_decompress(&job.cinfo);
-  const uint64_t pixels = uint64_t(job.cinfo.output_width) * job.cinfo.output_height;
-  if (pixels == 0 || pixels > kMaxPixels) return job.Fail("JPEG picture is too large");
   const QSize size(int(job.cinfo.output_width), int(job.cinfo.output_height));
   if (job.image.size() != size || job.image.format() != QImage::Format_RGB32)
     job.image = QImage(size, QImage::Format_RGB32);
