@@ -205,6 +205,27 @@ void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows,
   }
 }
 
+// The common case (a source below 2^22 pixels) once more for processors with AVX2: the same code,
+// which the compiler then vectorises twice as wide. Everything it calls is inlined into it.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) void ResampleRowsWide(QImage& target,
+                                                              const TRect& visible,
+                                                              const AxisWeights& rows,
+                                                              SummedRows& summed,
+                                                              const SmallTotalChannel& channel) {
+  ResampleRows(target, visible, rows, summed, channel);
+}
+
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+void ResampleRowsWide(QImage&, const TRect&, const AxisWeights&, SummedRows&,
+                      const SmallTotalChannel&) {}
+bool HasWideVectors() { return false; }
+#endif
+
 } // namespace
 
 void BoxResample(QImage& target, const TRect& dest, const QImage& source,
@@ -220,7 +241,9 @@ void BoxResample(QImage& target, const TRect& dest, const QImage& source,
                          visible.top - dest.top, visible.bottom - dest.top);
   SummedRows summed(rgb, columns, rows.TapsPerTarget());
   const uint64_t total = uint64_t(sourceRect.Width()) * uint64_t(sourceRect.Height());
-  if (total < SmallTotalChannel::kLimit)
+  if (total < SmallTotalChannel::kLimit && HasWideVectors())
+    ResampleRowsWide(target, visible, rows, summed, SmallTotalChannel(total));
+  else if (total < SmallTotalChannel::kLimit)
     ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
   else
     ResampleRows(target, visible, rows, summed, LargeTotalChannel(total));

@@ -7,6 +7,15 @@ namespace {
 
 uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >> 24); }
 
+// Decodes data and draws it unscaled at the top left of previewPicture; the decoded picture is
+// released before the panel's bitmap is made, so that the two take turns in the same memory.
+bool DrawDecoded(TMemoryStream& data, TBitmap& previewPicture, std::string* error) {
+  TBitmap decoded;
+  if (!DecodeJpegStream(decoded, data, error)) return false;
+  previewPicture.Canvas().Draw(0, 0, decoded);
+  return true;
+}
+
 } // namespace
 
 // The preview picture stretched (halftone) to the enlarged size, of which the panel shows the
@@ -34,10 +43,7 @@ ImageGeometry ZoomGeometry(uint8_t zoomCode) {
 RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
                             PreviewView& view, const std::string& cachePath) {
   RenderResult result;
-  TBitmap decoded;
-  if (!DecodeJpegStream(decoded, data, &result.error)) return result;
-
-  previewPicture.Canvas().Draw(0, 0, decoded);
+  if (!DrawDecoded(data, previewPicture, &result.error)) return result;
   const ImageGeometry geometry = ZoomGeometry(ZoomCodeOf(pictureId));
   view.SetPreviewGeometry(geometry);
   view.PreviewChanged();
