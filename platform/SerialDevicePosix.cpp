@@ -14,12 +14,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/DescriptorWrite.h"
+
 namespace vexa {
 
 namespace {
 
 constexpr int kWriteStallMs = 5000;
-constexpr int kWritePollMs = 100;
 
 // A device as the file system knows it, whatever path led to it.
 using DeviceIdentity = std::pair<dev_t, ino_t>;
@@ -83,11 +84,6 @@ bool Holds8N1At(int fd, speed_t speed) {
   if (tcgetattr(fd, &now) != 0) return false;
   return cfgetispeed(&now) == speed && cfgetospeed(&now) == speed &&
          (now.c_cflag & CSIZE) == CS8 && (now.c_cflag & (PARENB | CSTOPB)) == 0;
-}
-
-bool WaitWritable(int fd) {
-  pollfd entry{fd, POLLOUT, 0};
-  return poll(&entry, 1, kWritePollMs) >= 0;
 }
 
 } // namespace
@@ -162,22 +158,7 @@ int SerialDevice::Read(uint8_t* bytes, int count) {
 // Writes everything, waiting while the driver's queue is full; gives up with -1 on an error or
 // when the driver has taken nothing for several seconds.
 int SerialDevice::Write(const uint8_t* bytes, int count) {
-  if (fd_ < 0 || count < 0) return -1;
-  using Clock = std::chrono::steady_clock;
-  int done = 0;
-  auto lastProgress = Clock::now();
-  while (done < count) {
-    ssize_t n = write(fd_, bytes + done, static_cast<size_t>(count - done));
-    if (n > 0) {
-      done += static_cast<int>(n);
-      lastProgress = Clock::now();
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
-    if (Clock::now() - lastProgress > std::chrono::milliseconds(kWriteStallMs)) return -1;
-    if (!WaitWritable(fd_)) return -1;
-  }
-  return done;
+  return WriteAllWithin(fd_, bytes, count, kWriteStallMs);
 }
 
 } // namespace vexa

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/DescriptorWrite.h"
+
 namespace vexa::sim {
 
 namespace {
@@ -92,21 +94,7 @@ void VirtualPort::Relink() {
 }
 
 int VirtualPort::Write(const uint8_t* bytes, int count) {
-  if (master_ < 0 || count < 0) return -1;
-  int done = 0;
-  auto lastProgress = Clock::now();
-  while (done < count) {
-    ssize_t n = write(master_, bytes + done, static_cast<size_t>(count - done));
-    if (n > 0) {
-      done += static_cast<int>(n);
-      lastProgress = Clock::now();
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
-    if (MillisecondsSince(lastProgress) > kWriteStallMs) return -1;
-    WaitFor(master_, POLLOUT, kPollSliceMs);
-  }
-  return done;
+  return WriteAllWithin(master_, bytes, count, kWriteStallMs);
 }
 
 int VirtualPort::Read(uint8_t* bytes, int max, int timeoutMs) {
