@@ -15,8 +15,17 @@ if(VEXA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VEXA_SANITIZE_FLAGS -Wno-maybe-uninitialized)
 endif()
 
+# GCC 12 at -O3 (Release) reports false overflows and overlaps inside the standard library's
+# own headers (std::vector, std::string); they stay warnings there, everything else an error.
+set(VEXA_WARNING_FLAGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND VEXA_WARNING_FLAGS -Wno-error=restrict -Wno-error=stringop-overflow
+       -Wno-error=array-bounds -Wno-error=stringop-overread)
+endif()
+
 function(vexa_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${VEXA_SANITIZE_FLAGS})
+  target_compile_options(${target} PRIVATE ${VEXA_WARNING_FLAGS} ${VEXA_SANITIZE_FLAGS})
   target_link_options(${target} PRIVATE ${VEXA_SANITIZE_FLAGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()

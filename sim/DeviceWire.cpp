@@ -58,6 +58,14 @@ void DeviceWire::SendGarbage(int count) {
   Write(garbage.data(), garbage.size());
 }
 
+bool DeviceWire::VanishesAfterReceiving(size_t received) {
+  if (!vanishArmed_ || config_.vanishAfter < 0 || received < static_cast<size_t>(config_.vanishAfter))
+    return false;
+  vanishArmed_ = false;
+  Vanish();
+  return true;
+}
+
 size_t DeviceWire::StrikePoint(bool& armed, int after, size_t size, bool transfer) {
   if (!armed || !transfer || after < 0 || size <= static_cast<size_t>(after)) return kNoStrike;
   armed = false;

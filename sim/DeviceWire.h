@@ -26,6 +26,9 @@ public:
   bool Send(const std::vector<uint8_t>& packet, bool transfer = false);
   // count random bytes that never start a packet.
   void SendGarbage(int count);
+  // The vanishing fault striking an upload: once received reaches its byte count, the device
+  // vanishes and comes back (once). True when it did.
+  bool VanishesAfterReceiving(size_t received);
 
 private:
   // Offset at which an armed fault strikes this packet, or npos; disarms the fault.

@@ -89,6 +89,7 @@ void Microscope::ReadHost(int timeoutMs) {
   for (;;) {
     if (upload_.Active()) {
       if (auto picture = upload_.Continue(framer_, Clock::now())) FinishUpload(std::move(*picture));
+      if (upload_.Active() && wire_->VanishesAfterReceiving(upload_.Received())) upload_.Abandon();
       if (upload_.Active()) return;
     }
     auto command = framer_.Next();

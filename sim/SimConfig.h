@@ -40,6 +40,7 @@ struct SimConfig {
   bool injectDiscard = false;  // a DiscardBlock packet after every answer
   bool cutOff = false;         // the first picture block stops half-way, for good
   int vanishAfter = -1;  // the port disappears after this many bytes of the first long transfer
+                         // (a picture sent, or an upload received)
   int returnMs = 3000;   // and comes back after this long
   int listEntries = 0;   // announce at least this many list entries
   bool oversizedBlocks = false;  // picture blocks claim more data than Param can carry

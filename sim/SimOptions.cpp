@@ -101,7 +101,7 @@ const std::vector<Option>& Options() {
       {"--inject-discard", nullptr, "a DiscardBlock packet after every answer",
        Switch(&SimConfig::injectDiscard)},
       {"--cut-off", nullptr, "the first picture block stops half-way", Switch(&SimConfig::cutOff)},
-      {"--vanish-after", "N", "unplug after N bytes of the first longer transfer",
+      {"--vanish-after", "N", "unplug after N bytes of the first longer transfer either way",
        IntInto(&SimConfig::vanishAfter, 0)},
       {"--return-ms", "MS", "plug in again after this long (default 3000)",
        IntInto(&SimConfig::returnMs, 0)},

@@ -9,6 +9,7 @@ void UploadReceiver::Begin(size_t length, bool accept, std::chrono::milliseconds
   gapLimit_ = gapLimit;
   lastByte_ = now;
   started_ = false;
+  received_ = 0;
   data_.clear();
 }
 
@@ -24,6 +25,7 @@ std::optional<std::vector<uint8_t>> UploadReceiver::Continue(HostFramer& framer,
     started_ = true;
     lastByte_ = now;
     remaining_ -= taken.size();
+    received_ += taken.size();
     if (accept_) data_.insert(data_.end(), taken.begin(), taken.end());
   } else if (now - lastByte_ > gapLimit_) {
     remaining_ = 0;

@@ -19,12 +19,17 @@ public:
 
   void Begin(size_t length, bool accept, std::chrono::milliseconds gapLimit, Clock::time_point now);
   bool Active() const { return remaining_ > 0; }
+  // Bytes of the current upload taken so far.
+  size_t Received() const { return received_; }
+  // Gives the current upload up: what follows is read as commands again.
+  void Abandon() { remaining_ = 0; accept_ = false; }
   // Takes the upload's share of the held bytes. Returns the whole picture once the last byte of
   // an accepted upload is in.
   std::optional<std::vector<uint8_t>> Continue(HostFramer& framer, Clock::time_point now);
 
 private:
   size_t remaining_ = 0;
+  size_t received_ = 0;
   bool started_ = false;
   bool accept_ = false;
   std::chrono::milliseconds gapLimit_{0};

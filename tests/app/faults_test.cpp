@@ -150,6 +150,24 @@ TEST(Faults, ADeviceVanishingMidDownloadIsFoundAgainAfterReconnecting) {
   run.ExpectCompleteDownload();
 }
 
+// The upload goes on into the void while the device is away and ends with its box; the device,
+// which lost the picture, is found again and still holds its three pictures.
+TEST(Faults, ADeviceVanishingMidUploadIsFoundAgainAfterReconnecting) {
+  Faulty run(WithFault([](sim::SimConfig& c) {
+    c.vanishAfter = 2000;
+    c.returnMs = 1000;
+  }));
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
+  const size_t before = run.Boxes().size();
+  run.Form().UploadBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(90)));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return run.EngineIdle() && run.Form().ConnectBtn->isEnabled(); }, seconds(10)));
+  EXPECT_EQ(run.microscope->PictureCount(), 3u);
+  run.Reconnect();
+  run.ExpectCompleteDownload();
+}
+
 namespace {
 
 // Live view while the device vanishes and returns: camera off, then disconnect, the pause, and

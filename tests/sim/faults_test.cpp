@@ -167,6 +167,35 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   EXPECT_EQ(again.Read(5, 5000), kProbeAck);
 }
 
+// Unplugged part-way through an upload: the picture is lost, the rest of its bytes are not taken
+// for a picture, and the device answers again once it is back.
+TEST_F(FaultTest, PortVanishesMidUploadAndTheUploadIsLost) {
+  SimConfig config;
+  config.pictures = 2;
+  config.vanishAfter = 64;
+  config.returnMs = 1000;
+  StartWith(config);
+  const std::string link = microscope_->LinkPath();
+  host_->Send(Bytes{0xF8, 0x27, 200, 0x00});
+  for (int piece = 0; piece < 3; ++piece) {
+    host_->Send(Bytes(32, static_cast<uint8_t>(0x10 + piece)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  auto gone = Clock::now() + std::chrono::seconds(5);
+  while (std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < gone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto back = Clock::now() + std::chrono::seconds(5);
+  while (!std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < back)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  host_->Send(Bytes(104, 0x33));  // the rest of the upload, once the device is back
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  HostEnd again(link);
+  ASSERT_TRUE(again.Ok());
+  again.Send(kProbe);
+  EXPECT_EQ(again.Read(5, 5000), kProbeAck);
+  EXPECT_EQ(microscope_->PictureCount(), 2u);
+}
+
 TEST_F(FaultTest, BadFramesAlternateWithGoodOnes) {
   SimConfig config;
   config.badFrames = true;
