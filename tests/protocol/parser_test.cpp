@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -478,6 +479,54 @@ TEST(ParserTest, ABufferClearedDuringAWaitGivesThePayloadUpAndTheNextPacketIsRea
   EXPECT_EQ(rig->polls, 3);
   rig->Feed(Header(PacketCode::ProbeAck) + Filler(1));
   rig->Drain();
+  EXPECT_TRUE(rig->state.probeAcknowledged.load());
+}
+
+// 10 MB of random bytes (never the start byte, as a line's noise between packets) with picture
+// blocks and device probes between them, arriving in pieces that cut through packets: every
+// block is routed whole and in order, every probe answered.
+TEST(ParserTest, TenMegabytesOfNoiseLoseNoPacketBetweenThem) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noiseByte(0, 0xF7), blockSize(1, 9000), pieceSize(1, 60000);
+  constexpr int kBlocks = 400, kProbes = 100;
+  constexpr size_t kNoise = 10 * 1024 * 1024;
+  Bytes stream;
+  std::vector<Block> expected;
+  stream.reserve(kNoise + kBlocks * 9020);
+  for (int i = 0; i < kBlocks + kProbes; ++i) {
+    for (size_t n = 0; n < kNoise / (kBlocks + kProbes); ++n)
+      stream.push_back(static_cast<uint8_t>(noiseByte(random)));
+    if (i % 5 == 4) {
+      const Bytes probe = Header(PacketCode::Probe);
+      stream.insert(stream.end(), probe.begin(), probe.end());
+      continue;
+    }
+    Bytes data(static_cast<size_t>(blockSize(random)));
+    for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+    expected.push_back({MakePictureId(static_cast<uint32_t>(i), 0x21), data});
+    const Bytes block = PictureData(expected.back().key, data);
+    stream.insert(stream.end(), block.begin(), block.end());
+  }
+  stream.insert(stream.end(), kMarker.begin(), kMarker.end());
+  // A packet cut by a piece waits for its rest, which arrives while the parser polls.
+  size_t at = 0;
+  auto feedNext = [&] {
+    const size_t n = std::min<size_t>(static_cast<size_t>(pieceSize(random)), stream.size() - at);
+    rig->Feed(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
+    at += n;
+  };
+  rig->onPoll = [&](int) {
+    if (at < stream.size()) feedNext();
+  };
+  while (at < stream.size()) {
+    feedNext();
+    rig->Drain();
+  }
+  EXPECT_EQ(Blocks(rig->downloads), expected);
+  EXPECT_EQ(rig->written.size(), kProbeAck.size() * kProbes);
   EXPECT_TRUE(rig->state.probeAcknowledged.load());
 }
 
