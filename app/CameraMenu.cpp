@@ -109,7 +109,8 @@ void TForm1::SaveLastSnapshot(const std::string& path) {
   const uint32_t id = state_.device.currentPictureNumber;
   const std::string cacheFile = CacheFileName(state_.config.cacheFolder, PictureNumberOf(id));
   const RenderResult rendered =
-      RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile);
+      RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile,
+                     state_.rendering.renderScratch);
   std::string error = rendered.error;
   if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, path, 90, &error)) ShowStandardError(error);
   DeleteFileIfExists(cacheFile);

@@ -118,7 +118,8 @@ void TForm1::ShowMessageBox(int message, BoxIcon icon) {
 void TForm1::Timer2Timer() {
   FillCacheLinks links{state_.device.state,       state_.device.pictureTable,
                        state_.device.downloadedPictures, state_.config.cacheFolder,
-                       state_.rendering.previewPicture, *this, *this};
+                       state_.rendering.previewPicture, state_.rendering.renderScratch,
+                       *this, *this};
   FillCache(links);
 }
 

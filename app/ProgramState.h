@@ -16,6 +16,7 @@
 #include "protocol/SnapshotState.h"
 #include "render/FrameRing.h"
 #include "render/Preview.h"
+#include "render/RenderAndCache.h"
 #include "serial/ReceiveBuffer.h"
 #include "serial/SerialPort.h"
 
@@ -45,6 +46,7 @@ struct DeviceExchange {
 struct Rendering {
   std::unique_ptr<FrameRing> frameRing;  // start-up step 2
   TBitmap previewPicture{kPanelWidth, kPanelHeight};
+  RenderScratch renderScratch;  // the bitmaps RenderAndCache reuses
 };
 
 struct Configuration {

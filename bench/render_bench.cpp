@@ -75,9 +75,11 @@ void RenderAndCacheZoomRow(benchmark::State& state) {
   TMemoryStream stream(jpeg.data(), jpeg.size());
   TBitmap preview(kPanelWidth, kPanelHeight);
   NullPreviewView view;
+  RenderScratch scratch;  // as the program keeps it
   for (auto _ : state) {
     RemoveCacheFile(state);
-    const RenderResult result = RenderAndCache(stream, MakePictureId(1, zoomCode), preview, view, cachePath);
+    const RenderResult result =
+        RenderAndCache(stream, MakePictureId(1, zoomCode), preview, view, cachePath, scratch);
     if (!result.ok) state.SkipWithError(result.error.c_str());
   }
   CountJpegBytes(state, jpeg);
@@ -90,7 +92,11 @@ void RenderStageZoomedPanelView(benchmark::State& state) {
   const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
   if (!DecodeJpegBytes(preview, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
   const ImageGeometry geometry = ZoomGeometry(kZoomRows - 1);
-  for (auto _ : state) benchmark::DoNotOptimize(ZoomedPanelView(preview, geometry).Image().constBits());
+  TBitmap panel(kPanelWidth, kPanelHeight);
+  for (auto _ : state) {
+    DrawZoomedPanelView(preview, geometry, panel);
+    benchmark::DoNotOptimize(panel.Image().constBits());
+  }
 }
 BENCHMARK(RenderStageZoomedPanelView);
 

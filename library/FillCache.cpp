@@ -23,7 +23,8 @@ void CacheRow(FillCacheLinks& links, int row) {
   const uint32_t pictureId = links.table.entries[row].pictureId;
   const RenderResult result =
       RenderAndCache(*data, pictureId, links.previewPicture, links.preview,
-                     CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)));
+                     CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)),
+                     links.renderScratch);
   if (!result.ok)
     links.view.ReportRenderFailure(RowTexts(links.table.entries[row]).name + ": " + result.error);
 }

@@ -9,6 +9,7 @@
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "render/Preview.h"
+#include "render/RenderAndCache.h"
 
 namespace vexa {
 
@@ -31,6 +32,7 @@ struct FillCacheLinks {
   const ImageBuffer& downloaded;
   const std::string& cacheFolder;
   TBitmap& previewPicture;
+  RenderScratch& renderScratch;
   PreviewView& preview;
   FillCacheView& view;
 };

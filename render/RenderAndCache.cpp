@@ -7,11 +7,10 @@ namespace {
 
 uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >> 24); }
 
-// Decodes data and draws it unscaled at the top left of previewPicture; the decoded picture is
-// released before the panel's bitmap is made, so that the two take turns in the same memory.
-bool DrawDecoded(TMemoryStream& data, TBitmap& previewPicture, std::string* error) {
-  TBitmap decoded;
-  if (!DecodeJpegStream(decoded, data, error)) return false;
+// Decodes data and draws it unscaled at the top left of previewPicture.
+bool DrawDecoded(const TMemoryStream& data, TBitmap& previewPicture, TBitmap& decoded,
+                 std::string* error) {
+  if (!DecodeJpegReusing(decoded, data.Data(), data.Size(), error)) return false;
   previewPicture.Canvas().Draw(0, 0, decoded);
   return true;
 }
@@ -21,12 +20,11 @@ bool DrawDecoded(TMemoryStream& data, TBitmap& previewPicture, std::string* erro
 // The preview picture stretched (halftone) to the enlarged size, of which the panel shows the
 // window at the geometry's offset. Only that window is resampled: the pixels are those of the
 // whole enlarged picture, without making it.
-TBitmap ZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry) {
-  TBitmap panelView(kPanelWidth, kPanelHeight);
-  panelView.Canvas().StretchHalftone(
+void DrawZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry,
+                         TBitmap& panel) {
+  panel.Canvas().StretchHalftone(
       {geometry.left, geometry.top, geometry.left + geometry.width, geometry.top + geometry.height},
       previewPicture, {0, 0, previewPicture.Width(), previewPicture.Height()});
-  return panelView;
 }
 
 ImageGeometry ZoomGeometry(uint8_t zoomCode) {
@@ -41,15 +39,23 @@ ImageGeometry ZoomGeometry(uint8_t zoomCode) {
 }
 
 RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
-                            PreviewView& view, const std::string& cachePath) {
+                            PreviewView& view, const std::string& cachePath,
+                            RenderScratch& scratch) {
   RenderResult result;
-  if (!DrawDecoded(data, previewPicture, &result.error)) return result;
+  if (!DrawDecoded(data, previewPicture, scratch.decoded, &result.error)) return result;
   const ImageGeometry geometry = ZoomGeometry(ZoomCodeOf(pictureId));
   view.SetPreviewGeometry(geometry);
   view.PreviewChanged();
 
-  result.ok = ZoomedPanelView(previewPicture, geometry).SaveToFile(cachePath, &result.error);
+  DrawZoomedPanelView(previewPicture, geometry, scratch.panel);
+  result.ok = scratch.panel.SaveToFile(cachePath, &result.error);
   return result;
+}
+
+RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
+                            PreviewView& view, const std::string& cachePath) {
+  RenderScratch scratch;
+  return RenderAndCache(data, pictureId, previewPicture, view, cachePath, scratch);
 }
 
 } // namespace vexa

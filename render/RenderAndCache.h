@@ -18,8 +18,17 @@ constexpr float kCropFraction[16] = {0.0f,  0.32f, 0.33f, 0.34f, 0.35f, 0.36f, 0
 // 1 / (1 - crop fraction), centred on the panel, stretching.
 ImageGeometry ZoomGeometry(uint8_t zoomCode);
 
-// What the panel shows of previewPicture enlarged by geometry: a 320 x 240 bitmap.
-TBitmap ZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry);
+// What the panel shows of previewPicture enlarged by geometry, drawn over every pixel of panel
+// (320 x 240).
+void DrawZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry,
+                         TBitmap& panel);
+
+// The picture-sized bitmaps RenderAndCache works in, kept from one picture to the next so that
+// a download of many pictures asks the system for no new picture-sized memory per picture.
+struct RenderScratch {
+  TBitmap decoded;
+  TBitmap panel{kPanelWidth, kPanelHeight};
+};
 
 struct RenderResult {
   bool ok = false;
@@ -30,6 +39,10 @@ struct RenderResult {
 // pictureId's zoom code and writes the panel's view of the enlarged picture to cachePath as a
 // 24-bit bitmap. Undecodable data changes nothing; a cache file that cannot be written is
 // reported after the preview has been updated.
+RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
+                            PreviewView& view, const std::string& cachePath,
+                            RenderScratch& scratch);
+// The same with bitmaps of its own.
 RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
                             PreviewView& view, const std::string& cachePath);
 

@@ -73,7 +73,8 @@ protected:
   }
 
   void Run() {
-    FillCacheLinks links{state, table, downloaded, cacheFolder, previewPicture, preview, view};
+    FillCacheLinks links{state,          table,   downloaded, cacheFolder,
+                         previewPicture, scratch, preview,    view};
     FillCache(links);
   }
 
@@ -101,6 +102,7 @@ protected:
   PictureTable table;
   ImageBuffer downloaded;
   TBitmap previewPicture{320, 240};
+  RenderScratch scratch;
   SilentPreview preview;
   RecordingView view;
 };
