@@ -241,12 +241,12 @@ void BoxResample(QImage& target, const TRect& dest, const QImage& source,
                          visible.top - dest.top, visible.bottom - dest.top);
   SummedRows summed(rgb, columns, rows.TapsPerTarget());
   const uint64_t total = uint64_t(sourceRect.Width()) * uint64_t(sourceRect.Height());
-  if (total < SmallTotalChannel::kLimit && HasWideVectors())
-    ResampleRowsWide(target, visible, rows, summed, SmallTotalChannel(total));
-  else if (total < SmallTotalChannel::kLimit)
-    ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
-  else
+  if (total >= SmallTotalChannel::kLimit)
     ResampleRows(target, visible, rows, summed, LargeTotalChannel(total));
+  else if (HasWideVectors())
+    ResampleRowsWide(target, visible, rows, summed, SmallTotalChannel(total));
+  else
+    ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
 }
 
 } // namespace vexa

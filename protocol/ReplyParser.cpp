@@ -1,6 +1,7 @@
 #include "protocol/ReplyParser.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <utility>
