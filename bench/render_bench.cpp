@@ -87,10 +87,15 @@ void RenderAndCacheZoomRow(benchmark::State& state) {
 BENCHMARK(RenderAndCacheZoomRow)->DenseRange(0, kZoomRows - 1);
 
 // The two stages of RenderAndCache after the decode, for the zoom row with the largest crop.
-void RenderStageZoomedPanelView(benchmark::State& state) {
-  TBitmap preview;
+TBitmap DecodedSpecimen(benchmark::State& state) {
+  TBitmap picture;
   const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
-  if (!DecodeJpegBytes(preview, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+  if (!DecodeJpegBytes(picture, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+  return picture;
+}
+
+void RenderStageZoomedPanelView(benchmark::State& state) {
+  const TBitmap preview = DecodedSpecimen(state);
   const ImageGeometry geometry = ZoomGeometry(kZoomRows - 1);
   TBitmap panel(kPanelWidth, kPanelHeight);
   for (auto _ : state) {
@@ -101,9 +106,7 @@ void RenderStageZoomedPanelView(benchmark::State& state) {
 BENCHMARK(RenderStageZoomedPanelView);
 
 void RenderStageWriteCacheFile(benchmark::State& state) {
-  TBitmap panel;
-  const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
-  if (!DecodeJpegBytes(panel, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
+  const TBitmap panel = DecodedSpecimen(state);
   for (auto _ : state) {
     RemoveCacheFile(state);
     if (!panel.SaveToFile(cachePath)) state.SkipWithError("not written");

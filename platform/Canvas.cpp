@@ -25,15 +25,6 @@ void FillPixels(QImage& image, const TRect& area, Pixel value) {
 template <typename Pixel>
 void StretchPixels(QImage& target, const TRect& dest, const TRect& visible, const QImage& source) {
   const int64_t sw = source.width(), sh = source.height();
-  if (dest.Width() == sw && dest.Height() == sh) {  // same size: a plain copy
-    const size_t rowBytes = sizeof(Pixel) * static_cast<size_t>(visible.Width());
-    for (int y = visible.top; y < visible.bottom; ++y)
-      std::memcpy(reinterpret_cast<Pixel*>(target.scanLine(y)) + visible.left,
-                  reinterpret_cast<const Pixel*>(source.constScanLine(y - dest.top)) +
-                      (visible.left - dest.left),
-                  rowBytes);
-    return;
-  }
   std::vector<int> sourceX(visible.Width());
   for (int x = visible.left; x < visible.right; ++x)
     sourceX[x - visible.left] = static_cast<int>((x - dest.left) * sw / dest.Width());
@@ -84,6 +75,8 @@ void TCanvas::StretchDraw(const TRect& dest, const TBitmap& source) {
   QImage& image = owner_.Image();
   const TRect visible = ClipTo(image, dest);
   if (source.Empty() || IsEmpty(dest) || IsEmpty(visible)) return;
+  if (dest.Width() == source.Width() && dest.Height() == source.Height())
+    return CopyPixels(image, dest.left, dest.top, source.Image());  // same size: a plain copy
   const QImage pixels = InFormatOf(image, source.Image());
   if (image.format() == QImage::Format_RGB888)
     StretchPixels<Rgb888>(image, dest, visible, pixels);

@@ -1,6 +1,5 @@
 #include "platform/DescriptorWrite.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>

@@ -56,7 +56,7 @@ const QImage& TextBoxes::Box(const TFont& font, TColor background, const std::st
   Entry& entry = entries_[next_];
   entry = {font, background, text, format, RenderBox(font, background, text, format)};
   next_ = (next_ + 1) % kKept;
-  used_ = std::max(used_, next_ == 0 ? kKept : next_);
+  if (used_ < kKept) ++used_;
   return entry.box;
 }
 
