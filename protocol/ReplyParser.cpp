@@ -29,7 +29,7 @@ PictureEntry EntryAt(const uint8_t* bytes) {
 ReplyParser::ReplyParser(ParserLinks links) : links_(std::move(links)) {}
 
 bool ReplyParser::ParseOne() {
-  if (links_.buffer.Count() <= kHeaderSize) return false;
+  if (links_.buffer.Count() < kHeaderSize) return false;
   PacketHeader header{};
   {
     Hold hold(links_.receiveLock);
@@ -51,6 +51,8 @@ bool ReplyParser::StartsPacket(const PacketHeader& header) {
 
 void ReplyParser::Handle(const PacketHeader& header) {
   const uint16_t param = ReadU16(header.data() + 2);
+  // The answer settles the request that was current when it began, and no later one.
+  request_ = links_.state.replyState.Ticket();
   if (Is(header, PacketCode::Probe)) AnswerProbe();
   else if (Is(header, PacketCode::PictureList)) TakePictureList(param);
   else if (Is(header, PacketCode::PictureData)) TakePictureData(param);
@@ -168,8 +170,8 @@ void ReplyParser::DropHeld(uint32_t n) {
 }
 
 void ReplyParser::Settle(ReplyState state) {
-  links_.state.replyState.store(state, std::memory_order_release);
-  if (links_.replySettled) links_.replySettled();
+  if (links_.state.replyState.SettleIf(request_, state) && links_.replySettled)
+    links_.replySettled();
 }
 
 bool ReplyParser::ReplyWait(uint32_t need) {

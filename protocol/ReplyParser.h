@@ -31,6 +31,7 @@ struct ParserLinks {
   // Stop-aware sleep, false when stopping; empty means a plain sleep.
   std::function<bool(int ms)> sleep;
   // Told after ReplyState was settled (the waiting command thread's wake-up); may be empty.
+  // A packet settles only the request that was current when its header was taken.
   std::function<void()> replySettled{};
 };
 
@@ -43,7 +44,7 @@ public:
   explicit ReplyParser(ParserLinks links);
 
   // Handles the packet at the head of the buffer, or drops one byte that starts none.
-  // false when fewer than five bytes are held.
+  // false when fewer than four bytes are held: a notice that comes alone is handled at once.
   bool ParseOne();
   // Waits until need bytes are held. After 501 polls without a new byte the buffer is
   // cleared and the wait fails; it fails at once when a stop is requested or the buffer was
@@ -73,6 +74,8 @@ private:
 
   ParserLinks links_;
   BlockSlot block_;
+  // The request the packet being handled answers.
+  uint32_t request_ = 0;
 };
 
 } // namespace vexa

@@ -25,9 +25,9 @@ Bytes Header(PacketCode code, uint16_t param) {
 
 Bytes HeaderOnly(PacketCode code) { return Header(code, 0); }
 
-Bytes Notice(PacketCode code) {
+Bytes Notice(PacketCode code, bool withFiller) {
   Bytes out = HeaderOnly(code);
-  out.push_back(0x00);
+  if (withFiller) out.push_back(0x00);
   return out;
 }
 

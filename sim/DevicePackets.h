@@ -20,9 +20,9 @@ constexpr size_t kMaxListEntries = (0xFFFF - 1) / 8;
 
 // A header alone.
 Bytes HeaderOnly(PacketCode code);
-// A notice (Probe, ProbeAck, MemoryFull): its header and one filler byte. The host examines a
-// header only once a fifth byte is held, so a notice that came alone would wait for the next.
-Bytes Notice(PacketCode code);
+// A notice (Probe, ProbeAck, MemoryFull): its header alone, or followed by one filler byte as
+// some devices send it.
+Bytes Notice(PacketCode code, bool withFiller);
 // F8 82, Param 8 * Count + 1, u16 Count, Count entries {PictureId, Size}. At most
 // kMaxListEntries entries are taken.
 Bytes PictureListPacket(const std::vector<ListEntry>& entries);

@@ -37,7 +37,7 @@ Microscope::Microscope(SimConfig config)
     : config_(std::move(config)),
       store_(config_.memoryLimit),
       camera_(config_.seed),
-      cutOffArmed_(config_.cutOff) {}
+      picturesBeforeCutOff_(config_.cutOff ? config_.cutOffAt - 1 : -1) {}
 
 Microscope::~Microscope() { Stop(); }
 
@@ -112,7 +112,7 @@ int Microscope::MillisecondsToNextEvent() const {
 void Microscope::Handle(const HostCommand& command) {
   switch (command.code) {
     case PacketCode::Probe:
-      if (stop_.PauseMs(config_.probeDelayMs)) Answer(Notice(PacketCode::ProbeAck), false);
+      if (stop_.PauseMs(config_.probeDelayMs)) Answer(Notice(PacketCode::ProbeAck, config_.noticeFiller), false);
       break;
     case PacketCode::Attach: attached_ = true; break;
     case PacketCode::Detach:
@@ -156,11 +156,10 @@ void Microscope::SendPicture(uint32_t number) {
     return;
   }
   Bytes packet = PictureDataPacket(picture->Id(), picture->jpeg);
-  if (cutOffArmed_) {
-    cutOffArmed_ = false;
-    packet.resize(4 + packet.size() / 2);
-  }
+  const bool cut = picturesBeforeCutOff_-- == 0;
+  if (cut) packet.resize(4 + packet.size() / 2);
   Answer(packet, true);
+  if (cut) stop_.PauseMs(config_.cutOffSilenceMs);
 }
 
 void Microscope::TakeSnapshot() {
@@ -174,7 +173,7 @@ void Microscope::TakeSnapshot() {
 
 void Microscope::BeginUpload(uint16_t length) {
   bool fits = length > 0 && length <= kMaxBlockPictureBytes && store_.Fits(length);
-  if (!fits) wire_->Send(Notice(PacketCode::MemoryFull));
+  if (!fits) wire_->Send(Notice(PacketCode::MemoryFull, config_.noticeFiller));
   upload_.Begin(length, fits, kUploadGap, Clock::now());
 }
 
@@ -199,7 +198,7 @@ void Microscope::SendLiveFrame() {
 
 void Microscope::SendDeviceProbe() {
   nextDeviceProbe_ = Clock::now() + std::chrono::milliseconds(config_.deviceProbeMs);
-  wire_->Send(Notice(PacketCode::Probe));
+  wire_->Send(Notice(PacketCode::Probe, config_.noticeFiller));
 }
 
 bool Microscope::Answer(const Bytes& packet, bool transfer) {

@@ -22,6 +22,9 @@ struct SimConfig {
   // Seed of the synthetic specimen.
   uint32_t seed = 1;
 
+  // Notices (Probe, ProbeAck, MemoryFull) are followed by one filler byte.
+  bool noticeFiller = false;
+
   // Timings.
   int probeDelayMs = 20;
   int frameRate = 15;
@@ -38,7 +41,9 @@ struct SimConfig {
   int deviceProbeMs = 1500;  // period of device-initiated probes
   bool injectAck = false;      // an Ack packet after every answer
   bool injectDiscard = false;  // a DiscardBlock packet after every answer
-  bool cutOff = false;         // the first picture block stops half-way, for good
+  bool cutOff = false;         // a picture block stops half-way, for good
+  int cutOffAt = 1;            // which picture block it strikes (1: the first)
+  int cutOffSilenceMs = 0;     // and the device then says nothing for this long
   int vanishAfter = -1;  // the port disappears after this many bytes of the first long transfer
                          // (a picture sent, or an upload received)
   int returnMs = 3000;   // and comes back after this long

@@ -24,7 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr int kPortNumber = 3;
-constexpr const char* kUploadFailed = "Upload failed: the microscope does not answer.";
 
 // The device end: every byte the host wrote, with the time it arrived.
 class DeviceEnd {
@@ -169,7 +168,7 @@ protected:
   // Answers the snapshot request as soon as the device has it.
   std::function<void()> AnswerSnapshot() {
     return [this] {
-      if (device_.Count() >= 4) state_.replyState = ReplyState::Done;
+      if (device_.Count() >= 4) state_.replyState.store(ReplyState::Done);
     };
   }
   std::vector<std::string> BoxTexts() const {
@@ -427,7 +426,9 @@ TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
   EXPECT_EQ(ui_.events.back(), "camera on");
 }
 
-TEST_F(CameraCommands, UploadToAVanishedDeviceShowsAnErrorAndNeverReportsSuccess) {
+// The connection's end tells the user that the device has gone; the upload itself reports
+// nothing, and never success.
+TEST_F(CameraCommands, UploadToAVanishedDeviceEndsQuietlyAndNeverReportsSuccess) {
   ui_.pictureChoice = FileDialogResult{WriteUploadSource("green.jpg"), 1};
   sleep_ = [this](int ms) {
     if (ms == kUploadHeaderPauseMs) port_.Close();
@@ -435,8 +436,7 @@ TEST_F(CameraCommands, UploadToAVanishedDeviceShowsAnErrorAndNeverReportsSuccess
   };
   Run(&CommandProcedures::Upload);
   EXPECT_EQ(device_.Settled().size(), 4u);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kUploadFailed});
-  EXPECT_EQ(dialogs_.Boxes()[0].icon, BoxIcon::Error);
-  EXPECT_EQ(ui_.progress, std::vector<int>{0});
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(ui_.progress, (std::vector<int>{0, 0}));
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera off", "ready", "camera on"}));
 }

@@ -87,7 +87,7 @@ std::vector<Block> OneBlockIf(bool routed, uint32_t key, const Bytes& data) {
 // The parser with everything it touches, recording what it writes, shows and composes.
 // Its sleep returns at once; the bytes queued in `arrivals` come in one piece per poll.
 struct Rig {
-  Rig() { state.replyState = ReplyState::Pending; }
+  Rig() { state.replyState.store(ReplyState::Pending); }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
@@ -178,8 +178,8 @@ TEST(ParserTest, EachCodeAndStrayBytes) {
        ReplyState::Pending, true, false, 1},
       {"empty discard block", Header(PacketCode::DiscardBlock, 0) + kMarker, 2, {},
        ReplyState::Pending, true, false, 1},
-      {"unknown code: one drop per call until four bytes are left",
-       Bytes{0xF8, 0x55, 0x00, 0x00, 0x00}, 1, {}, ReplyState::Pending, false, false, 4},
+      {"unknown code: one drop per call until three bytes are left",
+       Bytes{0xF8, 0x55, 0x00, 0x00, 0x00}, 2, {}, ReplyState::Pending, false, false, 3},
       {"one stray byte costs one drop", Bytes{0x00} + kMarker, 2, {}, ReplyState::Pending, true,
        false, 1},
       {"start byte alone then a probe", Bytes{0xF8} + Header(PacketCode::Probe) + Bytes{0x00}, 2,
@@ -203,30 +203,31 @@ TEST(ParserTest, EachCodeAndStrayBytes) {
 }
 
 
-TEST(ParserTest, AHeaderIsHeldUntilAFifthByteArrives) {
+TEST(ParserTest, ANoticeAloneIsHandledAsSoonAsItsFourBytesAreHeld) {
   struct Case {
     const char* name;
     Bytes header;
-    Bytes writtenWhenHandled;
-    bool probeAckWhenHandled;
+    Bytes written;
+    bool probeAck;
+    bool memoryFull;
   };
   const Case cases[] = {
-      {"probe ack", kProbeAck, {}, true},
-      {"probe", Header(PacketCode::Probe), kProbeAck, false},
+      {"probe ack", kProbeAck, {}, true, false},
+      {"probe", Header(PacketCode::Probe), kProbeAck, false, false},
+      {"memory full", Header(PacketCode::MemoryFull), {}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto rig = MakeRig();
-    rig->Feed(c.header);
+    rig->Feed(Bytes(c.header.begin(), c.header.begin() + 3));
     EXPECT_FALSE(rig->parser->ParseOne());
-    EXPECT_TRUE(rig->written.empty());
-    EXPECT_FALSE(rig->state.probeAcknowledged.load());
-    EXPECT_EQ(rig->buffer->Count(), 4u);
-    rig->Feed({0x00});
+    EXPECT_EQ(rig->buffer->Count(), 3u);
+    rig->Feed(Bytes(c.header.begin() + 3, c.header.end()));
     EXPECT_TRUE(rig->parser->ParseOne());
-    EXPECT_EQ(rig->written, c.writtenWhenHandled);
-    EXPECT_EQ(rig->state.probeAcknowledged.load(), c.probeAckWhenHandled);
-    EXPECT_EQ(rig->buffer->Count(), 1u);
+    EXPECT_EQ(rig->written, c.written);
+    EXPECT_EQ(rig->state.probeAcknowledged.load(), c.probeAck);
+    EXPECT_EQ(rig->state.deviceMemoryFull.load(), c.memoryFull);
+    EXPECT_EQ(rig->buffer->Count(), 0u);
   }
 }
 
@@ -562,7 +563,7 @@ TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
   rig->state.collectDownloads = true;
   TDataProcThread thread(links);
 
-  // The probe's fifth byte is the first byte of the picture that follows.
+  // The probe is answered before the picture behind it has arrived.
   const Bytes picture = PictureData(12, Filler(40));
   rig->Feed(Header(PacketCode::Probe) + Bytes{picture[0]});
   ASSERT_TRUE(Eventually([&] { return recorder.Written() == kProbeAck; }));

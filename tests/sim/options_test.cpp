@@ -14,7 +14,8 @@ TEST(SimOptions, ValuesLandInTheConfig) {
                              "--frame-rate", "10", "--frame-size", "640x480", "--line-rate",
                              "--memory-limit", "0x10000", "--stall-after", "100", "--stall-ms",
                              "700", "--garbage", "9", "--device-probe", "--inject-ack",
-                             "--inject-discard", "--cut-off", "--vanish-after", "50",
+                             "--inject-discard", "--cut-off", "--cut-off-at", "2",
+                             "--cut-off-silence-ms", "7000", "--notice-filler", "--vanish-after", "50",
                              "--return-ms", "900", "--list-entries", "70", "--oversized-blocks",
                              "--bad-frames", "--wire-log", "w.log", "--picture-quality", "95"},
                             config, &error),
@@ -34,6 +35,9 @@ TEST(SimOptions, ValuesLandInTheConfig) {
   EXPECT_EQ(config.stallMs, 700);
   EXPECT_EQ(config.garbage, 9);
   EXPECT_TRUE(config.deviceProbe && config.injectAck && config.injectDiscard && config.cutOff);
+  EXPECT_EQ(config.cutOffAt, 2);
+  EXPECT_EQ(config.cutOffSilenceMs, 7000);
+  EXPECT_TRUE(config.noticeFiller);
   EXPECT_EQ(config.vanishAfter, 50);
   EXPECT_EQ(config.returnMs, 900);
   EXPECT_EQ(config.listEntries, 70);

@@ -21,13 +21,13 @@ using test::HostEnd;
 using test::U32At;
 
 const Bytes kProbe{0xF8, 0x31, 0x00, 0x00};
-const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00, 0x00};  // with its filler byte
+const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00};
 const Bytes kList{0xF8, 0x21, 0x00, 0x00};
 const Bytes kDeleteAll{0xF8, 0x24, 0x00, 0x00};
 const Bytes kSnapshot{0xF8, 0x28, 0x01, 0x00};
 const Bytes kLiveStart{0xF8, 0x29, 0x00, 0x00};
 const Bytes kLiveStop{0xF8, 0x2A, 0x00, 0x00};
-const Bytes kMemoryFull{0xF8, 0xA1, 0x00, 0x00, 0x00};  // with its filler byte
+const Bytes kMemoryFull{0xF8, 0xA1, 0x00, 0x00};
 
 Bytes WithU32(uint8_t code, uint32_t value) {
   return {0xF8, code, 0x04, 0x00, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -120,7 +120,7 @@ TEST_F(SimTest, ProbeIsAnsweredAfterTheDelay) {
   StartWith(config);
   auto sent = std::chrono::steady_clock::now();
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(5, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
   EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(400));
 }
 
@@ -215,13 +215,13 @@ TEST_F(SimTest, UnknownPictureGetsNoAnswerAndTheNextCommandIsServed) {
   host_->Send(GetPicture(77));
   ExpectSilence(300);
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(5, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
 }
 
 TEST_F(SimTest, StrayBytesBeforeACommandAreSkipped) {
   StartWith(SimConfig{});
   host_->Send({0x00, 0xF8, 0x99, 0xF8, 0x31, 0x00, 0x00});
-  EXPECT_EQ(host_->Read(5, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
 }
 
 TEST_F(SimTest, ZoomKeysSetTheZoomCodeOfTheNextSnapshot) {
@@ -307,7 +307,7 @@ TEST_F(SimTest, UploadBeyondTheMemoryLimitIsRefusedAtOnce) {
     StartWith(config);
     host_->Send(UploadHeader(c.length));
     if (c.refused) {
-      EXPECT_EQ(host_->Read(5, 1000), kMemoryFull);
+      EXPECT_EQ(host_->Read(4, 1000), kMemoryFull);
     } else {
       ExpectSilence(100);
       SendPaced(*host_, Bytes(c.length, 0x11));
@@ -324,7 +324,7 @@ TEST_F(SimTest, BytesOfARefusedUploadAreDroppedEvenWhereTheyLookLikeCommands) {
   config.memoryLimit = 10;
   StartWith(config);
   host_->Send(UploadHeader(64));
-  EXPECT_EQ(host_->Read(5, 1000), kMemoryFull);
+  EXPECT_EQ(host_->Read(4, 1000), kMemoryFull);
   Bytes lookalike{0xFF, 0xD8};
   for (int i = 0; i < 16; ++i) lookalike.insert(lookalike.end(), kList.begin(), kList.end());
   SendPaced(*host_, lookalike);
@@ -363,7 +363,7 @@ TEST_F(SimTest, WireLogHoldsEveryByteEachWay) {
   config.pictures = 0;
   StartWith(config);
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(5, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
   host_->Send(kList);
   EXPECT_EQ(host_->ReadPacket().size(), 6u);
   microscope_->Stop();
@@ -375,7 +375,7 @@ TEST_F(SimTest, WireLogHoldsEveryByteEachWay) {
   auto body = [](const std::string& line) { return line.substr(line.find(' ') + 1); };
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(body(lines[0]), "H>D F8 31 00 00");
-  EXPECT_EQ(body(lines[1]), "D>H F8 91 00 00 00");
+  EXPECT_EQ(body(lines[1]), "D>H F8 91 00 00");
   EXPECT_EQ(body(lines[2]), "H>D F8 21 00 00");
   EXPECT_EQ(body(lines[3]), "D>H F8 82 01 00 00 00");
 }
