@@ -29,12 +29,16 @@ void TForm1::CameraBtnClick() {
     Image4->hide();
     return;
   }
-  // The running live procedure sees the changed request within 100 ms and sends LiveStop.
+  SwitchLiveViewOff();
+  ApplyButtons(ButtonSet::Ready);
+}
+
+// The running live procedure sees the changed request within 100 ms and sends LiveStop.
+void TForm1::SwitchLiveViewOff() {
   state_.device.commandRequest = ReqLiveViewStop;
   SetCameraGlyph(true);
   SnapShotBtn->setEnabled(false);
   ListView1->setEnabled(true);
-  ApplyButtons(ButtonSet::Ready);
   liveViewOn_ = false;
 }
 
@@ -55,9 +59,14 @@ void TForm1::Timer1Timer() {
   snapshotSequence_.Tick(*this);
 }
 
+// The keeper re-arms the live view only over no request (or its own): a key stored for the
+// command thread, or a stop not yet seen, is never overwritten.
 void TForm1::Timer3Timer() {
   if (!liveViewOn_) return;
-  if (!snapshotSequence_.Pending()) state_.device.commandRequest = ReqLiveView;
+  if (!snapshotSequence_.Pending()) {
+    uint16_t idle = ReqNone;
+    state_.device.commandRequest.compare_exchange_strong(idle, ReqLiveView);
+  }
   cmdProcThread_->Resume();
 }
 
@@ -101,13 +110,14 @@ void TForm1::SaveSnapshotIfRequested() {
   SaveLastSnapshot(path);
 }
 
-// The last snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90.
+// The last snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is
+// rendered through a bitmap file of its own, never a downloaded picture's cache file.
 void TForm1::SaveLastSnapshot(const std::string& path) {
   const ImageBuffer& snapshots = state_.device.snapshotPictures;
   if (snapshots.Count() == 0) return;  // no snapshot picture arrived: nothing to save
   auto data = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
   const uint32_t id = state_.device.currentPictureNumber;
-  const std::string cacheFile = CacheFileName(state_.config.cacheFolder, PictureNumberOf(id));
+  const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered =
       RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile,
                      state_.rendering.renderScratch);
@@ -116,7 +126,9 @@ void TForm1::SaveLastSnapshot(const std::string& path) {
   DeleteFileIfExists(cacheFile);
 }
 
+// A device lost meanwhile has closed the port: nothing to restart then.
 void TForm1::RestartLiveView() {
+  if (!state_.serial.serialPort.PortOpen()) return;
   DeviceExchange& device = state_.device;
   device.commandRequest = ReqLiveView;
   device.state.showLiveFrames = true;

@@ -125,10 +125,13 @@ void TForm1::Timer2Timer() {
 
 void TForm1::SetProgress(int value) { ProgressBar1->setValue(value); }
 void TForm1::ShowDownloadFinished() { ShowMessageBox(7, BoxIcon::Information); }
-void TForm1::ReportRenderFailure(const std::string& text) {
+void TForm1::ShowDownloadProblems(const std::vector<std::string>& problems) {
+  std::string text = "These pictures could not be downloaded:";
+  for (const std::string& problem : problems) text += "\n" + problem;
   dialogs_.MessageBox({kDeviceBoxCaption, text, BoxIcon::Error, BoxButtons::Ok, true});
 }
 void TForm1::DownloadReady() {
+  if (!connected_) return;  // the device has gone meanwhile
   ApplyButtons(ButtonSet::Ready);
   CameraBtn->setEnabled(true);
 }

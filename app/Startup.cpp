@@ -150,6 +150,7 @@ void TForm1::CreateWorkers() {
                     nullptr, [this] { cmdProcThread_->Wake(); }};
   dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
   serial.serialPort.SetReceiveListener([this] { dataProcThread_->Wake(); });
+  serial.serialPort.SetLossListener([this] { window_.Post([this] { DeviceLost(); }); });
 }
 
 void TForm1::CreateCacheFolder() {

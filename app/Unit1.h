@@ -102,6 +102,8 @@ public:
   void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
   void UpdateConnectButton();
   void SetConnected(bool connected);
+  // The device has gone: the connection ends and the user is told (window thread).
+  void DeviceLost();
   // Stores a request for the command thread and resumes it.
   void RequestCommand(uint16_t code);
   bool LiveViewOn() const { return liveViewOn_; }
@@ -124,7 +126,7 @@ public:
   // FillCacheView
   void SetProgress(int value) override;
   void ShowDownloadFinished() override;
-  void ReportRenderFailure(const std::string& text) override;
+  void ShowDownloadProblems(const std::vector<std::string>& problems) override;
   void DownloadReady() override;
 
   // SnapshotSequence::Actions
@@ -189,7 +191,11 @@ private:
 
   void SetGlyphFromFile(QPushButton* button, const char* file);
 
+  // Connection.
+  void EndConnection();
+
   // Camera mode.
+  void SwitchLiveViewOff();
   void ResetPreviewGeometry();
   void SaveLastSnapshot(const std::string& path);
 
@@ -200,6 +206,8 @@ private:
   // Remote keys.
   void PlainKeyClick(uint16_t request);
   void PausingKeyClick(uint16_t request);
+  // Waits (a bounded time) until the command thread has ended its procedure.
+  void WaitForIdleEngine();
 
   // Languages.
   void SwitchLanguage(int mode);

@@ -11,12 +11,18 @@ void WindowCommandUi::SetProgress(int value) {
   form_.Hand().Post([this, value] { form_.ProgressBar1->setValue(value); });
 }
 
+// A procedure's buttons apply only while a device is connected: one that ends after the device
+// has gone leaves the disconnected state alone.
 void WindowCommandUi::ApplyButtons(ButtonSet set) {
-  form_.Hand().Post([this, set] { form_.ApplyButtons(set); });
+  form_.Hand().Post([this, set] {
+    if (form_.Connected()) form_.ApplyButtons(set);
+  });
 }
 
 void WindowCommandUi::SetControlEnabled(Control control, bool enabled) {
-  form_.Hand().Post([this, control, enabled] { form_.SetControlEnabled(control, enabled); });
+  form_.Hand().Post([this, control, enabled] {
+    if (form_.Connected()) form_.SetControlEnabled(control, enabled);
+  });
 }
 
 void WindowCommandUi::SetConnected(bool connected) {

@@ -20,6 +20,8 @@ std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber
   return cacheFolder + std::to_string(PictureNumberOf(pictureNumber)) + ".bmp";
 }
 
+std::string SnapshotFileName(const std::string& cacheFolder) { return cacheFolder + "snapshot.bmp"; }
+
 void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures) {
   const int count = static_cast<int>(downloadedPictures.Count());
   for (int i = 0; i < count; ++i)

@@ -15,6 +15,9 @@ std::string CacheFolderUnder(const std::string& profileFolder);
 // cacheFolder + the decimal PictureNumber without leading zeros + ".bmp". One spelling for
 // writers, readers and deleters alike.
 std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber);
+// The bitmap a snapshot is rendered through on its way to a JPEG file: cacheFolder +
+// "snapshot.bmp", a name no picture's cache file can have.
+std::string SnapshotFileName(const std::string& cacheFolder);
 // Deletes the cache file of every downloaded picture; missing files are skipped.
 void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures);
 

@@ -1,6 +1,8 @@
 #include "library/FillCache.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "library/CacheFolder.h"
 #include "library/PictureRows.h"
@@ -14,19 +16,21 @@ constexpr int kProgressAtStart = 80;
 constexpr int kProgressSpan = 20;
 constexpr int kProgressFull = 100;
 
-// Renders and caches the picture of one row; a row whose picture never arrived is skipped.
-void CacheRow(FillCacheLinks& links, int row) {
+// Renders and caches the picture of one row; nothing when that went well, otherwise why not in
+// plain words.
+std::optional<std::string> CacheRow(FillCacheLinks& links, int row) {
   const int node = NodeOfRow(links.table, links.downloaded, row);
-  if (node < 0) return;
-  std::optional<TMemoryStream> data = links.downloaded.DataAt(node);
-  if (!data) return;
+  std::optional<TMemoryStream> data;
+  if (node >= 0) data = links.downloaded.DataAt(node);
+  if (!data) return "it did not arrive from the microscope";
   const uint32_t pictureId = links.table.entries[row].pictureId;
   const RenderResult result =
       RenderAndCache(*data, pictureId, links.previewPicture, links.preview,
                      CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)),
                      links.renderScratch);
-  if (!result.ok)
-    links.view.ReportRenderFailure(RowTexts(links.table.entries[row]).name + ": " + result.error);
+  if (result.ok) return std::nullopt;
+  if (result.undecodable) return "the picture data is damaged";
+  return "its picture could not be stored (" + result.error + ")";
 }
 
 } // namespace
@@ -36,12 +40,15 @@ void FillCache(FillCacheLinks& links) {
   links.view.SetProgress(kProgressAtStart);
   const int count = links.table.pictureCount < kMaxPictureEntries ? links.table.pictureCount
                                                                   : kMaxPictureEntries;
+  std::vector<std::string> problems;
   for (int row = 0; row < count; ++row) {
-    CacheRow(links, row);
+    if (const auto why = CacheRow(links, row))
+      problems.push_back(RowTexts(links.table.entries[row]).name + ": " + *why);
     links.view.SetProgress(kProgressAtStart + kProgressSpan * (row + 1) / count);
   }
   links.view.SetProgress(kProgressFull);
-  links.view.ShowDownloadFinished();
+  if (problems.empty()) links.view.ShowDownloadFinished();
+  else links.view.ShowDownloadProblems(problems);
   links.view.SetProgress(0);
   links.view.DownloadReady();
 }

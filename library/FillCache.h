@@ -1,8 +1,10 @@
 #pragma once
 // FillCache: after download-all has asked for every picture, each downloaded picture is
 // rendered zoom-corrected into the preview and written as its cache bitmap, the progress bar
-// runs from 80 to 100, the user is told and the buttons return to their ready state.
+// runs from 80 to 100, the user is told (which pictures are missing and why, when any are) and
+// the buttons return to their ready state.
 #include <string>
+#include <vector>
 
 #include "library/PictureTable.h"
 #include "platform/Bitmap.h"
@@ -20,8 +22,9 @@ public:
   virtual void SetProgress(int value) = 0;
   // The information box "download finished"; returns once the user has closed it.
   virtual void ShowDownloadFinished() = 0;
-  // One error box for a picture that could not be rendered or cached.
-  virtual void ReportRenderFailure(const std::string& text) = 0;
+  // Instead of it when pictures are missing: one error box with a line for each ("name: why");
+  // returns once the user has closed it.
+  virtual void ShowDownloadProblems(const std::vector<std::string>& problems) = 0;
   // The ready button set applied and the camera button enabled.
   virtual void DownloadReady() = 0;
 };

@@ -19,6 +19,8 @@ public:
 
   // Opens for reading and writing, exclusively, existing devices only. false on failure.
   bool Open(int portNumber);
+  // The last Open failed because the device exists but the user may not open it.
+  bool OpenDenied() const { return openDenied_; }
   // 8 data bits, no parity, one stop bit at bitsPerSecond; other settings as the driver has them,
   // input raw. false when the driver rejects them.
   bool Configure(uint32_t bitsPerSecond);
@@ -29,12 +31,16 @@ public:
 
   // Bytes queued by the driver, 0 when none or on error.
   int QueueLength();
+  // The open device has gone: it hung up (unplugged, or the other end of a terminal closed) or
+  // reports an error.
+  bool Gone();
   // Reads up to count queued bytes without waiting; returns bytes read (0 when none, -1 on error).
   int Read(uint8_t* bytes, int count);
   // Writes all count bytes; returns bytes written, or -1 on error.
   int Write(const uint8_t* bytes, int count);
 
 private:
+  bool openDenied_ = false;
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(-1);
 #else

@@ -93,9 +93,13 @@ std::string SerialDevice::PortName(int portNumber) {
 }
 
 bool SerialDevice::Open(int portNumber) {
+  openDenied_ = false;
   if (fd_ >= 0) return false;
   int fd = open(PortName(portNumber).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openDenied_ = errno == EACCES || errno == EPERM;
+    return false;
+  }
   DeviceIdentity device;
   if (!IdentityOf(fd, device) || !Registry().Claim(fd, device)) {
     close(fd);
@@ -145,6 +149,13 @@ int SerialDevice::QueueLength() {
   int queued = 0;
   if (fd_ < 0 || ioctl(fd_, FIONREAD, &queued) != 0) return 0;
   return std::max(queued, 0);
+}
+
+bool SerialDevice::Gone() {
+  if (fd_ < 0) return false;
+  pollfd entry{fd_, 0, 0};
+  if (poll(&entry, 1, 0) < 0) return errno != EINTR;
+  return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int SerialDevice::Read(uint8_t* bytes, int count) {

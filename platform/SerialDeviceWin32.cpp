@@ -21,9 +21,12 @@ std::string SerialDevice::PortName(int portNumber) {
 
 // Share mode 0: nobody else, in this process or another, opens the port while we hold it.
 bool SerialDevice::Open(int portNumber) {
+  openDenied_ = false;
   if (IsOpen()) return false;
   HANDLE port = CreateFileA(PortName(portNumber).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                             nullptr, OPEN_EXISTING, 0, nullptr);
+  // Windows refuses a port held by another program with the same error as a missing right, so
+  // a refusal is never taken as denied access here.
   if (port == INVALID_HANDLE_VALUE) return false;
   handle_ = port;
   return true;
@@ -69,6 +72,14 @@ int SerialDevice::QueueLength() {
   COMSTAT status{};
   if (!ClearCommError(Native(handle_), &errors, &status)) return 0;
   return static_cast<int>(std::min<DWORD>(status.cbInQue, INT_MAX));
+}
+
+// A device that was unplugged makes the driver refuse every call on the handle.
+bool SerialDevice::Gone() {
+  if (!IsOpen()) return false;
+  DWORD errors = 0;
+  COMSTAT status{};
+  return !ClearCommError(Native(handle_), &errors, &status);
 }
 
 int SerialDevice::Read(uint8_t* bytes, int count) {

@@ -19,7 +19,6 @@ constexpr uint16_t kSnapshotCaptureMode = 1;
 // The last usable name slot; reaching it means the name slots are used up.
 constexpr uint16_t kSnapshotCounterEnd = SnapshotState::kNameSlots - 1;
 constexpr int kUploadEndPauseMs = 100;
-constexpr const char* kUploadFailedText = "Upload failed: the microscope does not answer.";
 
 // Clears the snapshot's busy flag on every way out, after everything else it wrote.
 class BusyRelease {
@@ -61,7 +60,8 @@ std::optional<TMemoryStream> ChooseAndConvert(CommandLinks& links) {
 }
 
 // Sends a stream the device can hold and reports how it went; false when the thread is
-// stopping. A larger (or empty) stream is not sent and not reported.
+// stopping. A larger (or empty) stream is not sent and not reported. A write that fails means
+// the device has gone: the connection's end tells the user, the upload ends quietly.
 bool SendAndReport(CommandLinks& links, const TMemoryStream& stream) {
   if (stream.Size() < 1 || stream.Size() > kUploadMaxSize) return true;
   const UploadPacing pacing{links.state.deviceMemoryFull, links.sleep,
@@ -70,7 +70,7 @@ bool SendAndReport(CommandLinks& links, const TMemoryStream& stream) {
     case UploadOutcome::Stopped: return false;
     case UploadOutcome::MemoryFull: return true;
     case UploadOutcome::WriteFailed:
-      links.boxes.ShowError(BoxText::Fixed(kUploadFailedText));
+      links.ui.SetProgress(0);
       return true;
     case UploadOutcome::Sent: break;
   }
@@ -83,7 +83,7 @@ bool SendAndReport(CommandLinks& links, const TMemoryStream& stream) {
 } // namespace
 
 void CommandProcedures::LiveView() {
-  WritePacket(links_.port, PacketCode::LiveStart);
+  if (!WritePacket(links_.port, PacketCode::LiveStart)) return;
   links_.ui.ApplyButtons(ButtonSet::Busy);
   links_.ui.SetControlEnabled(Control::CameraBtn, true);
   while (links_.commandRequest.load() == ReqLiveView) {
@@ -98,7 +98,7 @@ void CommandProcedures::Snapshot() {
   BusyRelease release(snapshot.busy);
   links_.ui.ApplyButtons(ButtonSet::Busy);
   links_.state.replyState.store(ReplyState::Pending);
-  WritePacket(links_.port, PacketCode::TakeSnapshot, kSnapshotCaptureMode);
+  if (!WritePacket(links_.port, PacketCode::TakeSnapshot, kSnapshotCaptureMode)) return;
   for (int polls = 0;
        polls < kSnapshotPolls && links_.state.replyState.load() == ReplyState::Pending; ++polls) {
     if (!links_.sleep(kSnapshotPollMs)) return;

@@ -65,8 +65,7 @@ bool CommandProcedures::Probe() {
 }
 
 void CommandProcedures::SendKey(PacketCode key) {
-  WritePacket(links_.port, key);
-  links_.sleep(kKeyPauseMs);
+  if (WritePacket(links_.port, key)) links_.sleep(kKeyPauseMs);
 }
 
 } // namespace vexa

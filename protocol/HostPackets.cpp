@@ -15,15 +15,17 @@ PacketWithArgument MakePacketWithArgument(PacketCode code, uint32_t argument) {
   return packet;
 }
 
-void WritePacket(SerialPort& port, PacketCode code, uint16_t param) {
+bool WritePacket(SerialPort& port, PacketCode code, uint16_t param) {
   const PacketHeader header = MakeHeader(code, param);
-  port.Write(header.data(), static_cast<int32_t>(header.size()));
+  return port.Write(header.data(), static_cast<int32_t>(header.size())) ==
+         static_cast<int32_t>(header.size());
 }
 
-void WritePacketWithArgument(SerialPort& port, PacketCode code, uint32_t argument) {
+bool WritePacketWithArgument(SerialPort& port, PacketCode code, uint32_t argument) {
   const PacketWithArgument packet = MakePacketWithArgument(code, argument);
-  port.Write(packet.data(), static_cast<int32_t>(sizeof(PacketHeader)));
-  port.Write(packet.data() + sizeof(PacketHeader), kArgumentLength);
+  return port.Write(packet.data(), static_cast<int32_t>(sizeof(PacketHeader))) ==
+             static_cast<int32_t>(sizeof(PacketHeader)) &&
+         port.Write(packet.data() + sizeof(PacketHeader), kArgumentLength) == kArgumentLength;
 }
 
 } // namespace vexa

@@ -21,7 +21,8 @@ constexpr PacketHeader kProbeAckPacket = MakeHeader(PacketCode::ProbeAck);
 // Header with Param 4 followed by the little-endian argument (GetPicture, DeletePicture).
 PacketWithArgument MakePacketWithArgument(PacketCode code, uint32_t argument);
 
-void WritePacket(SerialPort& port, PacketCode code, uint16_t param = 0);
-void WritePacketWithArgument(SerialPort& port, PacketCode code, uint32_t argument);
+// true when every byte was written.
+bool WritePacket(SerialPort& port, PacketCode code, uint16_t param = 0);
+bool WritePacketWithArgument(SerialPort& port, PacketCode code, uint32_t argument);
 
 } // namespace vexa

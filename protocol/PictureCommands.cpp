@@ -18,16 +18,18 @@ constexpr int kNoListMessage = 9;
 constexpr int kDeleteAllMessage = 10;
 constexpr int kDeleteOneMessage = 13;
 
-enum class Wait { Answered, TimedOut, Stopped };
+enum class Wait { Answered, TimedOut, Stopped, Lost };
 
 // Polls ReplyState every 100 ms until it is no longer Pending, at most polls sleeps. A sleep
 // ends early when the parser settles the reply, so an answer is taken up at once rather than at
-// the next tick; a wake left over from an earlier reply is forgotten first.
+// the next tick; a wake left over from an earlier reply is forgotten first. A port closed
+// meanwhile (the device has gone) ends the wait.
 Wait WaitForReply(const CommandLinks& links, int polls) {
   const bool wakeable = static_cast<bool>(links.waitForReply);
   if (wakeable && !links.waitForReply(0)) return Wait::Stopped;
   const auto& sleep = wakeable ? links.waitForReply : links.sleep;
   for (int slept = 0; links.state.replyState.load() == ReplyState::Pending; ++slept) {
+    if (!links.port.PortOpen()) return Wait::Lost;
     if (slept == polls) return Wait::TimedOut;
     if (!sleep(kPollMs)) return Wait::Stopped;
   }
@@ -40,14 +42,17 @@ void ShowRows(const CommandLinks& links) {
   for (int i = 0; i < count; ++i) links.ui.AddRow(RowTexts(links.pictureTable.entries[i]));
 }
 
-// Asks for every listed picture in table order; false when the thread stops meanwhile.
+// Asks for every listed picture in table order; false when the thread stops or the device has
+// gone meanwhile.
 bool RequestPictures(const CommandLinks& links) {
   const int count = EntryCount(links.pictureTable);
   for (int i = 0; i < count; ++i) {
     links.state.replyState.store(ReplyState::Pending);
-    WritePacketWithArgument(links.port, PacketCode::GetPicture,
-                            PictureNumberOf(links.pictureTable.entries[i].pictureId));
-    if (WaitForReply(links, kPicturePolls) == Wait::Stopped) return false;
+    if (!WritePacketWithArgument(links.port, PacketCode::GetPicture,
+                                 PictureNumberOf(links.pictureTable.entries[i].pictureId)))
+      return false;
+    const Wait wait = WaitForReply(links, kPicturePolls);
+    if (wait == Wait::Stopped || wait == Wait::Lost) return false;
     links.ui.SetProgress((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
   }
   return true;
@@ -65,9 +70,9 @@ void DownloadListed(const CommandLinks& links) {
 
 void CommandProcedures::DownloadAll() {
   links_.state.replyState.store(ReplyState::Pending);
-  WritePacket(links_.port, PacketCode::ListPictures);
+  if (!WritePacket(links_.port, PacketCode::ListPictures)) return;
   const Wait listed = WaitForReply(links_, kListPolls);
-  if (listed == Wait::Stopped) return;
+  if (listed == Wait::Stopped || listed == Wait::Lost) return;
   if (listed == Wait::TimedOut) {
     links_.boxes.ShowError(BoxText::Message(kNoListMessage));
     return;
@@ -90,7 +95,7 @@ void CommandProcedures::DeleteSelected() {
   const uint32_t id = links_.pictureTable.entries[r].pictureId;
   const auto format = [id](const std::string& text) { return FormatWithNumber(text, id); };
   if (!links_.boxes.AskOkCancel(kDeleteOneMessage, format)) return;
-  WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id);
+  if (!WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id)) return;
   const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);
   if (node >= 0) links_.downloadedPictures.RemoveAt(node);
   RemoveEntry(links_.pictureTable, r, links_.ui.RowCount());
@@ -101,7 +106,7 @@ void CommandProcedures::DeleteSelected() {
 
 void CommandProcedures::DeleteAll() {
   if (!links_.boxes.AskOkCancel(kDeleteAllMessage, FormatWithoutArgument)) return;
-  WritePacket(links_.port, PacketCode::DeleteAllPictures);
+  if (!WritePacket(links_.port, PacketCode::DeleteAllPictures)) return;
   DeleteCachedPictures(links_.cacheFolder, links_.downloadedPictures);
   links_.ui.ClearRows();
   links_.downloadedPictures.Clear();

@@ -63,7 +63,8 @@ TMemoryStream ComposeUploadPicture(const TBitmap& source) {
 
 UploadOutcome SendPaced(SerialPort& port, const uint8_t* bytes, size_t size,
                         const UploadPacing& pacing) {
-  WritePacket(port, PacketCode::UploadPicture, static_cast<uint16_t>(size));
+  if (!WritePacket(port, PacketCode::UploadPicture, static_cast<uint16_t>(size)))
+    return UploadOutcome::WriteFailed;
   if (!pacing.sleep(kUploadHeaderPauseMs)) return UploadOutcome::Stopped;
   if (pacing.deviceMemoryFull.load()) return UploadOutcome::MemoryFull;
   pacing.progress(0);

@@ -49,7 +49,7 @@ enum class UploadOutcome { Sent, MemoryFull, WriteFailed, Stopped };
 // Writes the UploadPicture header with the size, waits, and unless the device has reported its
 // memory full, writes the bytes in chunks of 32 (one write each) with a pause after every chunk,
 // reporting the bar from 0 to the percentage sent. Ends at the first write that does not take
-// the whole chunk.
+// all its bytes, the header's included.
 UploadOutcome SendPaced(SerialPort& port, const uint8_t* bytes, size_t size,
                         const UploadPacing& pacing);
 

@@ -42,7 +42,10 @@ RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& pr
                             PreviewView& view, const std::string& cachePath,
                             RenderScratch& scratch) {
   RenderResult result;
-  if (!DrawDecoded(data, previewPicture, scratch.decoded, &result.error)) return result;
+  if (!DrawDecoded(data, previewPicture, scratch.decoded, &result.error)) {
+    result.undecodable = true;
+    return result;
+  }
   const ImageGeometry geometry = ZoomGeometry(ZoomCodeOf(pictureId));
   view.SetPreviewGeometry(geometry);
   view.PreviewChanged();

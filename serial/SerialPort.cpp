@@ -16,42 +16,64 @@ bool ValidSpeedIndex(int8_t speedIndex) {
 // The port lock and ReceiveLock are never held together: the reply parser may write (answering a
 // probe) while it holds ReceiveLock.
 bool SerialPort::Open(uint8_t portNumber, int8_t speedIndex) {
+  openDenied_ = false;
   if (PortOpen()) return false;
-  {
-    Hold receive(receiveLock_);
-    buffer_.Clear();
-  }
+  ClearReceived();
   Hold port(portLock_);
   if (PortOpen() || device_.IsOpen() || !ValidSpeedIndex(speedIndex)) return false;
-  if (!device_.Open(portNumber)) return false;
+  if (!device_.Open(portNumber)) {
+    openDenied_ = device_.OpenDenied();
+    return false;
+  }
   if (!device_.Configure(kBaudRateTable[speedIndex]) || !device_.SetNonBlockingReads()) {
     device_.Close();
     return false;
   }
+  lossReported_ = false;
   portOpen_.store(true, std::memory_order_release);
   return true;
 }
 
+// Clearing the buffer also ends a payload wait of the reply parser at once.
 void SerialPort::Close() {
-  Hold port(portLock_);
-  portOpen_.store(false, std::memory_order_release);
-  device_.Close();
+  {
+    Hold port(portLock_);
+    portOpen_.store(false, std::memory_order_release);
+    device_.Close();
+  }
+  ClearReceived();
+}
+
+void SerialPort::ClearReceived() {
+  Hold receive(receiveLock_);
+  buffer_.Clear();
+}
+
+// Called without the port lock: the listener may close the port.
+void SerialPort::ReportLoss() {
+  if (!lossReported_.exchange(true) && lossListener_) lossListener_();
 }
 
 // Only the window thread pumps, and only it appends: the room measured here can only grow
 // until the append.
 void SerialPort::PumpReceive() {
   int taken = 0;
+  bool gone = false;
   {
     Hold port(portLock_);
     if (!device_.IsOpen()) return;
     int queued = device_.QueueLength();
-    if (queued <= 0) return;
-    int room = static_cast<int>(ReceiveBuffer::kCapacity - buffer_.Count());
-    int wanted = std::min({queued, kPumpLimit, room});
-    if (wanted <= 0) return;
-    taken = device_.Read(scratch_, wanted);
+    if (queued <= 0) {
+      gone = device_.Gone();
+    } else {
+      int room = static_cast<int>(ReceiveBuffer::kCapacity - buffer_.Count());
+      int wanted = std::min({queued, kPumpLimit, room});
+      if (wanted <= 0) return;
+      taken = device_.Read(scratch_, wanted);
+      gone = taken < 0;
+    }
   }
+  if (gone) ReportLoss();
   if (taken <= 0) return;
   {
     Hold receive(receiveLock_);
@@ -61,9 +83,15 @@ void SerialPort::PumpReceive() {
 }
 
 int32_t SerialPort::Write(const uint8_t* bytes, int32_t count) {
-  Hold port(portLock_);
-  if (!device_.IsOpen()) return -1;
-  return device_.Write(bytes, count);
+  int32_t written = -1;
+  {
+    Hold port(portLock_);
+    if (!device_.IsOpen()) return -1;
+    written = device_.Write(bytes, count);
+  }
+  if (written == count) return written;
+  ReportLoss();
+  return -1;
 }
 
 } // namespace vexa

@@ -22,23 +22,35 @@ public:
       : buffer_(buffer), receiveLock_(receiveLock) {}
 
   bool Open(uint8_t portNumber, int8_t speedIndex);
+  // The last Open failed because the device exists but the user may not open it.
+  bool OpenDenied() const { return openDenied_.load(); }
+  // Closes the port; what the closed connection left in ReceiveBuffer is dropped with it.
   void Close();
   // Moves queued bytes into ReceiveBuffer: at most 10000 and at most what the ring has room for;
   // the rest stays queued for the next tick.
   void PumpReceive();
   // Called by PumpReceive after it appended bytes; set and cleared on the pumping thread.
   void SetReceiveListener(std::function<void()> listener) { receiveListener_ = std::move(listener); }
-  // Bytes written, or -1 when no port is open.
+  // Told once per opened port when the device has gone: PumpReceive saw a hang-up or error, or a
+  // write did not complete. Called on the thread that saw it; set before any port is opened.
+  void SetLossListener(std::function<void()> listener) { lossListener_ = std::move(listener); }
+  // Bytes written (all of them), -1 when no port is open or the write did not complete.
   int32_t Write(const uint8_t* bytes, int32_t count);
   bool PortOpen() const { return portOpen_.load(std::memory_order_acquire); }
 
 private:
+  void ClearReceived();
+  void ReportLoss();
+
   ReceiveBuffer& buffer_;
   TCriticalSection& receiveLock_;
   TCriticalSection portLock_;
   SerialDevice device_;
   std::atomic<bool> portOpen_{false};
+  std::atomic<bool> openDenied_{false};
+  std::atomic<bool> lossReported_{false};
   std::function<void()> receiveListener_;
+  std::function<void()> lossListener_;
   uint8_t scratch_[kPumpLimit];
 };
 

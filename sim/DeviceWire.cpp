@@ -93,15 +93,12 @@ void DeviceWire::WaitForLine(size_t count) {
                                          kLineBitsPerSecond);
 }
 
-// The device is unplugged: the port's name disappears and whatever the host sends meanwhile is
-// lost; then it is plugged in again.
+// The device is unplugged: the host's end hangs up and the port's name disappears; then it is
+// plugged in again as a new terminal.
 void DeviceWire::Vanish() {
-  port_.Unlink();
+  port_.Unplug();
   stop_.PauseMs(config_.returnMs);
-  uint8_t lost[kReceiveChunk];
-  while (port_.Read(lost, sizeof lost, 0) > 0) {
-  }
-  port_.Relink();
+  port_.PlugIn();
 }
 
 } // namespace vexa::sim

@@ -45,11 +45,7 @@ VirtualPort::VirtualPort(std::string dir, int number)
   ok_ = OpenTerminalPair() && MakeRaw() && MakeLink();
 }
 
-VirtualPort::~VirtualPort() {
-  Unlink();
-  CloseIfOpen(terminal_);
-  CloseIfOpen(master_);
-}
+VirtualPort::~VirtualPort() { Unplug(); }
 
 bool VirtualPort::OpenTerminalPair() {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
@@ -91,6 +87,18 @@ void VirtualPort::Unlink() {
 
 void VirtualPort::Relink() {
   if (master_ >= 0) MakeLink();
+}
+
+void VirtualPort::Unplug() {
+  Unlink();
+  CloseIfOpen(terminal_);
+  CloseIfOpen(master_);
+}
+
+bool VirtualPort::PlugIn() {
+  Unplug();
+  ok_ = OpenTerminalPair() && MakeRaw() && MakeLink();
+  return ok_;
 }
 
 int VirtualPort::Write(const uint8_t* bytes, int count) {

@@ -3,7 +3,7 @@
 // finds it like a serial port. The terminal side is raw (no echo, no line editing, no
 // translation). The port keeps one terminal-side descriptor of its own open, so the device end
 // never sees a hang-up: bytes written while no host has the port open stay queued for it, and
-// the host can close and reopen the port at will.
+// the host can close and reopen the port at will. Only unplugging hangs the host's end up.
 #include <cstdint>
 #include <string>
 #include <termios.h>
@@ -39,6 +39,11 @@ public:
   void Unlink();
   // Makes the link again, replacing whatever has its name.
   void Relink();
+  // The device is unplugged: the link goes and the terminal is closed, so that a host holding
+  // the port sees a hang-up.
+  void Unplug();
+  // Plugged in again: a new terminal under the same link. false when it could not be made.
+  bool PlugIn();
 
 private:
   bool OpenTerminalPair();

@@ -81,12 +81,43 @@ struct Faulty : MicroscopeHarness {
     }
   }
 
-  // Disconnects with the connect button, then connects again after the pause.
-  void Reconnect(milliseconds pause = milliseconds(0)) {
+  // The device went away: exactly one box says so, and the window is in its disconnected state.
+  void ExpectLost() {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return LossBoxes() > 0; }, seconds(20)));
+    ProcessEventsFor(milliseconds(300));
+    EXPECT_EQ(LossBoxes(), 1);
+    EXPECT_EQ(Boxes().back().icon, BoxIcon::Error);
+    EXPECT_FALSE(PortOpen());
+    EXPECT_FALSE(Form().Connected());
+    EXPECT_FALSE(Form().LiveViewOn());
+    EXPECT_TRUE(Form().ConnectBtn->isEnabled());
+    for (QPushButton* button : {Form().DownloadBtn, Form().UploadBtn, Form().DelBtn,
+                                Form().CameraBtn, Form().ZoomInBtn, Form().SnapShotBtn})
+      EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  }
+  int LossBoxes() {
+    int losses = 0;
+    for (const BoxRequest& box : Boxes())
+      losses += box.text.find("The microscope was disconnected") == 0;
+    return losses;
+  }
+
+  // Connects once the device is there again.
+  void ConnectAgain() {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(microscope->LinkPath()); }, seconds(20)));
+    const size_t before = Boxes().size();
+    Form().ConnectBtn->click();
+    ASSERT_TRUE(WaitForBoxes(before + 1));
+    ProcessEventsFor(milliseconds(100));
+    EXPECT_EQ(LastBox(), Message(14));
+    EXPECT_TRUE(PortOpen());
+  }
+
+  // Disconnects with the connect button, then connects again.
+  void Reconnect() {
     ASSERT_TRUE(PortOpen());
     Form().ConnectBtn->click();
     EXPECT_FALSE(PortOpen());
-    ProcessEventsFor(pause);
     const size_t before = Boxes().size();
     Form().ConnectBtn->click();
     ASSERT_TRUE(WaitForBoxes(before + 1));
@@ -138,66 +169,120 @@ sim::SimConfig WithFault(void (*apply)(sim::SimConfig&)) {
 
 } // namespace
 
-TEST(Faults, ADeviceVanishingMidDownloadIsFoundAgainAfterReconnecting) {
+// The half picture left by the vanishing never counts as downloaded; once the device is back,
+// one click connects and the download is complete.
+TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
   Faulty run(WithFault([](sim::SimConfig& c) {
     c.vanishAfter = 500;
     c.returnMs = 1000;
   }));
-  ASSERT_TRUE(run.Download(seconds(40)));
-  const std::string ended = run.LastBox();
-  EXPECT_TRUE(ended == run.Message(14) || ended == run.Message(7)) << ended;
-  run.Reconnect();
+  run.Form().DownloadBtn->click();
+  run.ExpectLost();
+  EXPECT_NE(run.LastBox(), run.Message(7));
+  EXPECT_EQ(run.Form().State().device.downloadedPictures.Count(), 0u);
+  run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
 
-// The upload goes on into the void while the device is away and ends with its box; the device,
-// which lost the picture, is found again and still holds its three pictures.
-TEST(Faults, ADeviceVanishingMidUploadIsFoundAgainAfterReconnecting) {
+// The upload stops at the first write that fails and reports no success; the device, which
+// lost the picture, is found again and still holds its three pictures.
+TEST(Faults, ADeviceVanishingMidUploadEndsTheConnectionAndIsFoundAgain) {
   Faulty run(WithFault([](sim::SimConfig& c) {
     c.vanishAfter = 2000;
     c.returnMs = 1000;
   }));
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
-  const size_t before = run.Boxes().size();
   run.Form().UploadBtn->click();
-  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(90)));
-  EXPECT_TRUE(ProcessEventsUntil(
-      [&] { return run.EngineIdle() && run.Form().ConnectBtn->isEnabled(); }, seconds(10)));
+  run.ExpectLost();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
+  ProcessEventsFor(milliseconds(300));
+  EXPECT_EQ(run.LossBoxes(), 1);
+  EXPECT_NE(run.LastBox(), run.Message(12));
+  EXPECT_FALSE(run.Form().UploadBtn->isEnabled());
   EXPECT_EQ(run.microscope->PictureCount(), 3u);
-  run.Reconnect();
+  run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
 
-namespace {
-
-// Live view while the device vanishes and returns: camera off, then disconnect, the pause, and
-// connect again; the stream works again afterwards.
-void LiveViewThroughAVanishing(milliseconds pauseBeforeConnecting) {
-  Faulty run(WithFault([](sim::SimConfig& c) {
-    c.vanishAfter = 500;
-    c.returnMs = 1000;
-  }));
-  TForm1& form = run.Form();
-  run.CameraOn();
-  ProcessEventsFor(milliseconds(1500));
-  form.CameraBtn->click();
-  EXPECT_TRUE(ProcessEventsUntil([&] { return run.Sent(kLiveStop); }, seconds(3)));
-  EXPECT_TRUE(form.ListView1->isEnabled());
-  EXPECT_FALSE(form.SnapShotBtn->isEnabled());
-  run.Reconnect(pauseBeforeConnecting);
-  run.CameraOn();
-  EXPECT_TRUE(run.FramesReachThePreview(3, seconds(10)));
-}
-
-} // namespace
-
-// The half frame left by the vanishing is given up when the port is opened anew, so the probe
-// answer of the reconnect is read as a packet, at once or later.
-TEST(Faults, ADeviceVanishingDuringLiveViewIsFoundAgain) {
+// Live view while the device vanishes: the camera goes off with the connection; after the
+// device is back (at once or after a while), one click connects and the stream works again.
+TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
   for (const auto wait : {milliseconds(0), milliseconds(6000)}) {
     SCOPED_TRACE(wait.count());
-    LiveViewThroughAVanishing(wait);
+    Faulty run(WithFault([](sim::SimConfig& c) {
+      c.vanishAfter = 500;
+      c.returnMs = 1000;
+    }));
+    TForm1& form = run.Form();
+    run.CameraOn();
+    run.ExpectLost();
+    EXPECT_TRUE(form.ListView1->isEnabled());
+    ProcessEventsFor(wait);
+    run.ConnectAgain();
+    run.CameraOn();
+    EXPECT_TRUE(run.FramesReachThePreview(3, seconds(10)));
   }
+}
+
+// A killed simulator (its end of the port closed, as an unplugged cable closes the device) is
+// noticed in whatever the program is doing; a new one on the same port is connected with one
+// click and serves a complete download.
+TEST(Faults, AKilledSimulatorDuringLiveViewEndsTheConnection) {
+  Faulty run(WithFault([](sim::SimConfig&) {}));
+  run.CameraOn();
+  ASSERT_TRUE(run.FramesReachThePreview(2, seconds(10)));
+  run.KillMicroscope();
+  run.ExpectLost();
+  EXPECT_TRUE(run.Form().ListView1->isEnabled());
+  run.StartMicroscopeAgain();
+  run.ConnectAgain();
+  run.ExpectCompleteDownload();
+}
+
+TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
+  Faulty run(WithFault([](sim::SimConfig& c) { c.lineRate = true; }));
+  run.Form().DownloadBtn->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return run.Sent("01 00 00 00"); }, seconds(10)));
+  run.KillMicroscope();
+  run.ExpectLost();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
+  ProcessEventsFor(milliseconds(1500));  // a FillCache tick would end a finished download
+  EXPECT_NE(run.LastBox(), run.Message(7));
+  EXPECT_EQ(run.LossBoxes(), 1);
+  // Whatever was kept arrived whole.
+  ImageBuffer& downloaded = run.Form().State().device.downloadedPictures;
+  for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
+    auto data = downloaded.DataAt(i);
+    TBitmap picture;
+    EXPECT_TRUE(data && DecodeJpegStream(picture, *data)) << i;
+  }
+  run.StartMicroscopeAgain();
+  run.ConnectAgain();
+  run.ExpectCompleteDownload();
+}
+
+// A deletion asked for after the device has gone sends nothing and changes neither the list nor
+// the cache.
+TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
+  Faulty run(WithFault([](sim::SimConfig&) {}));
+  run.ExpectCompleteDownload();
+  TForm1& form = run.Form();
+  run.KillMicroscope();
+  run.ExpectLost();
+  form.ListView1->setCurrentItem(form.ListView1->topLevelItem(0));
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
+  const size_t asked = run.vexa.dialogs.Asks().size();
+  form.DelBtnClick();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return run.vexa.dialogs.Asks().size() > asked; }, seconds(5)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(5)));
+  ProcessEventsFor(milliseconds(200));
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+  EXPECT_TRUE(fs::exists(run.CacheFile(1)));
+  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 3u);
+  EXPECT_EQ(run.LossBoxes(), 1);
+  run.StartMicroscopeAgain();
+  run.ConnectAgain();
+  run.ExpectCompleteDownload();
 }
 
 TEST(Faults, AStallLongerThanTheReplyWaitEndsTheCommandAndTheNextDownloadWorks) {
@@ -236,7 +321,10 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
   ASSERT_TRUE(run.Download(seconds(40)));
   for (const char* asked : {"01 00 00 00", "02 00 00 00", "03 00 00 00"})
     EXPECT_TRUE(run.Sent(asked)) << asked;
-  EXPECT_EQ(run.LastBox(), run.Message(7));
+  EXPECT_EQ(run.LastBox(), "These pictures could not be downloaded:\n"
+                           "00000001.jpg: it did not arrive from the microscope\n"
+                           "00000002.jpg: it did not arrive from the microscope\n"
+                           "00000003.jpg: it did not arrive from the microscope");
   EXPECT_EQ(run.Form().State().device.downloadedPictures.Count(), 0u);
   run.Reconnect();
 }

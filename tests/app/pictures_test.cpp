@@ -139,7 +139,11 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   Downloaded run(config);
   run.Download(seconds(30));
   TForm1& form = run.Form();
-  EXPECT_EQ(run.Boxes().back().text, run.Message(7));
+  // One box names the missing picture instead of "finished".
+  EXPECT_EQ(run.Boxes().back().text,
+            "These pictures could not be downloaded:\n00000004.jpg: it did not arrive from the "
+            "microscope");
+  EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
   ASSERT_EQ(form.ListView1->topLevelItemCount(), 4);
   EXPECT_EQ(form.State().device.downloadedPictures.Count(), 3u);

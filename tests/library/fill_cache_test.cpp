@@ -44,9 +44,9 @@ class RecordingView : public FillCacheView {
 public:
   void SetProgress(int value) override { events.push_back("progress " + std::to_string(value)); }
   void ShowDownloadFinished() override { events.push_back("download finished"); }
-  void ReportRenderFailure(const std::string& text) override {
-    events.push_back("failure");
-    failures.push_back(text);
+  void ShowDownloadProblems(const std::vector<std::string>& problems) override {
+    events.push_back("problems");
+    failures = problems;
   }
   void DownloadReady() override { events.push_back("ready"); }
   std::vector<std::string> events;
@@ -137,18 +137,18 @@ TEST_F(FillCacheTest, RunsOncePerFinishedDownload) {
   EXPECT_TRUE(view.events.empty());
 }
 
-TEST_F(FillCacheTest, AnUndecodablePictureIsReportedOnceAndTheOthersAreCached) {
+// Instead of "finished": one box naming each missing picture and why.
+const std::vector<std::string> kRunWithProblems = {
+    "progress 80",  "progress 86", "progress 93", "progress 100",
+    "progress 100", "problems",    "progress 0",  "ready"};
+
+TEST_F(FillCacheTest, AnUndecodablePictureIsReportedInTheEndBoxAndTheOthersAreCached) {
   Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
   Download(kNumbers[1], "this is not a JPEG picture");
   Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
   Run();
-  const std::vector<std::string> expected = {
-      "progress 80",  "progress 86",  "failure",           "progress 93", "progress 100",
-      "progress 100", "download finished", "progress 0", "ready"};
-  EXPECT_EQ(view.events, expected);
-  ASSERT_EQ(view.failures.size(), 1u);
-  EXPECT_EQ(view.failures[0].rfind("00000017.jpg: ", 0), 0u) << view.failures[0];
-  EXPECT_GT(view.failures[0].size(), std::string("00000017.jpg: ").size()) << "no reason given";
+  EXPECT_EQ(view.events, kRunWithProblems);
+  EXPECT_EQ(view.failures, std::vector<std::string>{"00000017.jpg: the picture data is damaged"});
   ExpectCacheOf(kNumbers[0]);
   EXPECT_FALSE(CacheExists(kNumbers[1]));
   ExpectCacheOf(kNumbers[2]);
@@ -158,19 +158,20 @@ TEST_F(FillCacheTest, ACacheFileThatCannotBeWrittenIsReportedAndTheRunFinishes) 
   for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
   fs::remove_all(cacheFolder);
   Run();
+  EXPECT_EQ(view.events, kRunWithProblems);
   ASSERT_EQ(view.failures.size(), 3u);
   for (int i = 0; i < 3; ++i)
     EXPECT_NE(view.failures[i].find(CacheFileName(cacheFolder, kNumbers[i])), std::string::npos)
         << view.failures[i];
-  const std::vector<std::string> tail(view.events.end() - 4, view.events.end());
-  EXPECT_EQ(tail, std::vector<std::string>(kFullRun.end() - 4, kFullRun.end()));
 }
 
-TEST_F(FillCacheTest, ARowWhosePictureNeverArrivedIsSkippedAndLaterRowsGetTheirOwn) {
+TEST_F(FillCacheTest, ARowWhosePictureNeverArrivedIsNamedAndLaterRowsGetTheirOwn) {
   Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
   Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
   Run();
-  EXPECT_EQ(view.events, kFullRun);
+  EXPECT_EQ(view.events, kRunWithProblems);
+  EXPECT_EQ(view.failures,
+            std::vector<std::string>{"00000017.jpg: it did not arrive from the microscope"});
   ExpectCacheOf(kNumbers[0]);
   EXPECT_FALSE(CacheExists(kNumbers[1]));
   ExpectCacheOf(kNumbers[2]);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <fcntl.h>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/serial/DeviceEnd.h"
@@ -119,12 +125,12 @@ TEST_F(SerialPortTest, WriteOnAClosedPortSendsNothing) {
   EXPECT_TRUE(ReceivedByDevice(device, 1, 300).empty());
 }
 
-TEST_F(SerialPortTest, CloseKeepsTheBufferAndThePortReopens) {
+TEST_F(SerialPortTest, CloseDropsTheBufferAndThePortReopens) {
   ASSERT_TRUE(port.Open(kPortNumber, k115200));
   Hold(Pattern(7));
   port.Close();
   EXPECT_FALSE(port.PortOpen());
-  EXPECT_EQ(buffer.Count(), 7u);
+  EXPECT_EQ(buffer.Count(), 0u);
   port.Close();
   EXPECT_FALSE(port.PortOpen());
 
@@ -220,6 +226,67 @@ TEST_F(SerialPortTest, PumpLeavesWhatDoesNotFitQueued) {
   buffer.Skip(ReceiveBuffer::kCapacity - room);
   ASSERT_TRUE(PumpUntilHeld(300));
   EXPECT_EQ(TakeAll(), reply);
+}
+
+// The device going away is reported once per opened port, whichever way it shows: the pump
+// finding a hang-up, or a write that does not complete.
+TEST_F(SerialPortTest, ADeviceThatGoesAwayIsReportedOnce) {
+  struct Case {
+    const char* name;
+    bool byWrite;
+  };
+  for (const Case c : {Case{"seen by the pump", false}, Case{"seen by a write", true}}) {
+    SCOPED_TRACE(c.name);
+    sim::VirtualPort unplugged{folder.Path(), kPortNumber + 1};
+    std::atomic<int> losses{0};
+    port.SetLossListener([&] { ++losses; });
+    ASSERT_TRUE(port.Open(kPortNumber + 1, k115200));
+    port.PumpReceive();
+    EXPECT_EQ(losses.load(), 0);
+    unplugged.Unplug();
+    if (c.byWrite) {
+      EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
+    } else {
+      ASSERT_TRUE(Eventually([&] {
+        port.PumpReceive();
+        return losses.load() > 0;
+      }));
+    }
+    EXPECT_EQ(losses.load(), 1);
+    port.PumpReceive();
+    EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
+    EXPECT_EQ(losses.load(), 1);
+    port.Close();
+    EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);  // no port: nothing lost
+    EXPECT_EQ(losses.load(), 1);
+  }
+}
+
+// Runs body as an unprivileged user when the test runs as root (who may open anything); the
+// result is body's, through the exit status.
+bool AsUnprivilegedUser(const std::function<bool()>& body) {
+  if (geteuid() != 0) return body();
+  const pid_t child = fork();
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    _exit(setgid(nobody) == 0 && setuid(nobody) == 0 && body() ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SerialPortTest, APortTheUserMayNotOpenIsToldApartFromAMissingOne) {
+  const uint8_t locked = kPortNumber + 2;
+  const std::string path = folder.Path() + "/ttyUSB" + std::to_string(locked);
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  EXPECT_TRUE(AsUnprivilegedUser([&] { return !port.Open(locked, k115200) && port.OpenDenied(); }));
+  EXPECT_FALSE(port.Open(kPortNumber + 3, k115200));
+  EXPECT_FALSE(port.OpenDenied());
+  ASSERT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_FALSE(port.OpenDenied());
 }
 
 } // namespace

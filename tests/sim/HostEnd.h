@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -33,13 +34,16 @@ public:
 
   bool Ok() const { return fd_ >= 0; }
 
-  void Send(const Bytes& bytes) const {
+  // false when the port refuses the bytes (the device was unplugged).
+  bool Send(const Bytes& bytes) const {
     size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
       if (n > 0) done += static_cast<size_t>(n);
+      else if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
       else poll(nullptr, 0, 5);
     }
+    return true;
   }
 
   // Reads until count bytes are in or timeoutMs has passed; returns what came.

@@ -21,7 +21,7 @@ using test::U32At;
 using Clock = std::chrono::steady_clock;
 
 const Bytes kProbe{0xF8, 0x31, 0x00, 0x00};
-const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00, 0x00};  // with its filler byte
+const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00};
 const Bytes kList{0xF8, 0x21, 0x00, 0x00};
 const Bytes kGetFirst{0xF8, 0x22, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00};
 const Bytes kLiveStart{0xF8, 0x29, 0x00, 0x00};
@@ -79,8 +79,8 @@ TEST_F(FaultTest, GarbageBeforeAnAnswerNeverHoldsAStartByte) {
   config.garbage = 300;
   StartWith(config);
   host_->Send(kProbe);
-  Bytes got = host_->Read(305, 5000);
-  ASSERT_EQ(got.size(), 305u);
+  Bytes got = host_->Read(304, 5000);
+  ASSERT_EQ(got.size(), 304u);
   for (size_t i = 0; i < 300; ++i) EXPECT_NE(got[i], 0xF8) << i;
   EXPECT_EQ(Bytes(got.begin() + 300, got.end()), kProbeAck);
 }
@@ -89,8 +89,17 @@ TEST_F(FaultTest, DeviceProbesComeUnasked) {
   SimConfig config;
   config.deviceProbe = true;
   config.deviceProbeMs = 100;
-  StartWith(config);
-  EXPECT_EQ(host_->Read(10, 5000), (Bytes{0xF8, 0x31, 0x00, 0x00, 0x00, 0xF8, 0x31, 0x00, 0x00, 0x00}));
+  for (const bool filler : {false, true}) {
+    SCOPED_TRACE(filler);
+    config.noticeFiller = filler;
+    StartWith(config);
+    const Bytes probe = filler ? Bytes{0xF8, 0x31, 0x00, 0x00, 0x00} : Bytes{0xF8, 0x31, 0x00, 0x00};
+    Bytes twice = probe;
+    twice.insert(twice.end(), probe.begin(), probe.end());
+    EXPECT_EQ(host_->Read(twice.size(), 5000), twice);
+    host_.reset();
+    microscope_.reset();
+  }
 }
 
 TEST_F(FaultTest, CutOffStopsTheFirstPictureBlockHalfWayForGood) {
@@ -106,6 +115,23 @@ TEST_F(FaultTest, CutOffStopsTheFirstPictureBlockHalfWayForGood) {
   EXPECT_EQ(cut.size(), 4 + (12 + size) / 2);
   host_->Send(kGetFirst);
   EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
+}
+
+TEST_F(FaultTest, CutOffCanStrikeALaterBlockAndBeFollowedBySilence) {
+  SimConfig config;
+  config.cutOff = true;
+  config.cutOffAt = 2;
+  config.cutOffSilenceMs = 1000;
+  StartWith(config);
+  const size_t size = PictureSize();
+  host_->Send(kGetFirst);
+  EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
+  const auto cutAsked = Clock::now();
+  host_->Send(kGetFirst);
+  EXPECT_EQ(host_->Read(1 << 20, 500).size(), 4 + (12 + size) / 2);
+  host_->Send(kGetFirst);
+  EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
+  EXPECT_GE(Clock::now() - cutAsked, std::chrono::milliseconds(1000));
 }
 
 TEST_F(FaultTest, OversizedBlockClaimsMoreThanParamCarries) {
@@ -156,7 +182,7 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   host_->Send(kGetFirst);
   EXPECT_EQ(host_->Read(1 << 20, 400).size(), 20u);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-  host_->Send(kProbe);  // lost while away
+  EXPECT_FALSE(host_->Send(kProbe));  // the host's end has hung up
   auto deadline = Clock::now() + std::chrono::seconds(5);
   while (!std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -164,7 +190,7 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
   again.Send(kProbe);
-  EXPECT_EQ(again.Read(5, 5000), kProbeAck);
+  EXPECT_EQ(again.Read(4, 5000), kProbeAck);
 }
 
 // Unplugged part-way through an upload: the picture is lost, the rest of its bytes are not taken
@@ -187,12 +213,11 @@ TEST_F(FaultTest, PortVanishesMidUploadAndTheUploadIsLost) {
   auto back = Clock::now() + std::chrono::seconds(5);
   while (!std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < back)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  host_->Send(Bytes(104, 0x33));  // the rest of the upload, once the device is back
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
+  again.Send(Bytes(104, 0x33));  // the rest of the upload, once the device is back
   again.Send(kProbe);
-  EXPECT_EQ(again.Read(5, 5000), kProbeAck);
+  EXPECT_EQ(again.Read(4, 5000), kProbeAck);
   EXPECT_EQ(microscope_->PictureCount(), 2u);
 }
 

@@ -4,14 +4,20 @@
 
 namespace vexa::test {
 
-MicroscopeHarness::MicroscopeHarness(sim::SimConfig config, int port)
-    : wireLog(vexa.profile / "wire.log") {
+MicroscopeHarness::MicroscopeHarness(sim::SimConfig simConfig, int port)
+    : wireLog(vexa.profile / "wire.log"), config(std::move(simConfig)) {
   config.portDir = vexa.ports.Path();
   config.portNumber = port;
   config.wireLog = wireLog;
+  StartMicroscopeAgain();
+  vexa.Start();
+}
+
+void MicroscopeHarness::KillMicroscope() { microscope.reset(); }
+
+void MicroscopeHarness::StartMicroscopeAgain() {
   microscope = std::make_unique<sim::Microscope>(config);
   microscope->Start();
-  vexa.Start();
 }
 
 MicroscopeHarness::~MicroscopeHarness() {

@@ -15,6 +15,10 @@ struct MicroscopeHarness {
 
   // Clicks ConnectBtn and waits for the scan's box.
   bool Connect();
+  // The simulator is killed: its end of the port closes and the port's name goes.
+  void KillMicroscope();
+  // A new simulator on the same port, as configured at first; the wire log starts anew.
+  void StartMicroscopeAgain();
   // The boxes shown so far.
   std::vector<BoxRequest> Boxes() const { return vexa.dialogs.Boxes(); }
   // Waits until n boxes have been shown.
@@ -24,6 +28,7 @@ struct MicroscopeHarness {
 
   VexaHarness vexa;
   std::string wireLog;
+  sim::SimConfig config;
   std::unique_ptr<sim::Microscope> microscope;
 };
 
