@@ -44,7 +44,7 @@ struct DeviceExchange {
 };
 
 struct Rendering {
-  std::unique_ptr<FrameRing> frameRing;  // start-up step 2
+  std::unique_ptr<FrameRing> frameRing;  // made by the start-up, before the workers
   TBitmap previewPicture{kPanelWidth, kPanelHeight};
   RenderScratch renderScratch;  // the bitmaps RenderAndCache reuses
 };

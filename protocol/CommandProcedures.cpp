@@ -1,7 +1,10 @@
 #include "protocol/CommandProcedures.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/SerialDevice.h"
 #include "protocol/HostPackets.h"
 
 namespace vexa {
@@ -22,6 +25,17 @@ std::optional<PacketCode> KeyOf(uint16_t request) {
   }
 }
 
+std::string AccessDeniedText(const std::vector<std::string>& ports) {
+  std::string names;
+  for (const std::string& port : ports) names += (names.empty() ? "" : ", ") + port;
+  const bool one = ports.size() == 1;
+  return std::string(one ? "The serial port " : "The serial ports ") + names +
+         (one ? " could not be opened: you have no access to it." :
+                " could not be opened: you have no access to them.") +
+         " On Debian, add yourself to the group dialout (sudo adduser $USER dialout), then log "
+         "out and in again.";
+}
+
 } // namespace
 
 void CommandProcedures::Run(uint16_t request) {
@@ -36,17 +50,23 @@ void CommandProcedures::Run(uint16_t request) {
 }
 
 // Tries the port numbers in order; the first whose device answers the probe within 200 ms
-// stays open.
+// stays open. When none answered but some could not be opened for want of access rights, the
+// user is told how to get access rather than that there is no microscope.
 void CommandProcedures::Connect() {
   bool found = false;
+  std::vector<std::string> denied;
   for (int n = 0; n <= 255 && !found; ++n) {
     links_.ui.SetProgress(n / 2);
-    if (!links_.port.Open(static_cast<uint8_t>(n), 3)) continue;
+    if (!links_.port.Open(static_cast<uint8_t>(n), 3)) {
+      if (links_.port.OpenDenied()) denied.push_back(SerialDevice::PortName(n));
+      continue;
+    }
     found = Probe();
     if (!found) links_.port.Close();
   }
   if (!found) {
-    links_.boxes.ShowError(BoxText::Message(15));
+    links_.boxes.ShowError(denied.empty() ? BoxText::Message(15)
+                                          : BoxText::Fixed(AccessDeniedText(denied)));
     return;
   }
   WritePacket(links_.port, PacketCode::Attach);

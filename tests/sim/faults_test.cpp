@@ -180,7 +180,8 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   StartWith(config);
   std::string link = microscope_->LinkPath();
   host_->Send(kGetFirst);
-  EXPECT_EQ(host_->Read(1 << 20, 400).size(), 20u);
+  // The hang-up may take away what the host had not read yet; nothing past the 20 bytes comes.
+  EXPECT_LE(host_->Read(1 << 20, 400).size(), 20u);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
   EXPECT_FALSE(host_->Send(kProbe));  // the host's end has hung up
   auto deadline = Clock::now() + std::chrono::seconds(5);
