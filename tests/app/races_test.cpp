@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +43,26 @@ bool Streaming(const std::vector<std::string>& packets) {
   return false;
 }
 
+// Keeps every core busy for its lifetime.
+class BusyCores {
+public:
+  BusyCores() {
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+      spinners_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& spinner : spinners_) spinner.join();
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
+};
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -51,6 +74,7 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
+  BusyCores busy;  // the command thread wakes late, as on a loaded machine
   form.CameraBtn->click();
   QPushButton* const keys[] = {form.ZoomInBtn, form.ZoomOutBtn, form.DownBtn};
   long clicks = 0;
