@@ -49,7 +49,7 @@ void TForm1::ApplyLanguage() {
 void TForm1::WriteLanguageModeBack() {
   const std::string path = AppendName(state_.config.startupFolder, kSystemIniName);
   if (!FileExists(path)) {
-    ShowLoadFailure();
+    ShowLoadFailure(path);
     close();
     return;
   }

@@ -14,6 +14,8 @@ struct Program {
 
   // false when the start-up failed and the program ends without a window.
   bool Started() const { return form && !form->StartupFailed(); }
+  // The process's exit status: 0 after a start-up that reached its end, else 1.
+  int ExitStatus() const { return Started() ? 0 : 1; }
 };
 
 Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication);

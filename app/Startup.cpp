@@ -1,7 +1,8 @@
-// The start-up sequence of the main window, steps 1 to 16 in order.
+// The start-up sequence that the main window's creation runs.
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <cstdio>
 
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
@@ -35,7 +36,8 @@ int LanguageOfLocaleId(const std::string& id) {
 
 } // namespace
 
-void TForm1::ShowLoadFailure() {
+void TForm1::ShowLoadFailure(const std::string& path) {
+  std::fprintf(stderr, "vexa: cannot load %s: no such file\n", path.c_str());
   dialogs_.MessageBox({kLoadFailureCaption, kLoadFailure, BoxIcon::None, BoxButtons::Ok, false});
 }
 
@@ -43,53 +45,53 @@ void TForm1::FormCreate() {
   Configuration& config = state_.config;
   const std::string folder = CurrentDirectory();
 
-  // 1: the profile part of the cache folder; completed by the last step.
+  // The profile part of the cache folder; completed by the last step.
   config.cacheFolder = CacheProfileFolder();
-  // 2: the receive lock exists with the serial link; the ring of live frames.
+  // The receive lock exists with the serial link; the ring of live frames.
   state_.rendering.frameRing = std::make_unique<FrameRing>();
 
-  // 3: System.ini, or failure 1.
+  // The settings and English texts of System.ini; without that file the start-up ends here.
   const std::string systemIni = AppendName(folder, kSystemIniName);
   if (!FileExists(systemIni)) {
     startupFailed_ = true;
-    ShowLoadFailure();
+    ShowLoadFailure(systemIni);
     return;
   }
   config.settings = ReadSettings(systemIni);
   config.messages.ReadLanguage(English, systemIni);
 
-  // 4, 5, 6: icon, caption, logo.
+  // Icon, caption, logo.
   config.settings.iconFile = AppendName(folder, "\\" + config.settings.iconFile);
   LoadIcon();
   setWindowTitle(DecodeText(config.settings.companyTitle, CodePageOfLanguage(English)));
   LoadLogo(folder);
 
-  // 7: the other language files, one box for each that is missing.
+  // The other language files, one box for each that is missing.
   ReadLanguageFiles(folder);
 
-  // 8, 9: the reply parser runs; the command thread waits for its first request.
+  // The reply parser runs; the command thread waits for its first request.
   CreateWorkers();
 
-  // 10: the black slot 0 of the ring into the preview.
+  // The black slot 0 of the ring into the preview.
   state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(0));
   PreviewChanged();
 
-  // 11: disconnected buttons; no snapshot yet.
+  // Disconnected buttons; no snapshot yet.
   ApplyButtons(ButtonSet::Disconnected);
   SnapShotBtn->setEnabled(false);
 
-  // 12, 13, 14.
+  // The start-up folder, the start-up picture, snapshot mode.
   config.startupFolder = folder;
   std::string error;
   ShowStartupPicture(state_.rendering.previewPicture, *this,
                      AppendName(folder, "\\" + config.settings.startupBmp), &error);
   config.snapshotMode = true;
 
-  // 15: the language chosen last in the Language menu, else the system locale's.
+  // The language chosen last in the Language menu, else the system locale's.
   ChooseLanguage(config.settings.storedLanguageMode.value_or(LanguageOfLocaleId(SystemLanguageId())));
   ApplyLanguage();
 
-  // 16: the cache folder.
+  // The cache folder.
   CreateCacheFolder();
 
   Timer1->start();
@@ -101,7 +103,7 @@ void TForm1::ReadLanguageFiles(const std::string& folder) {
   for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
     const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
     if (FileExists(path)) state_.config.messages.ReadLanguage(mode, path);
-    else ShowLoadFailure();
+    else ShowLoadFailure(path);
   }
 }
 

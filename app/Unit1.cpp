@@ -192,7 +192,7 @@ void TForm1::CreateMenus() {
   EnglishMenu = Language1->addAction("English");
   ChineseMenu = Language1->addAction(QString::fromUtf8("繁體中文"));
   JapanMenu = Language1->addAction(QString::fromUtf8("日本語"));
-  SimpleChineseMenu = Language1->addAction(QString::fromUtf8("簡体中文"));
+  SimpleChineseMenu = Language1->addAction(QString::fromUtf8("简体中文"));
   Turkish1 = Language1->addAction("Turkish");
   Russian1 = Language1->addAction("Russian");
 

@@ -52,7 +52,7 @@ public:
   TForm1(Dialogs& dialogs, std::function<void()> endApplication);
   ~TForm1() override;
 
-  // Failure 1: System.ini was missing; the program ends without showing the window.
+  // System.ini was missing: the program ends without showing the window.
   bool StartupFailed() const { return startupFailed_; }
   ProgramState& State() { return state_; }
   WindowThread& Hand() { return window_; }
@@ -183,7 +183,8 @@ private:
   void LoadLogo(const std::string& folder);
   void CreateWorkers();
   void CreateCacheFolder();
-  void ShowLoadFailure();
+  // The load failure box, after a line on standard error that names the missing file.
+  void ShowLoadFailure(const std::string& path);
 
   // Shut-down.
   void FormClose();

@@ -10,10 +10,12 @@ int main(int argc, char** argv) {
   vexa::QtDialogs dialogs;
   try {
     vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); });
-    if (!program.Started()) return 0;
-    dialogs.SetParent(program.form.get());
-    vexa::ShowCentred(*program.form);
-    QApplication::exec();
+    if (program.Started()) {
+      dialogs.SetParent(program.form.get());
+      vexa::ShowCentred(*program.form);
+      QApplication::exec();
+    }
+    return program.ExitStatus();
   } catch (const std::exception& error) {
     dialogs.MessageBox({"vexa", error.what(), vexa::BoxIcon::Error, vexa::BoxButtons::Ok, false});
   }

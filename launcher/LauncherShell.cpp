@@ -4,8 +4,8 @@
 
 namespace vexa {
 
-void SystemLauncherShell::StartProgram(const std::string& commandLine) {
-  (void)vexa::StartProgram(commandLine);  // a program that fails to start is not reported
+bool SystemLauncherShell::StartProgram(const std::string& commandLine) {
+  return vexa::StartProgram(commandLine);
 }
 
 void SystemLauncherShell::OpenDocument(const std::string& target) {

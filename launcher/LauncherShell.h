@@ -7,8 +7,8 @@ namespace vexa {
 class LauncherShell {
 public:
   virtual ~LauncherShell() = default;
-  // Starts the command line as a program; does not wait and reports nothing.
-  virtual void StartProgram(const std::string& commandLine) = 0;
+  // Starts the command line as a program without waiting; false when it could not be started.
+  virtual bool StartProgram(const std::string& commandLine) = 0;
   // Opens a document or address with the desktop's default handler; reports nothing.
   virtual void OpenDocument(const std::string& target) = 0;
 };
@@ -16,7 +16,7 @@ public:
 // The real desktop, through the platform's shell services.
 class SystemLauncherShell : public LauncherShell {
 public:
-  void StartProgram(const std::string& commandLine) override;
+  bool StartProgram(const std::string& commandLine) override;
   void OpenDocument(const std::string& target) override;
 };
 

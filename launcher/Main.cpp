@@ -30,6 +30,12 @@ std::string FileInFolder(const std::string& folder, const std::string& name) {
   return AppendName(folder, NativePath("\\" + name));
 }
 
+// The file a command line names: the line without the blanks that end it.
+std::string WithoutTrailingBlanks(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 QString EnglishText(const std::string& bytes) { return DecodeText(bytes, CodePageOfLanguage(0)); }
 
 void EndProcessAtOnce(int status) {
@@ -76,7 +82,7 @@ bool TForm1::ApplyIcon(const std::string& folder) {
   std::string error;
   const QImage icon = LoadPicture(FileInFolder(folder, settings_.iconFile), &error);
   if (icon.isNull()) {
-    ShowLoadError(error);
+    ShowError(error);
     return false;
   }
   setWindowIcon(QIcon(QPixmap::fromImage(icon)));
@@ -87,7 +93,7 @@ bool TForm1::ApplyStartupPicture(const std::string& folder) {
   std::string error;
   const QImage picture = LoadPicture(FileInFolder(folder, settings_.startupBmp), &error);
   if (picture.isNull()) {
-    ShowLoadError(error);
+    ShowError(error);
     return false;
   }
   Image1->resize(picture.size());
@@ -104,7 +110,7 @@ void TForm1::ApplyLanguage() {
   ExitBtn->setText(DecodeText(captions.exit, codePage));
 }
 
-void TForm1::ShowLoadError(const std::string& text) {
+void TForm1::ShowError(const std::string& text) {
   BoxRequest box;
   box.caption = kProgramTitle;
   box.text = text;
@@ -113,13 +119,15 @@ void TForm1::ShowLoadError(const std::string& text) {
   dialogs_.MessageBox(box);
 }
 
-void TForm1::InstallOrvoBtnClick() {
-  shell_.StartProgram(AppendName(CurrentDirectory(), NativePath(kApplicationInstaller)));
+void TForm1::StartInstaller(const char* name) {
+  const std::string commandLine = AppendName(CurrentDirectory(), NativePath(name));
+  if (!shell_.StartProgram(commandLine))
+    ShowError("Cannot start \"" + WithoutTrailingBlanks(commandLine) + "\".");
 }
 
-void TForm1::InstallUSBBtnClick() {
-  shell_.StartProgram(AppendName(CurrentDirectory(), NativePath(kDriverInstaller)));
-}
+void TForm1::InstallOrvoBtnClick() { StartInstaller(kApplicationInstaller); }
+
+void TForm1::InstallUSBBtnClick() { StartInstaller(kDriverInstaller); }
 
 void TForm1::ExitBtnClick() { hooks_.exitProcess(0); }
 

@@ -51,7 +51,9 @@ private:
   bool ApplyIcon(const std::string& folder);
   bool ApplyStartupPicture(const std::string& folder);
   void ApplyLanguage();
-  void ShowLoadError(const std::string& text);
+  // Starts the installer at the current directory + name; a start failure shows a box naming it.
+  void StartInstaller(const char* name);
+  void ShowError(const std::string& text);
 
   Dialogs& dialogs_;
   LauncherShell& shell_;

@@ -93,7 +93,9 @@ void CommandProcedures::DeleteSelected() {
   const int r = links_.ui.SelectedRow();
   if (r < 0 || r >= EntryCount(links_.pictureTable)) return;
   const uint32_t id = links_.pictureTable.entries[r].pictureId;
-  const auto format = [id](const std::string& text) { return FormatWithNumber(text, id); };
+  const auto format = [number = PictureNumberOf(id)](const std::string& text) {
+    return FormatWithNumber(text, number);
+  };
   if (!links_.boxes.AskOkCancel(kDeleteOneMessage, format)) return;
   if (!WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id)) return;
   const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);

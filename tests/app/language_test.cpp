@@ -77,10 +77,14 @@ TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {
   TForm1& form = vexa.Form();
   form.show();
   fs::remove(vexa.work / "System.ini");
+  testing::internal::CaptureStderr();
   form.JapanMenuClick();
+  const std::string errors = testing::internal::GetCapturedStderr();
   const auto boxes = vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Load system parameter fail");
+  const std::string path = (fs::canonical(vexa.work.Path()) / "System.ini").string();
+  EXPECT_NE(errors.find("vexa: cannot load " + path + ": no such file\n"), std::string::npos);
   EXPECT_EQ(boxes[0].caption, "Error Message");
   EXPECT_EQ(form.State().config.language.Get(), Japanese);
   EXPECT_FALSE(form.isVisible());

@@ -209,20 +209,20 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
   EXPECT_FALSE(fs::exists(target + "/typed-name.jpg"));
 }
 
-TEST(Pictures, DeleteOneSendsTheRowsPictureIdAndRemovesRowEntryAndFile) {
+TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndFile) {
   Downloaded run;
   run.Download();
   TForm1& form = run.Form();
   run.ClickRow(1);
+  ASSERT_EQ(form.ListView1->topLevelItem(1)->text(0), "00000002.jpg");
   const size_t before = run.Boxes().size();
   form.DelBtn->click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   ProcessEventsFor(milliseconds(200));
   const BoxRequest question = run.Boxes()[before];
   EXPECT_EQ(question.buttons, BoxButtons::OkCancel);
-  const uint32_t id = MakePictureId(2, 0x21);
   std::string expected = run.Message(13);
-  expected.replace(expected.find("%d"), 2, std::to_string(id));
+  expected.replace(expected.find("%d"), 2, "2");  // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
   const auto packets = run.HostPacketsAfterConnect();
   EXPECT_EQ(std::vector<std::string>(packets.end() - 2, packets.end()),

@@ -1,9 +1,11 @@
-// Start-up of the real window in temporary folders: the boxes each missing file gives, the
-// ending without a window, the cache folder, the language choice.
+// Start-up of the real window in temporary folders: the boxes and standard error lines each
+// missing file gives, the ending without a window and its exit status, the cache folder, the
+// language choice.
 #include <QCheckBox>
 #include <QPushButton>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "platform/TextCodec.h"
 #include "tests/support/VexaHarness.h"
@@ -19,41 +21,69 @@ bool IsLoadFailure(const BoxRequest& box) {
          box.icon == BoxIcon::None && box.buttons == BoxButtons::Ok;
 }
 
+// The lines of standard error that the start-up writes.
+std::vector<std::string> StartAndCaptureStderr(VexaHarness& vexa) {
+  testing::internal::CaptureStderr();
+  vexa.Start();
+  std::istringstream captured(testing::internal::GetCapturedStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(captured, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines that name the file of the working folder by its full path.
+std::vector<std::string> LinesNaming(const std::vector<std::string>& lines, VexaHarness& vexa,
+                                     const std::string& file) {
+  const std::string path = (fs::canonical(vexa.work.Path()) / file).string();
+  std::vector<std::string> naming;
+  for (const std::string& line : lines)
+    if (line.find(path) != std::string::npos) naming.push_back(line);
+  return naming;
+}
+
+const char* const kLanguageFiles[] = {"System_TC.ini", "System_JPN.ini", "System_SC.ini",
+                                      "System_TR.ini", "System_RUS.ini"};
+
 } // namespace
 
 TEST(Startup, WithoutSystemIniShowsOneBoxAndEndsWithoutWindowPortOrCacheFolder) {
   VexaHarness vexa(false);
-  vexa.Start();
+  const std::vector<std::string> errors = StartAndCaptureStderr(vexa);
   const auto boxes = vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(IsLoadFailure(boxes[0]));
+  EXPECT_EQ(LinesNaming(errors, vexa, "System.ini"),
+            std::vector<std::string>{"vexa: cannot load " +
+                                     (fs::canonical(vexa.work.Path()) / "System.ini").string() +
+                                     ": no such file"});
   EXPECT_TRUE(vexa.Form().StartupFailed());
   EXPECT_FALSE(vexa.Prog().Started());
+  EXPECT_NE(vexa.Prog().ExitStatus(), 0);
   EXPECT_FALSE(vexa.Form().isVisible());
   EXPECT_FALSE(vexa.Form().State().serial.serialPort.PortOpen());
   EXPECT_FALSE(fs::exists(vexa.profile / "temp_pic"));
   EXPECT_TRUE(fs::is_empty(vexa.work.Path()));
 }
 
-TEST(Startup, EachMissingLanguageFileGivesItsOwnBoxAndTheProgramRuns) {
-  for (const char* file : {"System_TC.ini", "System_JPN.ini", "System_SC.ini", "System_TR.ini",
-                           "System_RUS.ini"}) {
+TEST(Startup, EachMissingLanguageFileGivesItsOwnBoxAndErrorLineAndTheProgramRuns) {
+  for (const char* file : kLanguageFiles) {
     SCOPED_TRACE(file);
     VexaHarness vexa;
     fs::remove(vexa.work / file);
-    vexa.Start();
+    const std::vector<std::string> errors = StartAndCaptureStderr(vexa);
     const auto boxes = vexa.dialogs.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(IsLoadFailure(boxes[0]));
+    for (const char* other : kLanguageFiles)
+      EXPECT_EQ(LinesNaming(errors, vexa, other).size(), other == file ? 1u : 0u) << other;
     EXPECT_TRUE(vexa.Prog().Started());
+    EXPECT_EQ(vexa.Prog().ExitStatus(), 0);
   }
 }
 
 TEST(Startup, AllLanguageFilesMissingGivesFiveBoxes) {
   VexaHarness vexa;
-  for (const char* file : {"System_TC.ini", "System_JPN.ini", "System_SC.ini", "System_TR.ini",
-                           "System_RUS.ini"})
-    fs::remove(vexa.work / file);
+  for (const char* file : kLanguageFiles) fs::remove(vexa.work / file);
   vexa.Start();
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 5u);
   EXPECT_TRUE(vexa.Prog().Started());
@@ -62,8 +92,10 @@ TEST(Startup, AllLanguageFilesMissingGivesFiveBoxes) {
 TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder) {
   ScopedEnv locale("LANG", "en_US.UTF-8");
   VexaHarness vexa;
-  vexa.Start();
+  const std::vector<std::string> errors = StartAndCaptureStderr(vexa);
   EXPECT_TRUE(vexa.dialogs.Boxes().empty());
+  EXPECT_TRUE(LinesNaming(errors, vexa, "").empty());
+  EXPECT_EQ(vexa.Prog().ExitStatus(), 0);
   TForm1& form = vexa.Form();
   EXPECT_EQ(form.windowTitle().toStdString(), "Vadurir Ivovazevuv");
   EXPECT_TRUE(form.ConnectBtn->isEnabled());

@@ -69,7 +69,7 @@ TEST(WindowTable, MenusListColumnsAndTimersAsDesigned) {
   QStringList languages;
   for (QAction* item : form.Language1->actions()) languages << item->text();
   EXPECT_EQ(languages, QStringList({"English", QString::fromUtf8("繁體中文"),
-                                    QString::fromUtf8("日本語"), QString::fromUtf8("簡体中文"),
+                                    QString::fromUtf8("日本語"), QString::fromUtf8("简体中文"),
                                     "Turkish", "Russian"}));
   EXPECT_EQ(form.Save1->text(), "Save");
   EXPECT_EQ(form.Delete1->text(), "Delete");

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "tests/launcher/LauncherFixture.h"
 
@@ -9,6 +13,18 @@ namespace vexa::test {
 namespace {
 
 const std::string kDriver = "/Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe ";
+
+// Waits up to a generous deadline for the file to hold the text.
+bool WaitForFileText(const std::string& path, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    std::ostringstream held;
+    held << std::ifstream(path).rdbuf();
+    if (held.str() == text) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 class LauncherButtons : public ::testing::Test {
 protected:
@@ -36,7 +52,40 @@ TEST_F(LauncherButtons, InstallButtonsStartTheirCommandLinesFromTheDirectoryOfTh
                                       there + "/setup.exe"}));
   EXPECT_TRUE(launcher.shell.opened.empty());
   EXPECT_TRUE(launcher.exits.empty());
-  EXPECT_TRUE(launcher.dialogs.Boxes().empty());  // nothing reported, installers or not
+  EXPECT_TRUE(launcher.dialogs.Boxes().empty());  // every installer started
+}
+
+// A click whose installer does not start shows one error box naming the installer's file.
+TEST_F(LauncherButtons, AnInstallerThatDoesNotStartIsNamedInAnErrorBox) {
+  const std::string here = std::filesystem::canonical(start_.Path()).string();
+  struct Case {
+    const char* what;
+    QPushButton* TForm1::*button;
+    std::string commandLine;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"application installer", &TForm1::InstallOrvoBtn, here + "/setup.exe",
+       "Cannot start \"" + here + "/setup.exe\"."},
+      {"driver installer", &TForm1::InstallUSBBtn, here + kDriver,
+       "Cannot start \"" + here + "/Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LauncherUnderTest launcher(start_.Path());
+    launcher.shell.refused = {c.commandLine};
+    ScopedCurrentDirectory inStart(start_.Path());
+    (launcher.form.get()->*c.button)->click();
+    EXPECT_EQ(launcher.shell.started, std::vector<std::string>{c.commandLine});
+    const std::vector<BoxRequest> boxes = launcher.dialogs.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "VexaSetup");
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(boxes[0].buttons, BoxButtons::Ok);
+    EXPECT_TRUE(launcher.exits.empty());
+    EXPECT_TRUE(launcher.form->isEnabled());
+  }
 }
 
 TEST_F(LauncherButtons, EveryClickStartsTheInstallerAgain) {
@@ -66,6 +115,53 @@ TEST_F(LauncherButtons, HiddenAddressLabelOpensItsTextWithTheDesktop) {
   EXPECT_EQ(launcher.shell.opened,
             (std::vector<std::string>{label->text().toStdString(), label->text().toStdString()}));
   EXPECT_TRUE(launcher.shell.started.empty());
+}
+
+// Through the real desktop shell: an installer that is missing or not executable is named in an
+// error box; one that starts runs and shows nothing.
+TEST(LauncherInstallers, TheDesktopShellReportsInstallersThatCannotStart) {
+  enum class File { Absent, NotExecutable, Executable };
+  struct Case {
+    const char* what;
+    QPushButton* TForm1::*button;
+    std::string file;
+    File state;
+  };
+  const std::string driver = "Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe";
+  const std::vector<Case> cases = {
+      {"application installer missing", &TForm1::InstallOrvoBtn, "setup.exe", File::Absent},
+      {"application installer not executable", &TForm1::InstallOrvoBtn, "setup.exe",
+       File::NotExecutable},
+      {"application installer starts", &TForm1::InstallOrvoBtn, "setup.exe", File::Executable},
+      {"driver installer missing", &TForm1::InstallUSBBtn, driver, File::Absent},
+      {"driver installer starts", &TForm1::InstallUSBBtn, driver, File::Executable},
+  };
+  EnsureApplication();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteLauncherFolder(folder);
+    std::filesystem::create_directory(folder / "Windows_2K_XP_S2K3_Vista");
+    if (c.state != File::Absent) folder.WriteFile(c.file, "#!/bin/sh\necho started > \"$0.ran\"\n");
+    if (c.state == File::Executable)
+      std::filesystem::permissions(folder / c.file, std::filesystem::perms::owner_all);
+    ScopedCurrentDirectory inFolder(folder.Path());
+    ScriptedDialogs dialogs;
+    SystemLauncherShell shell;
+    TForm1 form(dialogs, shell, LauncherHooks{[] { return std::string("0409"); }, [](int) {}});
+    (form.*c.button)->click();
+
+    const std::string path = std::filesystem::canonical(folder.Path()).string() + "/" + c.file;
+    const std::vector<BoxRequest> boxes = dialogs.Boxes();
+    if (c.state == File::Executable) {
+      EXPECT_TRUE(WaitForFileText(path + ".ran", "started\n"));
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Cannot start \"" + path + "\".");
+      EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
+    }
+  }
 }
 
 // The real exit hook ends the process at once with status 0.

@@ -43,12 +43,17 @@ private:
   std::filesystem::path old_;
 };
 
+// Records what it is asked to start and open; the command lines in refused fail to start.
 class RecordingShell : public LauncherShell {
 public:
-  void StartProgram(const std::string& commandLine) override { started.push_back(commandLine); }
+  bool StartProgram(const std::string& commandLine) override {
+    started.push_back(commandLine);
+    return refused.count(commandLine) == 0;
+  }
   void OpenDocument(const std::string& target) override { opened.push_back(target); }
   std::vector<std::string> started;
   std::vector<std::string> opened;
+  std::set<std::string> refused;
 };
 
 // The three captions each language file of the fixture carries, as they must appear.

@@ -263,7 +263,7 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
   }
 }
 
-TEST_F(PictureCommandsTest, DeleteSelectedSendsTheRowsOwnPictureAndRemovesItEverywhere) {
+TEST_F(PictureCommandsTest, DeleteSelectedAsksByNumberSendsTheWholeIdAndRemovesItEverywhere) {
   Listed({kId5, kId6, kId7});
   ui.selected = 0;
   procedures.DeleteSelected();
@@ -271,7 +271,7 @@ TEST_F(PictureCommandsTest, DeleteSelectedSendsTheRowsOwnPictureAndRemovesItEver
   EXPECT_EQ(Wire(), WithArgument(PacketCode::DeletePicture, kId5));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Delete 553648133?");
+  EXPECT_EQ(boxes[0].text, "Delete 5?");  // the number of 00000005.jpg, without its zoom code
   EXPECT_EQ(boxes[0].buttons, BoxButtons::OkCancel);
   EXPECT_EQ(table.pictureCount, 3);
   EXPECT_EQ(table.entries[0].pictureId, kId6);
