@@ -48,7 +48,7 @@ void TForm1::ApplyLanguage() {
 
 void TForm1::WriteLanguageModeBack() {
   const std::string path = AppendName(state_.config.startupFolder, kSystemIniName);
-  if (!FileExists(path)) {
+  if (!FileReadable(path)) {
     ShowLoadFailure(path);
     close();
     return;

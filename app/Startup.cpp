@@ -37,7 +37,7 @@ int LanguageOfLocaleId(const std::string& id) {
 } // namespace
 
 void TForm1::ShowLoadFailure(const std::string& path) {
-  std::fprintf(stderr, "vexa: cannot load %s: no such file\n", path.c_str());
+  std::fprintf(stderr, "vexa: cannot load %s: missing or unreadable\n", path.c_str());
   dialogs_.MessageBox({kLoadFailureCaption, kLoadFailure, BoxIcon::None, BoxButtons::Ok, false});
 }
 
@@ -52,7 +52,7 @@ void TForm1::FormCreate() {
 
   // The settings and English texts of System.ini; without that file the start-up ends here.
   const std::string systemIni = AppendName(folder, kSystemIniName);
-  if (!FileExists(systemIni)) {
+  if (!FileReadable(systemIni)) {
     startupFailed_ = true;
     ShowLoadFailure(systemIni);
     return;
@@ -102,7 +102,7 @@ void TForm1::FormCreate() {
 void TForm1::ReadLanguageFiles(const std::string& folder) {
   for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
     const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
-    if (FileExists(path)) state_.config.messages.ReadLanguage(mode, path);
+    if (FileReadable(path)) state_.config.messages.ReadLanguage(mode, path);
     else ShowLoadFailure(path);
   }
 }

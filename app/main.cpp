@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     dialogs.MessageBox({"vexa", error.what(), vexa::BoxIcon::Error, vexa::BoxButtons::Ok, false});
   }
-  return 0;
+  return 1;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -44,6 +45,12 @@ std::string CurrentDirectory() {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
+}
+
+bool FileReadable(const std::string& path) {
+  if (!FileExists(path)) return false;
+  std::ifstream file(path, std::ios::binary);
+  return file.is_open();
 }
 
 bool DirectoryExists(const std::string& path) {

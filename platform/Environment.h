@@ -13,6 +13,7 @@ std::string UserProfileFolder();
 std::string CurrentDirectory();
 
 bool FileExists(const std::string& path);       // a file, not a folder
+bool FileReadable(const std::string& path);     // a file this process may read
 bool DirectoryExists(const std::string& path);
 bool CreateDirectoryOneLevel(const std::string& path);  // no parents; true when the folder exists afterwards
 bool DeleteFileIfExists(const std::string& path);       // false only when it exists and stays

@@ -84,7 +84,7 @@ TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Load system parameter fail");
   const std::string path = (fs::canonical(vexa.work.Path()) / "System.ini").string();
-  EXPECT_NE(errors.find("vexa: cannot load " + path + ": no such file\n"), std::string::npos);
+  EXPECT_NE(errors.find("vexa: cannot load " + path + ": missing or unreadable\n"), std::string::npos);
   EXPECT_EQ(boxes[0].caption, "Error Message");
   EXPECT_EQ(form.State().config.language.Get(), Japanese);
   EXPECT_FALSE(form.isVisible());

@@ -4,9 +4,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <atomic>
-#include <thread>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,26 +40,6 @@ bool Streaming(const std::vector<std::string>& packets) {
   return false;
 }
 
-// Keeps every core busy for its lifetime.
-class BusyCores {
-public:
-  BusyCores() {
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-      spinners_.emplace_back([this] {
-        while (!stop_.load(std::memory_order_relaxed)) {
-        }
-      });
-  }
-  ~BusyCores() {
-    stop_ = true;
-    for (std::thread& spinner : spinners_) spinner.join();
-  }
-
-private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> spinners_;
-};
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -74,7 +51,6 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
-  BusyCores busy;  // the command thread wakes late, as on a loaded machine
   form.CameraBtn->click();
   QPushButton* const keys[] = {form.ZoomInBtn, form.ZoomOutBtn, form.DownBtn};
   long clicks = 0;
@@ -84,6 +60,9 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
       ASSERT_TRUE(ProcessEventsUntil([&] { return Streaming(HostPackets(run.wireLog)); }, seconds(10)));
       ProcessEventsFor(milliseconds(delayMs));
       key->click();
+      // The click blocks the window thread for over 100 ms, so the live-view keeper's tick is
+      // often due when it returns: it runs at once, before the command thread has taken the key.
+      form.Timer3Timer();
       ++clicks;
       ASSERT_TRUE(ProcessEventsUntil(
           [&] { return CountOf(HostPackets(run.wireLog), IsKey) >= clicks; }, seconds(10)));

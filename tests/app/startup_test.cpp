@@ -55,7 +55,7 @@ TEST(Startup, WithoutSystemIniShowsOneBoxAndEndsWithoutWindowPortOrCacheFolder) 
   EXPECT_EQ(LinesNaming(errors, vexa, "System.ini"),
             std::vector<std::string>{"vexa: cannot load " +
                                      (fs::canonical(vexa.work.Path()) / "System.ini").string() +
-                                     ": no such file"});
+                                     ": missing or unreadable"});
   EXPECT_TRUE(vexa.Form().StartupFailed());
   EXPECT_FALSE(vexa.Prog().Started());
   EXPECT_NE(vexa.Prog().ExitStatus(), 0);
