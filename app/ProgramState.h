@@ -7,7 +7,7 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/Settings.h"
-#include "library/PictureTable.h"
+#include "protocol/PictureTable.h"
 #include "platform/Bitmap.h"
 #include "platform/CriticalSection.h"
 #include "protocol/DeviceState.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "library/PictureTable.h"
+#include "protocol/PictureTable.h"
 #include "platform/Bitmap.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // How the picture list shows the PictureTable, and how rows, entries and downloaded pictures
 // belong together.
-#include "library/PictureTable.h"
+#include "protocol/PictureTable.h"
 #include "protocol/CommandUi.h"
 #include "protocol/ImageBuffer.h"
 

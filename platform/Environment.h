@@ -21,4 +21,10 @@ bool DeleteFileIfExists(const std::string& path);       // false only when it ex
 // Sleep of the calling thread (the window thread's waits use it).
 void SleepMs(int ms);
 
+// Today in the local time zone.
+struct LocalDate {
+  int year = 0, month = 0, day = 0;
+};
+LocalDate Today();
+
 } // namespace vexa

@@ -1,10 +1,10 @@
 // Live view, snapshot and upload.
-#include <QDate>
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
 #include "protocol/UploadPicture.h"
@@ -32,11 +32,11 @@ private:
   std::atomic<bool>& busy_;
 };
 
-// "P" + year, month and day without leading zeros + "_" + counter, e.g. P2009526_3.
+// "P" + today's year, month and day without leading zeros + "_" + counter, e.g. P2009526_3.
 std::string SnapshotName(uint16_t counter) {
-  const QDate today = QDate::currentDate();
-  return "P" + std::to_string(today.year()) + std::to_string(today.month()) +
-         std::to_string(today.day()) + "_" + std::to_string(counter);
+  const LocalDate today = Today();
+  return "P" + std::to_string(today.year) + std::to_string(today.month) +
+         std::to_string(today.day) + "_" + std::to_string(counter);
 }
 
 // The counter after one more snapshot; it stops at the last slot and never wraps.

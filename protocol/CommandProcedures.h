@@ -2,7 +2,7 @@
 // The command procedures the command thread runs, one per request.
 #include <functional>
 
-#include "library/PictureTable.h"
+#include "protocol/PictureTable.h"
 #include "protocol/CommandUi.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/SnapshotState.h"

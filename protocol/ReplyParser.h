@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "library/PictureTable.h"
+#include "protocol/PictureTable.h"
 #include "platform/CriticalSection.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
