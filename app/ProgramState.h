@@ -7,40 +7,23 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/Settings.h"
-#include "protocol/PictureTable.h"
 #include "platform/Bitmap.h"
-#include "platform/CriticalSection.h"
-#include "protocol/DeviceState.h"
-#include "protocol/ImageBuffer.h"
-#include "protocol/RequestCodes.h"
-#include "protocol/SnapshotState.h"
 #include "render/FrameRing.h"
 #include "render/Preview.h"
 #include "render/RenderAndCache.h"
-#include "serial/ReceiveBuffer.h"
-#include "serial/SerialPort.h"
 
 namespace vexa {
 
-struct SerialLink {
-  TCriticalSection receiveLock;
-  ReceiveBuffer receiveBuffer;
-  SerialPort serialPort{receiveBuffer, receiveLock};
-};
-
-struct DeviceExchange {
-  DeviceState state;
-  PictureTable pictureTable;
-  ImageBuffer downloadedPictures;
-  ImageBuffer snapshotPictures;
-  CommandRequestSlot commandRequest{ReqNone};
-  SnapshotState snapshot;
+// What the window shows of the device's pictures, shared with the live frames' composing.
+struct ShownPictures {
   // The picture last shown from the list, and the word of the last live frame.
   std::atomic<uint32_t> currentPictureId{0};
   std::atomic<uint32_t> currentPictureNumber{0};
   // Published copies of the overlay check boxes, for the live frames.
   std::atomic<bool> showMagnification{false};
   std::atomic<bool> showRuler{false};
+  // A download has asked for every picture; FillCache takes over and clears it.
+  std::atomic<bool> downloadFinished{false};
 };
 
 struct Rendering {
@@ -55,12 +38,10 @@ struct Configuration {
   CurrentLanguage language;
   std::string startupFolder;
   std::string cacheFolder;
-  bool snapshotMode = false;
 };
 
 struct ProgramState {
-  SerialLink serial;
-  DeviceExchange device;
+  ShownPictures shown;
   Rendering rendering;
   Configuration config;
 };

@@ -1,22 +1,15 @@
 // The two ways of ending: the exit commands (A) and closing the window (B).
 #include "app/Unit1.h"
 #include "library/CacheFolder.h"
-#include "platform/Environment.h"
-#include "protocol/HostPackets.h"
 
 namespace vexa {
-
-void TForm1::SendDetachAndWait() {
-  WritePacket(state_.serial.serialPort, PacketCode::Detach);
-  SleepMs(100);
-}
 
 void TForm1::Exit1Click() {
   ending_ = true;
   window_.BeginClose();
-  SendDetachAndWait();
-  state_.serial.serialPort.Close();
-  DeleteCachedPictures(state_.config.cacheFolder, state_.device.downloadedPictures);
+  session_->Detach();
+  session_->Close();
+  DeleteCachedPictures(state_.config.cacheFolder, session_->Downloaded().Keys());
   endApplication_();
 }
 
@@ -25,8 +18,8 @@ void TForm1::ExitBtnClick() { Exit1Click(); }
 void TForm1::FormClose() {
   ending_ = true;
   window_.BeginClose();
-  SendDetachAndWait();
-  DeleteCachedPictures(state_.config.cacheFolder, state_.device.downloadedPictures);
+  session_->Detach();
+  DeleteCachedPictures(state_.config.cacheFolder, session_->Downloaded().Keys());
 }
 
 } // namespace vexa

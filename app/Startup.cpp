@@ -6,18 +6,13 @@
 
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
-#include "app/WindowCommandUi.h"
 #include "app/Unit1.h"
+#include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
-#include "protocol/CmdProcThread.h"
-#include "protocol/CommandProcedures.h"
-#include "protocol/DeviceBoxes.h"
-#include "protocol/DataProcThread.h"
-#include "protocol/HostPackets.h"
 #include "render/LiveFrame.h"
 
 namespace vexa {
@@ -85,7 +80,6 @@ void TForm1::FormCreate() {
   std::string error;
   ShowStartupPicture(state_.rendering.previewPicture, *this,
                      AppendName(folder, "\\" + config.settings.startupBmp), &error);
-  config.snapshotMode = true;
 
   // The language chosen last in the Language menu, else the system locale's.
   ChooseLanguage(config.settings.storedLanguageMode.value_or(LanguageOfLocaleId(SystemLanguageId())));
@@ -125,34 +119,12 @@ void TForm1::LoadLogo(const std::string& folder) {
 }
 
 void TForm1::CreateWorkers() {
-  DeviceExchange& device = state_.device;
-  SerialLink& serial = state_.serial;
-  deviceBoxes_ = std::make_unique<DeviceBoxes>(window_, dialogs_, [this](int n) { return Msg(n); });
-  commandUi_ = std::make_unique<WindowCommandUi>(*this);
+  ShownPictures& shown = state_.shown;
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
-      *state_.rendering.frameRing, device.currentPictureNumber, device.showMagnification,
-      device.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
-  // The command thread exists before the parser, which wakes it.
-  procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      serial.serialPort, device.state, device.commandRequest, *commandUi_, *deviceBoxes_,
-      device.pictureTable, device.downloadedPictures, state_.config.cacheFolder, device.snapshot,
-      [this](int ms) { return cmdProcThread_->SleepMs(ms); },
-      [this](int ms) { return cmdProcThread_->WaitMs(ms); }});
-  cmdProcThread_ = std::make_unique<TCmdProcThread>(
-      device.commandRequest, [this](uint16_t request) { procedures_->Run(request); });
-  ParserLinks links{serial.receiveBuffer, serial.receiveLock, device.state, device.pictureTable,
-                    device.downloadedPictures, device.snapshotPictures,
-                    [this](const uint8_t* bytes, int32_t count) {
-                      return state_.serial.serialPort.Write(bytes, count);
-                    },
-                    [this] { deviceBoxes_->ShowError(BoxText::Fixed("Memory full")); },
-                    [this](uint32_t id, const uint8_t* data, uint32_t length) {
-                      return ComposeLiveFrame(*liveFrames_, id, data, length);
-                    },
-                    nullptr, [this] { cmdProcThread_->Wake(); }};
-  dataProcThread_ = std::make_unique<TDataProcThread>(std::move(links));
-  serial.serialPort.SetReceiveListener([this] { dataProcThread_->Wake(); });
-  serial.serialPort.SetLossListener([this] { window_.Post([this] { DeviceLost(); }); });
+      *state_.rendering.frameRing, shown.currentPictureNumber, shown.showMagnification,
+      shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
+  sessionEvents_ = std::make_unique<WindowSessionEvents>(*this);
+  session_ = std::make_unique<MicroscopeSession>(*sessionEvents_);
 }
 
 void TForm1::CreateCacheFolder() {

@@ -16,12 +16,8 @@
 #include "app/ImageControl.h"
 #include "dialogs/AboutDlg.h"
 #include "platform/Paths.h"
-#include "app/WindowCommandUi.h"
-#include "protocol/CmdProcThread.h"
-#include "protocol/CommandProcedures.h"
-#include "protocol/DeviceBoxes.h"
+#include "app/WindowSessionEvents.h"
 #include "render/LiveFrame.h"
-#include "protocol/DataProcThread.h"
 
 namespace vexa {
 
@@ -77,15 +73,11 @@ TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
   Guarded([this] { FormCreate(); });
 }
 
-// The workers are stopped and joined before their objects go: a procedure still running refers
-// to its thread through this window.
+// Hand-overs stop first; the session then stops and joins its threads before the window's
+// objects go.
 TForm1::~TForm1() {
   window_.BeginClose();
-  state_.serial.serialPort.SetReceiveListener(nullptr);
-  if (cmdProcThread_) cmdProcThread_->Terminate();
-  if (dataProcThread_) dataProcThread_->Terminate();
-  cmdProcThread_.reset();
-  dataProcThread_.reset();
+  session_.reset();
 }
 
 void TForm1::CreateControls() {
@@ -299,6 +291,8 @@ void TForm1::SetPreviewGeometry(const ImageGeometry& geometry) {
   Image3->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
   Image3->SetStretch(geometry.stretch);
 }
+
+std::string TForm1::MessageText(int number) const { return Msg(number).toStdString(); }
 
 QString TForm1::Msg(int number) const {
   return state_.config.messages.DisplayText(state_.config.language.Get(), number);

@@ -10,10 +10,11 @@
 #include "app/ProgramState.h"
 #include "dialogs/AboutDlg.h"
 #include "library/FillCache.h"
-#include "liveview/SnapshotSequence.h"
-#include "liveview/ButtonStates.h"
+#include "app/SnapshotSequence.h"
+#include "app/ButtonSets.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
+#include "protocol/MicroscopeSession.h"
 #include "render/Preview.h"
 
 class QAction;
@@ -29,11 +30,8 @@ namespace vexa {
 
 class TImage;
 class TAboutDlg;
-class TDataProcThread;
-class TCmdProcThread;
-class CommandProcedures;
-class DeviceBoxes;
-class WindowCommandUi;
+class MicroscopeSession;
+class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
 
@@ -55,6 +53,8 @@ public:
   // System.ini was missing: the program ends without showing the window.
   bool StartupFailed() const { return startupFailed_; }
   ProgramState& State() { return state_; }
+  // The device session under the window.
+  MicroscopeSession& Session() { return *session_; }
   WindowThread& Hand() { return window_; }
   bool Connected() const { return connected_; }
 
@@ -90,6 +90,8 @@ public:
   void DelAllBtnClick();
   void DownloadBtnClick();
   void UploadBtnClick();
+  // The picture file the user chooses, as the device's JPEG; nothing when cancelled or unreadable.
+  std::vector<uint8_t> ChooseUploadPicture();
   void ShowSelectedPicture();
   void ShowStillPicture(const std::string& path);
   void CameraBtnClick();
@@ -104,8 +106,6 @@ public:
   void SetConnected(bool connected);
   // The device has gone: the connection ends and the user is told (window thread).
   void DeviceLost();
-  // Stores a request for the command thread and resumes it.
-  void RequestCommand(uint16_t code);
   bool LiveViewOn() const { return liveViewOn_; }
   Dialogs& Boxes() { return dialogs_; }
   // Stretches source over the whole of PreviewPicture and shows it.
@@ -140,6 +140,10 @@ public:
   void ShowStandardError(const std::string& text);
   // Message n of the current language in a box titled as the device boxes are.
   void ShowMessageBox(int message, BoxIcon icon);
+  // Message n of the current language, as shown.
+  std::string MessageText(int number) const;
+  // A live frame from the session (the reply parser's thread): composed into the frame ring.
+  bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length);
 
   // Controls, named as designed.
   QLabel* Image1 = nullptr;
@@ -188,7 +192,6 @@ private:
 
   // Shut-down.
   void FormClose();
-  void SendDetachAndWait();
 
   void SetGlyphFromFile(QPushButton* button, const char* file);
 
@@ -205,10 +208,8 @@ private:
   void PublishOverlayChoice();
 
   // Remote keys.
-  void PlainKeyClick(uint16_t request);
-  void PausingKeyClick(uint16_t request);
-  // Waits (a bounded time) until the command thread has ended its procedure.
-  void WaitForIdleEngine();
+  void PlainKeyClick(RemoteKey key);
+  void PausingKeyClick(RemoteKey key);
 
   // Languages.
   void SwitchLanguage(int mode);
@@ -221,12 +222,9 @@ private:
   WindowThread window_;
   Dialogs& dialogs_;
   std::function<void()> endApplication_;
-  std::unique_ptr<DeviceBoxes> deviceBoxes_;
-  std::unique_ptr<WindowCommandUi> commandUi_;
   std::unique_ptr<LiveFrameLinks> liveFrames_;
-  std::unique_ptr<CommandProcedures> procedures_;
-  std::unique_ptr<TDataProcThread> dataProcThread_;
-  std::unique_ptr<TCmdProcThread> cmdProcThread_;
+  std::unique_ptr<WindowSessionEvents> sessionEvents_;
+  std::unique_ptr<MicroscopeSession> session_;
   bool startupFailed_ = false;
   bool connected_ = false;
   bool ending_ = false;

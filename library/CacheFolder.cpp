@@ -22,10 +22,8 @@ std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber
 
 std::string SnapshotFileName(const std::string& cacheFolder) { return cacheFolder + "snapshot.bmp"; }
 
-void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures) {
-  const int count = static_cast<int>(downloadedPictures.Count());
-  for (int i = 0; i < count; ++i)
-    DeleteFileIfExists(CacheFileName(cacheFolder, PictureNumberOf(downloadedPictures.KeyAt(i))));
+void DeleteCachedPictures(const std::string& cacheFolder, const std::vector<uint32_t>& pictureIds) {
+  for (const uint32_t id : pictureIds) DeleteFileIfExists(CacheFileName(cacheFolder, PictureNumberOf(id)));
 }
 
 } // namespace vexa

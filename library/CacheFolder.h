@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/ImageBuffer.h"
+#include <vector>
 
 namespace vexa {
 
@@ -18,7 +18,7 @@ std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber
 // The bitmap a snapshot is rendered through on its way to a JPEG file: cacheFolder +
 // "snapshot.bmp", a name no picture's cache file can have.
 std::string SnapshotFileName(const std::string& cacheFolder);
-// Deletes the cache file of every downloaded picture; missing files are skipped.
-void DeleteCachedPictures(const std::string& cacheFolder, const ImageBuffer& downloadedPictures);
+// Deletes the cache file of each picture; missing files are skipped.
+void DeleteCachedPictures(const std::string& cacheFolder, const std::vector<uint32_t>& pictureIds);
 
 } // namespace vexa

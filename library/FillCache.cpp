@@ -36,7 +36,7 @@ std::optional<std::string> CacheRow(FillCacheLinks& links, int row) {
 } // namespace
 
 void FillCache(FillCacheLinks& links) {
-  if (!links.state.downloadFinished.exchange(false)) return;
+  if (!links.downloadFinished.exchange(false)) return;
   links.view.SetProgress(kProgressAtStart);
   const int count = links.table.pictureCount < kMaxPictureEntries ? links.table.pictureCount
                                                                   : kMaxPictureEntries;

@@ -3,13 +3,13 @@
 // rendered zoom-corrected into the preview and written as its cache bitmap, the progress bar
 // runs from 80 to 100, the user is told (which pictures are missing and why, when any are) and
 // the buttons return to their ready state.
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "protocol/PictureTable.h"
 #include "platform/Bitmap.h"
-#include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
+#include "protocol/PictureTable.h"
 #include "render/Preview.h"
 #include "render/RenderAndCache.h"
 
@@ -30,7 +30,7 @@ public:
 };
 
 struct FillCacheLinks {
-  DeviceState& state;
+  std::atomic<bool>& downloadFinished;
   const PictureTable& table;
   const ImageBuffer& downloaded;
   const std::string& cacheFolder;

@@ -1,6 +1,5 @@
 #include "library/PictureRows.h"
 
-#include <algorithm>
 #include <string>
 
 #include "render/Overlays.h"
@@ -25,28 +24,9 @@ std::string ZoomText(uint32_t pictureId) {
 
 } // namespace
 
-int EntryCount(const PictureTable& table) {
-  return std::min<int>(table.pictureCount, kMaxPictureEntries);
-}
-
 PictureRow RowTexts(const PictureEntry& entry) {
   return {ZeroPadded(PictureNumberOf(entry.pictureId), kRowDigits) + ".jpg",
           ZeroPadded(entry.size, kRowDigits), ZoomText(entry.pictureId)};
-}
-
-void RemoveEntry(PictureTable& table, int r, int n) {
-  if (r < 0) return;
-  const int last = std::min(n, kMaxPictureEntries) - 1;
-  for (int k = r; k < last; ++k) table.entries[k] = table.entries[k + 1];
-}
-
-int NodeOfRow(const PictureTable& table, const ImageBuffer& downloaded, int row) {
-  if (row < 0 || row >= EntryCount(table)) return -1;
-  const uint32_t number = PictureNumberOf(table.entries[row].pictureId);
-  if (row < static_cast<int>(downloaded.Count()) &&
-      PictureNumberOf(downloaded.KeyAt(row)) == number)
-    return row;
-  return downloaded.IndexOfNumber(number);
 }
 
 } // namespace vexa

@@ -1,13 +1,13 @@
 // Live view, snapshot and upload.
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
-#include "protocol/UploadPicture.h"
+#include "protocol/UploadSending.h"
 
 namespace vexa {
 namespace {
@@ -16,8 +16,6 @@ constexpr int kLivePollMs = 100;
 constexpr int kSnapshotPollMs = 10;
 constexpr int kSnapshotPolls = 1001;
 constexpr uint16_t kSnapshotCaptureMode = 1;
-// The last usable name slot; reaching it means the name slots are used up.
-constexpr uint16_t kSnapshotCounterEnd = SnapshotState::kNameSlots - 1;
 constexpr int kUploadEndPauseMs = 100;
 
 // Clears the snapshot's busy flag on every way out, after everything else it wrote.
@@ -41,51 +39,41 @@ std::string SnapshotName(uint16_t counter) {
 
 // The counter after one more snapshot; it stops at the last slot and never wraps.
 uint16_t NextSnapshotCounter(uint16_t counter) {
-  return static_cast<uint16_t>(std::min<int>(counter + 1, kSnapshotCounterEnd));
+  return static_cast<uint16_t>(std::min<int>(counter + 1, SnapshotState::kCounterEnd));
 }
 
-// The chosen picture as the device's JPEG, shown in the preview; nothing when the dialog was
-// cancelled or the file could not be read (reported).
-std::optional<TMemoryStream> ChooseAndConvert(CommandLinks& links) {
-  const auto choice = links.ui.ChoosePictureFile();
-  if (!choice) return std::nullopt;
-  TBitmap source;
-  if (!LoadUploadSource(*choice, source)) {
-    links.boxes.ShowError(BoxText::Message(11));
-    return std::nullopt;
-  }
-  TMemoryStream stream = ComposeUploadPicture(source);
-  links.ui.ShowUploadPreview(source);
-  return stream;
-}
-
-// Sends a stream the device can hold and reports how it went; false when the thread is
-// stopping. A larger (or empty) stream is not sent and not reported. A write that fails means
-// the device has gone: the connection's end tells the user, the upload ends quietly.
-bool SendAndReport(CommandLinks& links, const TMemoryStream& stream) {
-  if (stream.Size() < 1 || stream.Size() > kUploadMaxSize) return true;
+// Sends a picture the device can hold and reports how it went; false when the thread is
+// stopping. A larger picture is not sent and not reported. A write that fails means the device
+// has gone: the connection's end tells the user, the upload ends quietly.
+bool SendAndReport(CommandLinks& links, const std::vector<uint8_t>& jpeg) {
+  if (jpeg.size() > kUploadMaxSize) return true;
   const UploadPacing pacing{links.state.deviceMemoryFull, links.sleep,
-                            [&links](int percent) { links.ui.SetProgress(percent); }};
-  switch (SendPaced(links.port, stream.Data(), stream.Size(), pacing)) {
+                            [&links](int percent) { links.events.ProgressChanged(percent); }};
+  switch (SendPaced(links.port, jpeg.data(), jpeg.size(), pacing)) {
     case UploadOutcome::Stopped: return false;
     case UploadOutcome::MemoryFull: return true;
     case UploadOutcome::WriteFailed:
-      links.ui.SetProgress(0);
+      links.events.ProgressChanged(0);
       return true;
     case UploadOutcome::Sent: break;
   }
-  links.ui.SetProgress(100);
-  links.boxes.ShowInfo(BoxText::Message(12));
-  links.ui.SetProgress(0);
+  links.events.ProgressChanged(100);
+  links.events.Notice(NoticeText::Message(12), NoticeKind::Information);
+  links.events.ProgressChanged(0);
   return true;
+}
+
+std::vector<uint8_t> TakeUploadPicture(CommandArguments& arguments) {
+  std::lock_guard<std::mutex> hold(arguments.lock);
+  return std::move(arguments.uploadJpeg);
 }
 
 } // namespace
 
 void CommandProcedures::LiveView() {
   if (!WritePacket(links_.port, PacketCode::LiveStart)) return;
-  links_.ui.ApplyButtons(ButtonSet::Busy);
-  links_.ui.SetControlEnabled(Control::CameraBtn, true);
+  links_.events.ButtonsChanged(ButtonSet::Busy);
+  links_.events.CameraButtonEnabled(true);
   while (links_.commandRequest.load() == ReqLiveView) {
     if (!links_.sleep(kLivePollMs)) return;
   }
@@ -96,28 +84,22 @@ void CommandProcedures::Snapshot() {
   SnapshotState& snapshot = links_.snapshot;
   snapshot.busy.store(true);
   BusyRelease release(snapshot.busy);
-  links_.ui.ApplyButtons(ButtonSet::Busy);
+  links_.events.ButtonsChanged(ButtonSet::Busy);
   links_.state.replyState.store(ReplyState::Pending);
   if (!WritePacket(links_.port, PacketCode::TakeSnapshot, kSnapshotCaptureMode)) return;
-  for (int polls = 0;
-       polls < kSnapshotPolls && links_.state.replyState.load() == ReplyState::Pending; ++polls) {
-    if (!links_.sleep(kSnapshotPollMs)) return;
-  }
-  links_.ui.ApplyButtons(ButtonSet::Ready);
+  const Wait answered = WaitForReply(links_, kSnapshotPollMs, kSnapshotPolls);
+  if (answered == Wait::Stopped || answered == Wait::Lost) return;
+  links_.events.ButtonsChanged(ButtonSet::Ready);
 
   const uint16_t counter = NextSnapshotCounter(links_.state.snapshotCounter.load());
   links_.state.snapshotCounter.store(counter);
-  if (counter == kSnapshotCounterEnd) {
-    links_.boxes.ShowError(BoxText::Fixed("Image Buffer Full!!"));
+  if (counter == SnapshotState::kCounterEnd) {
+    links_.events.Notice(NoticeText::Fixed("Image Buffer Full!!"), NoticeKind::Error);
     return;
   }
   const std::string name = SnapshotName(counter);
-  {
-    std::lock_guard<std::mutex> lock(snapshot.lock);
-    snapshot.names[counter] = name;
-  }
-  if (!links_.boxes.AskSaveSnapshot()) return;
-  const auto path = links_.ui.ChooseSnapshotFile(name + ".jpg");
+  if (!links_.events.ConfirmSaveSnapshot()) return;
+  const auto path = links_.events.ChooseSnapshotFile(name + ".jpg");
   if (!path) return;
   {
     std::lock_guard<std::mutex> lock(snapshot.lock);
@@ -126,17 +108,18 @@ void CommandProcedures::Snapshot() {
   snapshot.saveRequested.store(true);
 }
 
+// The picture was chosen and converted by the client, which set the controls busy meanwhile; an
+// empty picture (nothing chosen) only ends the upload.
 void CommandProcedures::Upload() {
-  links_.ui.ApplyButtons(ButtonSet::Busy);
-  links_.ui.SetControlEnabled(Control::CameraBtn, false);
-  if (const auto stream = ChooseAndConvert(links_)) {
+  const std::vector<uint8_t> jpeg = TakeUploadPicture(links_.arguments);
+  if (!jpeg.empty()) {
     links_.state.replyState.store(ReplyState::Pending);
-    if (!SendAndReport(links_, *stream)) return;
+    if (!SendAndReport(links_, jpeg)) return;
   }
   links_.state.replyState.store(ReplyState::Done);
   if (!links_.sleep(kUploadEndPauseMs)) return;
-  links_.ui.ApplyButtons(ButtonSet::Ready);
-  links_.ui.SetControlEnabled(Control::CameraBtn, true);
+  links_.events.ButtonsChanged(ButtonSet::Ready);
+  links_.events.CameraButtonEnabled(true);
 }
 
 } // namespace vexa

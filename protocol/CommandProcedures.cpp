@@ -38,10 +38,22 @@ std::string AccessDeniedText(const std::vector<std::string>& ports) {
 
 } // namespace
 
+Wait WaitForReply(const CommandLinks& links, int pollMs, int polls) {
+  const bool wakeable = static_cast<bool>(links.waitForReply);
+  if (wakeable && !links.waitForReply(0)) return Wait::Stopped;
+  const auto& sleep = wakeable ? links.waitForReply : links.sleep;
+  for (int slept = 0; links.state.replyState.load() == ReplyState::Pending; ++slept) {
+    if (!links.port.PortOpen()) return Wait::Lost;
+    if (slept == polls) return Wait::TimedOut;
+    if (!sleep(pollMs)) return Wait::Stopped;
+  }
+  return Wait::Answered;
+}
+
 void CommandProcedures::Run(uint16_t request) {
   if (request == ReqConnect) Connect();
   else if (request == ReqDownloadAll) DownloadAll();
-  else if (request == ReqDeleteSelected) DeleteSelected();
+  else if (request == ReqDeleteSelected) DeleteRow();
   else if (request == ReqDeleteAll) DeleteAll();
   else if (request == ReqLiveView) LiveView();
   else if (request == ReqSnapshot) Snapshot();
@@ -56,7 +68,7 @@ void CommandProcedures::Connect() {
   bool found = false;
   std::vector<std::string> denied;
   for (int n = 0; n <= 255 && !found; ++n) {
-    links_.ui.SetProgress(n / 2);
+    links_.events.ProgressChanged(n / 2);
     if (!links_.port.Open(static_cast<uint8_t>(n), 3)) {
       if (links_.port.OpenDenied()) denied.push_back(SerialDevice::PortName(n));
       continue;
@@ -65,12 +77,13 @@ void CommandProcedures::Connect() {
     if (!found) links_.port.Close();
   }
   if (!found) {
-    links_.boxes.ShowError(denied.empty() ? BoxText::Message(15)
-                                          : BoxText::Fixed(AccessDeniedText(denied)));
+    links_.events.Notice(denied.empty() ? NoticeText::Message(15)
+                                        : NoticeText::Fixed(AccessDeniedText(denied)),
+                         NoticeKind::Error);
     return;
   }
   WritePacket(links_.port, PacketCode::Attach);
-  links_.ui.ApplyButtons(ButtonSet::Ready);
+  links_.events.ButtonsChanged(ButtonSet::Ready);
 }
 
 bool CommandProcedures::Probe() {
@@ -78,9 +91,9 @@ bool CommandProcedures::Probe() {
   WritePacket(links_.port, PacketCode::Probe);
   links_.sleep(kProbeWaitMs);
   if (!links_.state.probeAcknowledged.load()) return false;
-  links_.boxes.ShowInfo(BoxText::Message(14));
-  links_.ui.SetConnected(true);
-  links_.ui.SetProgress(0);
+  links_.events.Notice(NoticeText::Message(14), NoticeKind::Information);
+  links_.events.ConnectionChanged(true);
+  links_.events.ProgressChanged(0);
   return true;
 }
 

@@ -1,34 +1,50 @@
 #pragma once
-// The command procedures the command thread runs, one per request.
+// The command procedures the command thread runs, one per request, with the arguments of the
+// intent that asked for it.
+#include <cstdint>
 #include <functional>
+#include <mutex>
+#include <vector>
 
-#include "protocol/PictureTable.h"
-#include "protocol/CommandUi.h"
-#include "protocol/ImageBuffer.h"
-#include "protocol/SnapshotState.h"
-#include "protocol/DeviceBoxes.h"
 #include "protocol/DeviceState.h"
+#include "protocol/ImageBuffer.h"
+#include "protocol/PictureTable.h"
 #include "protocol/RequestCodes.h"
+#include "protocol/SessionEvents.h"
+#include "protocol/SnapshotState.h"
 #include "serial/SerialPort.h"
 
 namespace vexa {
+
+// The arguments of the request stored last: the row to delete, the picture to upload.
+struct CommandArguments {
+  std::mutex lock;  // guards uploadJpeg
+  std::atomic<int> rowToDelete{-1};
+  std::vector<uint8_t> uploadJpeg;
+};
 
 struct CommandLinks {
   SerialPort& port;
   DeviceState& state;
   CommandRequestSlot& commandRequest;
-  CommandUi& ui;
-  DeviceBoxes& boxes;
+  CommandArguments& arguments;
+  SessionEvents& events;
   PictureTable& pictureTable;
   ImageBuffer& downloadedPictures;
-  // The cache folder, complete once the start-up has ended (before any request).
-  const std::string& cacheFolder;
   SnapshotState& snapshot;
   // The command thread's stop-aware sleep: false once it is stopping.
   std::function<bool(int ms)> sleep;
   // As sleep, but ended early when the reply parser settles ReplyState; empty means sleep.
   std::function<bool(int ms)> waitForReply{};
 };
+
+enum class Wait { Answered, TimedOut, Stopped, Lost };
+
+// Polls ReplyState every pollMs until it is no longer Pending, at most polls sleeps. A sleep
+// ends early when the parser settles the reply, so an answer is taken up at once rather than at
+// the next poll; a wake left over from an earlier reply is forgotten first. A port closed
+// meanwhile (the device has gone) ends the wait.
+Wait WaitForReply(const CommandLinks& links, int pollMs, int polls);
 
 class CommandProcedures {
 public:
@@ -44,18 +60,22 @@ public:
   void SendKey(PacketCode key);
   // Picture transfer commands (PictureCommands.cpp).
   void DownloadAll();
-  void DeleteSelected();
+  void DeleteRow();
   void DeleteAll();
   // Camera commands (CameraCommands.cpp).
   void LiveView();
   void Snapshot();
   void Upload();
 
+  // The rows the picture list shows: the listed entries less those deleted since.
+  int RowCount() const { return rows_; }
+
 private:
   // Probes the open port; on an answer reports the connection.
   bool Probe();
 
   CommandLinks links_;
+  int rows_ = 0;
 };
 
 } // namespace vexa

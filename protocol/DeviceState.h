@@ -53,8 +53,6 @@ struct DeviceState {
   std::atomic<bool> collectNextSnapshot{false};
   // Key of the next snapshot block.
   std::atomic<uint16_t> snapshotCounter{0};
-  // Download-all has asked for every picture; FillCache takes over and clears it.
-  std::atomic<bool> downloadFinished{false};
 };
 
 } // namespace vexa

@@ -47,6 +47,13 @@ uint32_t ImageBuffer::Count() const {
   return static_cast<uint32_t>(nodes_.size());
 }
 
+std::vector<uint32_t> ImageBuffer::Keys() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  std::vector<uint32_t> keys;
+  for (const Node& node : nodes_) keys.push_back(node.key);
+  return keys;
+}
+
 int ImageBuffer::IndexOfNumber(uint32_t pictureNumber) const {
   std::lock_guard<std::mutex> hold(mutex_);
   int index = 0;

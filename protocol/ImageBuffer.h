@@ -1,5 +1,5 @@
 #pragma once
-// IMAGE_BUFFER: a first-in first-out list of received picture blocks (key and bytes), with a
+// ImageBuffer: a first-in first-out list of received picture blocks (key and bytes), with a
 // lock of its own around every operation. Instances: DownloadedPictures, SnapshotPictures.
 #include <cstdint>
 #include <list>
@@ -24,6 +24,8 @@ public:
   uint32_t Count() const;
   // Index of the first node whose key has this PictureNumber, or -1.
   int IndexOfNumber(uint32_t pictureNumber) const;
+  // Every node's key, head first.
+  std::vector<uint32_t> Keys() const;
 
 private:
   struct Node {
@@ -35,7 +37,5 @@ private:
   mutable std::mutex mutex_;
   std::list<Node> nodes_;
 };
-
-using IMAGE_BUFFER = ImageBuffer;
 
 } // namespace vexa

@@ -2,19 +2,20 @@
 // The hand-over between the snapshot procedure (command thread) and the snapshot sequence
 // (window thread). savePath and saveRequested are written before busy turns false.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace vexa {
 
 struct SnapshotState {
-  static constexpr int kNameSlots = 65535;  // slots 0 .. 65534
+  // The counter stops here: no snapshot is named with it.
+  static constexpr uint16_t kCounterEnd = 0xFFFE;
+
   std::atomic<bool> busy{false};
   std::atomic<bool> saveRequested{false};
-  std::mutex lock;  // guards savePath and names
+  std::mutex lock;  // guards savePath
   std::string savePath;
-  std::vector<std::string> names = std::vector<std::string>(kNameSlots);
 };
 
 } // namespace vexa

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "liveview/SnapshotSequence.h"
+#include "app/SnapshotSequence.h"
 
 using namespace vexa;
 

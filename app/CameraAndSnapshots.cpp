@@ -1,5 +1,5 @@
-// Camera mode: the camera and snapshot buttons, the three timers' live-view work, saving a
-// snapshot; the live frames' hand-over from the parser thread.
+// Camera and snapshots: the camera and snapshot buttons, the three timers' live-view work,
+// saving a snapshot, and composing the live frames the session hands over.
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -10,18 +10,14 @@
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
-#include "protocol/CmdProcThread.h"
+#include "render/LiveFrame.h"
 #include "render/RenderAndCache.h"
 
 namespace vexa {
 
 void TForm1::CameraBtnClick() {
-  DeviceState& device = state_.device.state;
   if (!liveViewOn_) {
-    state_.device.commandRequest = ReqLiveView;
-    device.showLiveFrames = true;
-    device.collectDownloads = false;
-    cmdProcThread_->Resume();
+    session_->StartLiveView();
     SetCameraGlyph(false);
     SnapShotBtn->setEnabled(true);
     ListView1->setEnabled(false);
@@ -33,9 +29,9 @@ void TForm1::CameraBtnClick() {
   ApplyButtons(ButtonSet::Ready);
 }
 
-// The running live procedure sees the changed request within 100 ms and sends LiveStop.
+// The running live view sees the stop within 100 ms and sends LiveStop.
 void TForm1::SwitchLiveViewOff() {
-  state_.device.commandRequest = ReqLiveViewStop;
+  session_->StopLiveView();
   SetCameraGlyph(true);
   SnapShotBtn->setEnabled(false);
   ListView1->setEnabled(true);
@@ -44,7 +40,7 @@ void TForm1::SwitchLiveViewOff() {
 
 void TForm1::SnapShotBtnClick() {
   snapshotSequence_.Start();
-  state_.device.commandRequest = ReqLiveViewStop;
+  session_->StopLiveView();
   SetCameraGlyph(true);
   SnapShotBtn->setEnabled(false);
 }
@@ -55,19 +51,14 @@ void TForm1::SetCameraGlyph(bool streamOff) {
 
 void TForm1::Timer1Timer() {
   ShowNextFrame();
-  state_.serial.serialPort.PumpReceive();
+  session_->Pump();
   snapshotSequence_.Tick(*this);
 }
 
-// The keeper re-arms the live view only over no request (or its own): a key stored for the
-// command thread, or a stop not yet seen, is never overwritten.
+// The live-view keeper: during a snapshot sequence it only resumes the command thread.
 void TForm1::Timer3Timer() {
   if (!liveViewOn_) return;
-  if (!snapshotSequence_.Pending()) {
-    uint16_t idle = ReqNone;
-    state_.device.commandRequest.compare_exchange_strong(idle, ReqLiveView);
-  }
-  cmdProcThread_->Resume();
+  session_->KeepLiveView(!snapshotSequence_.Pending());
 }
 
 // The next finished live frame, if one waits, into the preview; live frames are never shown
@@ -87,20 +78,14 @@ void TForm1::ResetPreviewGeometry() {
   Image3->setGeometry(geometry);
 }
 
-void TForm1::RequestSnapshot() {
-  DeviceExchange& device = state_.device;
-  device.snapshot.busy = true;
-  device.commandRequest = ReqSnapshot;
-  device.state.collectNextSnapshot = true;
-  device.state.showLiveFrames = false;
-  device.state.collectDownloads = false;
-  cmdProcThread_->Resume();
+void TForm1::RequestSnapshot() { session_->TakeSnapshot(); }
+
+bool TForm1::SnapshotBusy() {
+  return session_->Snapshot().busy.load(std::memory_order_acquire);
 }
 
-bool TForm1::SnapshotBusy() { return state_.device.snapshot.busy.load(std::memory_order_acquire); }
-
 void TForm1::SaveSnapshotIfRequested() {
-  SnapshotState& snapshot = state_.device.snapshot;
+  SnapshotState& snapshot = session_->Snapshot();
   if (!snapshot.saveRequested.exchange(false)) return;
   std::string path;
   {
@@ -113,10 +98,10 @@ void TForm1::SaveSnapshotIfRequested() {
 // The last snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is
 // rendered through a bitmap file of its own, never a downloaded picture's cache file.
 void TForm1::SaveLastSnapshot(const std::string& path) {
-  const ImageBuffer& snapshots = state_.device.snapshotPictures;
+  const ImageBuffer& snapshots = session_->Snapshots();
   if (snapshots.Count() == 0) return;  // no snapshot picture arrived: nothing to save
   auto data = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
-  const uint32_t id = state_.device.currentPictureNumber;
+  const uint32_t id = state_.shown.currentPictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered =
       RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile,
@@ -128,15 +113,15 @@ void TForm1::SaveLastSnapshot(const std::string& path) {
 
 // A device lost meanwhile has closed the port: nothing to restart then.
 void TForm1::RestartLiveView() {
-  if (!state_.serial.serialPort.PortOpen()) return;
-  DeviceExchange& device = state_.device;
-  device.commandRequest = ReqLiveView;
-  device.state.showLiveFrames = true;
-  device.state.collectDownloads = false;
-  cmdProcThread_->Resume();
+  if (!session_->PortOpen()) return;
+  session_->StartLiveView();
   SetCameraGlyph(false);
   ListView1->setEnabled(false);
   SnapShotBtn->setEnabled(true);
+}
+
+bool TForm1::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
+  return vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length);
 }
 
 } // namespace vexa

@@ -1,4 +1,4 @@
-#include "liveview/ButtonStates.h"
+#include "app/ButtonSets.h"
 
 #include <array>
 #include <optional>

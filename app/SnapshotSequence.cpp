@@ -1,4 +1,4 @@
-#include "liveview/SnapshotSequence.h"
+#include "app/SnapshotSequence.h"
 
 namespace vexa {
 

@@ -1,41 +1,19 @@
 #pragma once
-// The pieces of the upload: reading the chosen file, fitting it into the device's 320 x 240
-// picture, and sending the encoded picture paced in 32-byte chunks.
+// Sending a picture to the device: the UploadPicture header, a pause, then the bytes in paced
+// chunks of 32.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
-#include "platform/Bitmap.h"
-#include "platform/Dialogs.h"
-#include "platform/MemoryStream.h"
-
 namespace vexa {
 
 class SerialPort;
 
-constexpr int kUploadWidth = 320;
-constexpr int kUploadHeight = 240;
-constexpr int kUploadJpegQuality = 60;
 constexpr size_t kUploadMaxSize = 65534;
 constexpr size_t kUploadChunkSize = 32;
 constexpr int kUploadHeaderPauseMs = 100;
 constexpr int kUploadChunkPauseMs = 20;
-
-// Where the source lands in the 320 x 240 picture, its aspect ratio kept.
-struct UploadFit {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const UploadFit&) const = default;
-};
-
-UploadFit FitInto320x240(int width, int height);
-
-// Reads the chosen file as the dialog's selected type: filter 1 JPEG, any other a bitmap file.
-bool LoadUploadSource(const FileDialogResult& choice, TBitmap& source);
-
-// The source stretched into its fit on a black 320 x 240 picture, encoded as JPEG of quality 60.
-// An empty stream when the encoding fails.
-TMemoryStream ComposeUploadPicture(const TBitmap& source);
 
 struct UploadPacing {
   const std::atomic<bool>& deviceMemoryFull;

@@ -1,6 +1,8 @@
 #pragma once
-// The three button-state sets of the main window. Each changes the enabled state of the
-// controls it lists and the automatic pop-up of the picture list's context menu.
+// The three button-state sets of the main window (busy, disconnected, ready). Each changes the
+// enabled state of the controls it lists and the automatic pop-up of the picture list's menu.
+#include "protocol/SessionEvents.h"
+
 namespace vexa {
 
 enum class Control {
@@ -17,7 +19,6 @@ public:
   virtual void SetListPopupEnabled(bool enabled) = 0;
 };
 
-enum class ButtonSet { Busy, Disconnected, Ready };
 
 void ApplyButtonSet(ButtonPanel& panel, ButtonSet set);
 

@@ -1,5 +1,5 @@
-// The picture list: showing the picture of a row with its overlays, the overlay check boxes,
-// Save, Save All and the delete requests; the download and upload buttons.
+// The pictures: showing the picture of a row with its overlays, the overlay check boxes, Save,
+// Save All and the deletions; download, the cache it fills, and upload.
 #include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
@@ -13,9 +13,9 @@
 #include "library/PictureRows.h"
 #include "library/SavePictures.h"
 #include "platform/Locale.h"
-#include "protocol/CmdProcThread.h"
-#include "protocol/DeviceBoxes.h"
+#include "app/WindowSessionEvents.h"
 #include "render/Overlays.h"
+#include "render/UploadPicture.h"
 
 namespace vexa {
 namespace {
@@ -34,11 +34,10 @@ void TForm1::ListView1Click() {
 void TForm1::ShowSelectedPicture() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const DeviceExchange& device = state_.device;
-  if (NodeOfRow(device.pictureTable, device.downloadedPictures, row) < 0) return;
-  const uint32_t id = device.pictureTable.entries[row].pictureId;
-  state_.device.currentPictureId = id;
-  state_.device.currentPictureNumber = PictureNumberOf(id);
+  if (NodeOfRow(session_->Table(), session_->Downloaded(), row) < 0) return;
+  const uint32_t id = session_->Table().entries[row].pictureId;
+  state_.shown.currentPictureId = id;
+  state_.shown.currentPictureNumber = PictureNumberOf(id);
   ShowStillPicture(CacheFileName(state_.config.cacheFolder, PictureNumberOf(id)));
 }
 
@@ -51,14 +50,14 @@ void TForm1::ShowStillPicture(const std::string& path) {
     return;
   }
   still.Canvas().brushColor = clWhite;
-  DrawOverlays(still, state_.device.currentPictureId, {CheckBox2->isChecked(), CheckBox1->isChecked()},
+  DrawOverlays(still, state_.shown.currentPictureId, {CheckBox2->isChecked(), CheckBox1->isChecked()},
                UserDecimalSeparator());
   Image4->SetPicture(still.Image());
 }
 
 void TForm1::CheckBoxClick() {
   PublishOverlayChoice();
-  if (state_.device.state.showLiveFrames.load()) return;
+  if (session_->State().showLiveFrames.load()) return;
   ShowSelectedPicture();
 }
 
@@ -66,17 +65,16 @@ void TForm1::CheckBox1Click() { CheckBoxClick(); }
 void TForm1::CheckBox2Click() { CheckBoxClick(); }
 
 void TForm1::PublishOverlayChoice() {
-  state_.device.showMagnification = CheckBox2->isChecked();
-  state_.device.showRuler = CheckBox1->isChecked();
+  state_.shown.showMagnification = CheckBox2->isChecked();
+  state_.shown.showRuler = CheckBox1->isChecked();
 }
 
 void TForm1::SaveBtnClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const DeviceExchange& device = state_.device;
-  const int node = NodeOfRow(device.pictureTable, device.downloadedPictures, row);
+  const int node = NodeOfRow(session_->Table(), session_->Downloaded(), row);
   if (node < 0) return;  // not downloaded: nothing to save
-  const uint32_t key = device.downloadedPictures.KeyAt(node);
+  const uint32_t key = session_->Downloaded().KeyAt(node);
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", SavedPictureName(key)});
   if (!chosen) return;
   std::string error;
@@ -86,7 +84,7 @@ void TForm1::SaveBtnClick() {
 }
 
 void TForm1::SaveAllBtnClick() {
-  const ImageBuffer& downloaded = state_.device.downloadedPictures;
+  const ImageBuffer& downloaded = session_->Downloaded();
   if (downloaded.Count() == 0) {
     ShowMessageBox(8, BoxIcon::Information);
     return;
@@ -98,26 +96,41 @@ void TForm1::SaveAllBtnClick() {
     ShowStandardError(error);
 }
 
-void TForm1::DelBtnClick() { RequestCommand(ReqDeleteSelected); }
-void TForm1::Delete1Click() { RequestCommand(ReqDeleteSelected); }
-void TForm1::DelAllBtnClick() { RequestCommand(ReqDeleteAll); }
+void TForm1::DelBtnClick() { session_->DeletePicture(SelectedRow()); }
+void TForm1::Delete1Click() { session_->DeletePicture(SelectedRow()); }
+void TForm1::DelAllBtnClick() { session_->DeleteAll(); }
 
-void TForm1::DownloadBtnClick() {
-  state_.device.commandRequest = ReqDownloadAll;
-  state_.device.state.showLiveFrames = false;
-  state_.device.state.collectDownloads = true;
-  cmdProcThread_->Resume();
+void TForm1::DownloadBtnClick() { session_->DownloadAll(); }
+
+// The picture is chosen, read, fitted and shown here while the buttons are busy; the session
+// sends it (or, when nothing was chosen, only ends the upload).
+void TForm1::UploadBtnClick() {
+  ApplyButtons(ButtonSet::Busy);
+  CameraBtn->setEnabled(false);
+  session_->Upload(ChooseUploadPicture());
 }
 
-void TForm1::UploadBtnClick() { RequestCommand(ReqUpload); }
+std::vector<uint8_t> TForm1::ChooseUploadPicture() {
+  constexpr int kJpegFilter = 1;
+  const auto choice = dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
+  if (!choice) return {};
+  TBitmap source;
+  if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
+    ShowMessageBox(11, BoxIcon::Error);
+    return {};
+  }
+  std::vector<uint8_t> jpeg = ComposeUploadPicture(source);
+  ShowStretchedInPreview(source);
+  return jpeg;
+}
 
 void TForm1::ShowMessageBox(int message, BoxIcon icon) {
   dialogs_.MessageBox({kDeviceBoxCaption, Msg(message).toStdString(), icon, BoxButtons::Ok, true});
 }
 
 void TForm1::Timer2Timer() {
-  FillCacheLinks links{state_.device.state,       state_.device.pictureTable,
-                       state_.device.downloadedPictures, state_.config.cacheFolder,
+  FillCacheLinks links{state_.shown.downloadFinished, session_->Table(),
+                       session_->Downloaded(),          state_.config.cacheFolder,
                        state_.rendering.previewPicture, state_.rendering.renderScratch,
                        *this, *this};
   FillCache(links);

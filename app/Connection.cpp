@@ -1,0 +1,61 @@
+// The connection: the connect button (connect, disconnect, glyph and hint) and a device that
+// goes away.
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/Glyphs.h"
+#include "app/Unit1.h"
+#include "app/WindowSessionEvents.h"
+#include "platform/Paths.h"
+
+namespace vexa {
+namespace {
+
+constexpr const char* kDeviceLostText =
+    "The microscope was disconnected. Check its cable, then click Connect to use it again.";
+
+} // namespace
+
+void TForm1::ConnectBtnClick() {
+  if (!session_->PortOpen()) {
+    session_->Connect();
+    return;
+  }
+  session_->Detach();
+  EndConnection();
+}
+
+void TForm1::EndConnection() {
+  session_->Close();
+  SetConnected(false);
+  ApplyButtons(ButtonSet::Disconnected);
+}
+
+// The device went away (unplugged, switched off): the connection ends as a disconnect click
+// ends it, without the Detach nobody would receive, and the user is told once.
+void TForm1::DeviceLost() {
+  if (!connected_ || !session_->PortOpen()) return;
+  if (liveViewOn_) SwitchLiveViewOff();
+  EndConnection();
+  ConnectBtn->setEnabled(true);  // a busy command had disabled it
+  ProgressBar1->setValue(0);
+  dialogs_.MessageBox({kDeviceBoxCaption, kDeviceLostText, BoxIcon::Error, BoxButtons::Ok, true});
+}
+
+void TForm1::SetConnected(bool connected) {
+  connected_ = connected;
+  UpdateConnectButton();
+}
+
+void TForm1::UpdateConnectButton() {
+  ConnectBtn->setToolTip(Msg(connected_ ? 22 : 21));
+  SetGlyphFromFile(ConnectBtn, connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp");
+}
+
+// The glyph file is read anew from the start-up folder; an unreadable one keeps the old glyph.
+void TForm1::SetGlyphFromFile(QPushButton* button, const char* file) {
+  const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
+  if (!glyph.isNull()) button->setIcon(glyph);
+}
+
+} // namespace vexa

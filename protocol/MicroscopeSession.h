@@ -1,0 +1,96 @@
+#pragma once
+// MicroscopeSession: one microscope. It owns the serial port and its receive buffer, the reply
+// parser and command threads, the device's flags, its picture table and the pictures received.
+// Every packet to the device goes through it: an intent is carried out on the command thread,
+// with the packets, waits and pauses of its command; what happens comes back through
+// SessionEvents.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/CriticalSection.h"
+#include "protocol/CommandProcedures.h"
+#include "protocol/DeviceState.h"
+#include "protocol/ImageBuffer.h"
+#include "protocol/PictureTable.h"
+#include "protocol/RequestCodes.h"
+#include "protocol/SessionEvents.h"
+#include "protocol/SnapshotState.h"
+#include "serial/ReceiveBuffer.h"
+#include "serial/SerialPort.h"
+
+namespace vexa {
+
+class TCmdProcThread;
+class TDataProcThread;
+
+enum class RemoteKey { Up, Left, Centre, Right, Down, ZoomOut, Lock, ZoomIn };
+
+class MicroscopeSession {
+public:
+  explicit MicroscopeSession(SessionEvents& events);
+  // Stops and joins the threads; events are no longer told anything.
+  ~MicroscopeSession();
+  MicroscopeSession(const MicroscopeSession&) = delete;
+  MicroscopeSession& operator=(const MicroscopeSession&) = delete;
+
+  // Moves what the port received into the receive buffer; the client calls it every 20 ms.
+  void Pump();
+
+  // Intents. Each is stored as the command thread's one request, which it then carries out; a
+  // request stored while a command runs is dropped when that command ends.
+  void Connect();
+  void DownloadAll();
+  void DeletePicture(int row);
+  void DeleteAll();
+  // Sends the JPEG bytes (1 to 65534 of them); empty bytes only end an upload the client began.
+  void Upload(std::vector<uint8_t> jpeg);
+  // Live frames go to SessionEvents::LiveFrame while the live view runs.
+  void StartLiveView();
+  // The running live view ends within 100 ms (LiveStop).
+  void StopLiveView();
+  // Resumes the command thread; with rearm, the live view is asked for again unless another
+  // request (a key, a stop) is waiting, which is never overwritten.
+  void KeepLiveView(bool rearm);
+  // The next picture block is the snapshot; the session's snapshot flag is busy until its
+  // command has ended.
+  void TakeSnapshot();
+  // With pauseLiveView a running live view is stopped first; the key follows once the command
+  // thread has ended what it ran. The calling thread waits for that (at most about two seconds).
+  void PressKey(RemoteKey key, bool pauseLiveView);
+  // On the calling thread: Detach, then 100 ms for the device to take it; the port stays open.
+  void Detach();
+  void Close();
+
+  bool PortOpen() const { return port_.PortOpen(); }
+  // The command thread runs no command.
+  bool Idle() const;
+  uint16_t PendingRequest() const { return commandRequest_.load(); }
+  SerialPort& Port() { return port_; }
+  DeviceState& State() { return state_; }
+  const PictureTable& Table() const { return table_; }
+  ImageBuffer& Downloaded() { return downloaded_; }
+  ImageBuffer& Snapshots() { return snapshots_; }
+  SnapshotState& Snapshot() { return snapshot_; }
+
+private:
+  void Request(uint16_t code);
+  void WaitForIdle();
+
+  SessionEvents& events_;
+  TCriticalSection receiveLock_;
+  ReceiveBuffer receiveBuffer_;
+  SerialPort port_{receiveBuffer_, receiveLock_};
+  DeviceState state_;
+  PictureTable table_;
+  ImageBuffer downloaded_;
+  ImageBuffer snapshots_;
+  SnapshotState snapshot_;
+  CommandRequestSlot commandRequest_{ReqNone};
+  CommandArguments arguments_;
+  std::unique_ptr<CommandProcedures> procedures_;
+  std::unique_ptr<TCmdProcThread> commandThread_;
+  std::unique_ptr<TDataProcThread> parserThread_;
+};
+
+} // namespace vexa

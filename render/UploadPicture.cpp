@@ -1,0 +1,56 @@
+#include "render/UploadPicture.h"
+
+#include <algorithm>
+
+#include "render/JpegCodec.h"
+
+namespace vexa {
+namespace {
+
+constexpr float kPerTargetColumn = 1.0f / kUploadWidth;
+constexpr float kPerTargetRow = 1.0f / kUploadHeight;
+
+// The length of a side scaled by 1/scale, rounded half up, and where it sits centred in room.
+void FitSide(int length, float scale, int room, int& offset, int& fitted) {
+  fitted = static_cast<int>(static_cast<float>(length) / scale + 0.5f);
+  if (fitted >= room) {
+    fitted = room;
+    offset = 0;
+  } else {
+    offset = (room - fitted) / 2;
+  }
+}
+
+} // namespace
+
+UploadFit FitInto320x240(int width, int height) {
+  const float sx = static_cast<float>(width) * kPerTargetColumn;
+  const float sy = static_cast<float>(height) * kPerTargetRow;
+  UploadFit fit;
+  if (sx > sy) {
+    fit.width = kUploadWidth;
+    FitSide(height, sx, kUploadHeight, fit.y, fit.height);
+  } else {
+    fit.height = kUploadHeight;
+    FitSide(width, sy, kUploadWidth, fit.x, fit.width);
+  }
+  return fit;
+}
+
+bool LoadUploadSource(const std::string& path, bool asJpeg, TBitmap& source) {
+  if (asJpeg) return DecodeJpegFile(source, path);
+  return source.LoadFromFile(path) && !source.Empty();
+}
+
+std::vector<uint8_t> ComposeUploadPicture(const TBitmap& source) {
+  TBitmap target(kUploadWidth, kUploadHeight);
+  target.Canvas().brushColor = clBlack;
+  target.Canvas().FillRect({0, 0, kUploadWidth, kUploadHeight});
+  const UploadFit fit = FitInto320x240(source.Width(), source.Height());
+  target.Canvas().StretchDraw({fit.x, fit.y, fit.x + fit.width, fit.y + fit.height}, source);
+  TMemoryStream stream;
+  if (!EncodeJpegStream(target, stream, kUploadJpegQuality)) return {};
+  return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
+}
+
+} // namespace vexa

@@ -1,0 +1,31 @@
+#pragma once
+// The picture an upload sends: the chosen file read, fitted into the device's 320 x 240 picture
+// and encoded as JPEG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace vexa {
+
+constexpr int kUploadWidth = 320;
+constexpr int kUploadHeight = 240;
+constexpr int kUploadJpegQuality = 60;
+
+// Where the source lands in the 320 x 240 picture, its aspect ratio kept.
+struct UploadFit {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const UploadFit&) const = default;
+};
+
+UploadFit FitInto320x240(int width, int height);
+
+// Reads the chosen file as the type the user selected: a JPEG file, or else a bitmap file.
+bool LoadUploadSource(const std::string& path, bool asJpeg, TBitmap& source);
+
+// The source stretched into its fit on a black 320 x 240 picture, encoded as JPEG of quality 60.
+// Nothing when the encoding fails.
+std::vector<uint8_t> ComposeUploadPicture(const TBitmap& source);
+
+} // namespace vexa
