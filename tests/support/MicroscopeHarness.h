@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/Microscope.h"
 #include "tests/support/VexaHarness.h"
@@ -13,12 +14,22 @@ struct MicroscopeHarness {
   explicit MicroscopeHarness(sim::SimConfig config = {}, int port = 1);
   ~MicroscopeHarness();
 
-  // Clicks ConnectBtn and waits for the scan's box.
+  // Clicks ConnectBtn and waits for the scan's box and the end of the scan.
   bool Connect();
   // The boxes shown so far.
   std::vector<BoxRequest> Boxes() const { return vexa.dialogs.Boxes(); }
   // Waits until n boxes have been shown.
-  bool WaitForBoxes(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool WaitForBoxes(size_t n, std::chrono::milliseconds limit = kPatience);
+  // True while the command engine runs no procedure.
+  bool EngineIdle();
+  // Waits until the command engine has ended its procedure, then carries out what the
+  // procedure handed to the window.
+  bool WaitUntilIdle(std::chrono::milliseconds limit = kPatience);
+  // The packets the device received after the connect's Probe and Attach.
+  std::vector<std::string> PacketsAfterConnect() const;
+  // Waits until the device has received exactly these packets after the connect's.
+  bool WaitForPackets(const std::vector<std::string>& expected,
+                      std::chrono::milliseconds limit = kPatience);
   // The shown text of message n in the current language.
   std::string Message(int n);
 
