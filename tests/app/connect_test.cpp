@@ -9,11 +9,14 @@
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WireRecord.h"
 
-using namespace std::chrono;
 using namespace vexa;
 using namespace vexa::test;
 
 namespace {
+
+constexpr const char* kProbe = "F8 31 00 00";
+constexpr const char* kAttach = "F8 11 00 00";
+constexpr const char* kDetach = "F8 12 00 00";
 
 sim::SimConfig AnsweringAfter(int probeDelayMs) {
   sim::SimConfig config;
@@ -36,7 +39,8 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   EXPECT_TRUE(form.Connected());
   EXPECT_TRUE(form.State().serial.serialPort.PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 0);
-  EXPECT_EQ(HostPackets(run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach}; }));
   for (QPushButton* button : {form.ConnectBtn, form.DownloadBtn, form.UploadBtn, form.CameraBtn,
                               form.UpBtn, form.ZoomInBtn, form.LockBtn})
     EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
@@ -45,8 +49,10 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
                                             form.State().config.language.Get(), 22));
 }
 
+// The device answers ten times later than the scan waits, so that a slow machine cannot make
+// the answer look timely.
 TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
-  MicroscopeHarness run(AnsweringAfter(400));
+  MicroscopeHarness run(AnsweringAfter(2000));
   run.Connect();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
@@ -57,7 +63,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
-  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{"F8 31 00 00"});
+  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{kProbe});
   EXPECT_FALSE(form.DownloadBtn->isEnabled());
 }
 
@@ -76,9 +82,7 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   EXPECT_TRUE(form.ListView1->isEnabled());
   EXPECT_FALSE(form.CheckBox1->isEnabled());
   EXPECT_FALSE(form.DownloadBtn->isEnabled() || form.ZoomInBtn->isEnabled());
-  ProcessEventsFor(milliseconds(200));
-  EXPECT_EQ(HostPackets(run.wireLog),
-            (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00", "F8 12 00 00"}));
+  EXPECT_TRUE(run.WaitForPackets({kDetach}));
 }
 
 TEST(Connect, EachRemoteKeySendsItsPacket) {
@@ -90,13 +94,13 @@ TEST(Connect, EachRemoteKeySendsItsPacket) {
       {form.CentralBtn, "F8 43 00 00"}, {form.RightBtn, "F8 44 00 00"},
       {form.DownBtn, "F8 45 00 00"},    {form.ZoomOutBtn, "F8 46 00 00"},
       {form.LockBtn, "F8 47 00 00"},    {form.ZoomInBtn, "F8 48 00 00"}};
-  std::vector<std::string> expected{"F8 31 00 00", "F8 11 00 00"};
+  std::vector<std::string> expected;
   for (const auto& [button, packet] : keys) {
     button->click();
     expected.push_back(packet);
-    // The key procedure keeps the engine busy for 100 ms after its packet.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return HostPackets(run.wireLog) == expected; }, seconds(5)))
-        << packet;
-    ProcessEventsFor(milliseconds(150));
+    ASSERT_TRUE(run.WaitForPackets(expected)) << packet;
+    // The key procedure keeps the engine busy for 100 ms after its packet; a click meanwhile
+    // would be dropped.
+    ASSERT_TRUE(run.WaitUntilIdle()) << packet;
   }
 }
