@@ -9,7 +9,6 @@
 #include "platform/Bitmap.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
-#include "tests/support/WireRecord.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -157,6 +156,7 @@ TEST(Upload, AFullMemoryStopsAfterTheHeader) {
   run.Form().UploadBtn->click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
-  ProcessEventsFor(milliseconds(500));
-  EXPECT_EQ(HostBytes(run.wireLog).size(), 8u + 4u);  // Probe, Attach, the upload header
+  const std::vector<std::string> header = run.PacketsAfter(milliseconds(500));
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].substr(0, 5), "F8 27");
 }

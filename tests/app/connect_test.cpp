@@ -28,7 +28,7 @@ sim::SimConfig AnsweringAfter(int probeDelayMs) {
 
 TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   MicroscopeHarness run;
-  run.Connect();
+  run.Scan();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -53,7 +53,7 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
 // the answer look timely.
 TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   MicroscopeHarness run(AnsweringAfter(2000));
-  run.Connect();
+  run.Scan();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -69,7 +69,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
 
 TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   MicroscopeHarness run;
-  run.Connect();
+  ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
   form.CheckBox1->setEnabled(false);  // a state no set touches
   form.ConnectBtn->click();
@@ -87,7 +87,7 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
 
 TEST(Connect, EachRemoteKeySendsItsPacket) {
   MicroscopeHarness run;
-  run.Connect();
+  ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
   const std::pair<QPushButton*, const char*> keys[] = {
       {form.UpBtn, "F8 41 00 00"},      {form.LeftBtn, "F8 42 00 00"},

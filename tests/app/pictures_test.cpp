@@ -37,12 +37,16 @@ struct Downloaded : MicroscopeHarness {
                      [this](int value) { bar.push_back(value); });
   }
 
-  // Clicks Download and waits for the box that ends it and for the end of the procedure.
-  void Download(milliseconds limit = kPatience) {
+  // Clicks Download and waits for the box that ends it and for the end of the procedure;
+  // gives the boxes shown meanwhile.
+  std::vector<BoxRequest> Download(milliseconds limit = kPatience) {
     const size_t before = Boxes().size();
     vexa.Form().DownloadBtn->click();
     EXPECT_TRUE(WaitForBoxes(before + 1, limit));
     EXPECT_TRUE(WaitUntilIdle());
+    const std::vector<BoxRequest> all = Boxes();
+    return std::vector<BoxRequest>(all.begin() + static_cast<long>(std::min(before, all.size())),
+                                   all.end());
   }
 
   TForm1& Form() { return vexa.Form(); }
@@ -82,12 +86,11 @@ bool IsRed(TColor c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && 
 
 TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   Downloaded run;
-  run.Download();
+  const auto boxes = run.Download();
   TForm1& form = run.Form();
-  const auto boxes = run.Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, run.Message(7));
-  EXPECT_EQ(boxes[1].icon, BoxIcon::Information);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, run.Message(7));
+  EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
   const auto& table = form.State().device.pictureTable;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <algorithm>
 
 #include "tests/support/WireRecord.h"
 
@@ -21,11 +22,17 @@ MicroscopeHarness::~MicroscopeHarness() {
   if (microscope) microscope->Stop();
 }
 
-bool MicroscopeHarness::Connect() {
+bool MicroscopeHarness::Scan() {
   const size_t before = Boxes().size();
   vexa.Form().ConnectBtn->click();
   const bool shown = WaitForBoxes(before + 1);
   return WaitUntilIdle() && shown;
+}
+
+bool MicroscopeHarness::Connect() {
+  for (int scan = 0; scan < 5; ++scan)
+    if (Scan() && vexa.Form().Connected()) return true;
+  return false;
 }
 
 bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) {
@@ -43,9 +50,10 @@ bool MicroscopeHarness::WaitUntilIdle(std::chrono::milliseconds limit) {
 }
 
 std::vector<std::string> MicroscopeHarness::PacketsAfterConnect() const {
-  std::vector<std::string> packets = HostPackets(wireLog);
-  packets.erase(packets.begin(), packets.begin() + std::min<size_t>(packets.size(), 2));
-  return packets;
+  const std::vector<std::string> packets = HostPackets(wireLog);
+  const auto attach = std::find(packets.begin(), packets.end(), "F8 11 00 00");
+  if (attach == packets.end()) return {};
+  return std::vector<std::string>(attach + 1, packets.end());
 }
 
 bool MicroscopeHarness::WaitForPackets(const std::vector<std::string>& expected,

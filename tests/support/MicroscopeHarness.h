@@ -14,7 +14,11 @@ struct MicroscopeHarness {
   explicit MicroscopeHarness(sim::SimConfig config = {}, int port = 1);
   ~MicroscopeHarness();
 
-  // Clicks ConnectBtn and waits for the scan's box and the end of the scan.
+  // Clicks ConnectBtn once and waits for the scan's box and the end of the scan.
+  bool Scan();
+  // Connects for a test about something else: the scan gives the device 200 ms to answer its
+  // probe, which a loaded machine can miss, so it scans again (at most five times) until the
+  // device is found. true once connected.
   bool Connect();
   // The boxes shown so far.
   std::vector<BoxRequest> Boxes() const { return vexa.dialogs.Boxes(); }
@@ -25,7 +29,7 @@ struct MicroscopeHarness {
   // Waits until the command engine has ended its procedure, then carries out what the
   // procedure handed to the window.
   bool WaitUntilIdle(std::chrono::milliseconds limit = kPatience);
-  // The packets the device received after the connect's Probe and Attach.
+  // The packets the device received after the connect's Attach.
   std::vector<std::string> PacketsAfterConnect() const;
   // Waits until the device has received exactly these packets after the connect's.
   bool WaitForPackets(const std::vector<std::string>& expected,
