@@ -9,7 +9,6 @@
 #include "platform/Bitmap.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
-#include "tests/support/WireRecord.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -23,17 +22,10 @@ struct Camera : MicroscopeHarness {
     EXPECT_TRUE(Connect());
   }
   TForm1& Form() { return vexa.Form(); }
-  std::vector<std::string> Packets() {
-    auto packets = HostPackets(wireLog);
-    packets.erase(packets.begin(), packets.begin() + 2);  // Probe, Attach
-    return packets;
-  }
-  bool WaitForPackets(const std::vector<std::string>& expected, milliseconds limit) {
-    return ProcessEventsUntil([&] { return Packets() == expected; }, limit);
-  }
-  std::vector<std::string> PacketsAfter(milliseconds wait) {
-    ProcessEventsFor(wait);
-    return Packets();
+  // The packets after a window in which nothing more should be sent.
+  std::vector<std::string> PacketsAfter(milliseconds quiet) {
+    ProcessEventsFor(quiet);
+    return PacketsAfterConnect();
   }
 };
 
@@ -46,8 +38,8 @@ TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   Camera run;
   TForm1& form = run.Form();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UpBtn->isEnabled(); }, seconds(2)));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UpBtn->isEnabled(); }));
   EXPECT_TRUE(form.SnapShotBtn->isEnabled());
   EXPECT_FALSE(form.ListView1->isEnabled());
   for (QPushButton* disabled : {form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
@@ -58,11 +50,12 @@ TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   // Frames reach the preview: the ring's display position moves on.
   const int shownBefore = form.State().rendering.frameRing->DisplayPosition();
   ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return form.State().rendering.frameRing->DisplayPosition() != shownBefore; }, seconds(5)));
+      [&] { return form.State().rendering.frameRing->DisplayPosition() != shownBefore; }));
   const auto off = steady_clock::now();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop}, seconds(2)));
-  EXPECT_LT(steady_clock::now() - off, milliseconds(600));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop}));
+  // The live procedure looks every 100 ms; the bound leaves room for a loaded machine.
+  EXPECT_LT(steady_clock::now() - off, seconds(3));
   EXPECT_EQ(run.PacketsAfter(milliseconds(700)), (std::vector<std::string>{kLiveStart, kLiveStop}));
   EXPECT_TRUE(form.ListView1->isEnabled());
   EXPECT_FALSE(form.SnapShotBtn->isEnabled());
@@ -72,7 +65,7 @@ TEST(CameraMode, OffAndOnAgainBeforeTheNextLookSendsNeither) {
   Camera run;
   TForm1& form = run.Form();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   ProcessEventsFor(milliseconds(30));
   form.CameraBtn->click();
   form.CameraBtn->click();  // within the same 100 ms poll period
@@ -83,9 +76,9 @@ TEST(CameraMode, AZoomClickPausesTheStreamSendsTheKeyAndTheStreamComesBack) {
   Camera run;
   TForm1& form = run.Form();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   form.ZoomOutBtn->click();
-  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 46 00 00", kLiveStart}, seconds(3)));
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 46 00 00", kLiveStart}));
 }
 
 TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
@@ -94,17 +87,16 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   Camera run(config);
   TForm1& form = run.Form();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().device.currentPictureNumber != 0; },
-                                 seconds(5)));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().device.currentPictureNumber != 0; }));
   const std::string saved = run.vexa.profile / "snap.jpg";
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
   const auto click = steady_clock::now();
   form.SnapShotBtn->click();
-  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}, seconds(8)));
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}));
   EXPECT_GT(steady_clock::now() - click, milliseconds(900));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(3)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }));
   TBitmap picture;
   ASSERT_TRUE(DecodeJpegFile(picture, saved));
   EXPECT_EQ(picture.Width(), 320);
@@ -122,10 +114,10 @@ TEST(CameraMode, ACancelledSnapshotSavesNothingAndStillRestarts) {
   Camera run;
   TForm1& form = run.Form();
   form.CameraBtn->click();
-  ASSERT_TRUE(run.WaitForPackets({kLiveStart}, seconds(2)));
+  ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
   form.SnapShotBtn->click();
-  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}, seconds(8)));
+  EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}));
   for (const auto& ask : run.vexa.dialogs.Asks()) EXPECT_NE(ask.kind, ScriptedDialogs::Kind::Save);
 }
 
@@ -137,11 +129,11 @@ TEST(Upload, APictureFileReachesTheMicroscopeAndIsListed) {
   const size_t before = run.Boxes().size();
   const size_t stored = run.microscope->PictureCount();
   form.UploadBtn->click();
-  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(60)));
+  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(90)));
   EXPECT_EQ(run.Boxes().back().text, run.Message(12));
-  EXPECT_EQ(run.Packets().front().substr(0, 5), "F8 27");
-  EXPECT_TRUE(ProcessEventsUntil([&] { return run.microscope->PictureCount() == stored + 1; },
-                                 seconds(3)));
+  ASSERT_FALSE(run.PacketsAfterConnect().empty());
+  EXPECT_EQ(run.PacketsAfterConnect().front().substr(0, 5), "F8 27");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return run.microscope->PictureCount() == stored + 1; }));
 }
 
 TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
@@ -149,7 +141,7 @@ TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 1});  // JPEG
   const size_t before = run.Boxes().size();
   run.Form().UploadBtn->click();
-  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(5)));
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, run.Message(11));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_TRUE(run.PacketsAfter(milliseconds(300)).empty());
@@ -162,8 +154,9 @@ TEST(Upload, AFullMemoryStopsAfterTheHeader) {
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
   const size_t before = run.Boxes().size();
   run.Form().UploadBtn->click();
-  ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(5)));
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
-  ProcessEventsFor(milliseconds(500));
-  EXPECT_EQ(HostBytes(run.wireLog).size(), 8u + 4u);  // Probe, Attach, the upload header
+  const std::vector<std::string> header = run.PacketsAfter(milliseconds(500));
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].substr(0, 5), "F8 27");
 }

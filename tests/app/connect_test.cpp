@@ -9,11 +9,14 @@
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WireRecord.h"
 
-using namespace std::chrono;
 using namespace vexa;
 using namespace vexa::test;
 
 namespace {
+
+constexpr const char* kProbe = "F8 31 00 00";
+constexpr const char* kAttach = "F8 11 00 00";
+constexpr const char* kDetach = "F8 12 00 00";
 
 sim::SimConfig AnsweringAfter(int probeDelayMs) {
   sim::SimConfig config;
@@ -25,7 +28,7 @@ sim::SimConfig AnsweringAfter(int probeDelayMs) {
 
 TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   MicroscopeHarness run;
-  run.Connect();
+  run.Scan();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -36,7 +39,8 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   EXPECT_TRUE(form.Connected());
   EXPECT_TRUE(form.State().serial.serialPort.PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 0);
-  EXPECT_EQ(HostPackets(run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach}; }));
   for (QPushButton* button : {form.ConnectBtn, form.DownloadBtn, form.UploadBtn, form.CameraBtn,
                               form.UpBtn, form.ZoomInBtn, form.LockBtn})
     EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
@@ -45,9 +49,11 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
                                             form.State().config.language.Get(), 22));
 }
 
+// The device answers ten times later than the scan waits, so that a slow machine cannot make
+// the answer look timely.
 TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
-  MicroscopeHarness run(AnsweringAfter(400));
-  run.Connect();
+  MicroscopeHarness run(AnsweringAfter(2000));
+  run.Scan();
   TForm1& form = run.vexa.Form();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -57,13 +63,13 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
-  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{"F8 31 00 00"});
+  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{kProbe});
   EXPECT_FALSE(form.DownloadBtn->isEnabled());
 }
 
 TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   MicroscopeHarness run;
-  run.Connect();
+  ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
   form.CheckBox1->setEnabled(false);  // a state no set touches
   form.ConnectBtn->click();
@@ -76,27 +82,25 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   EXPECT_TRUE(form.ListView1->isEnabled());
   EXPECT_FALSE(form.CheckBox1->isEnabled());
   EXPECT_FALSE(form.DownloadBtn->isEnabled() || form.ZoomInBtn->isEnabled());
-  ProcessEventsFor(milliseconds(200));
-  EXPECT_EQ(HostPackets(run.wireLog),
-            (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00", "F8 12 00 00"}));
+  EXPECT_TRUE(run.WaitForPackets({kDetach}));
 }
 
 TEST(Connect, EachRemoteKeySendsItsPacket) {
   MicroscopeHarness run;
-  run.Connect();
+  ASSERT_TRUE(run.Connect());
   TForm1& form = run.vexa.Form();
   const std::pair<QPushButton*, const char*> keys[] = {
       {form.UpBtn, "F8 41 00 00"},      {form.LeftBtn, "F8 42 00 00"},
       {form.CentralBtn, "F8 43 00 00"}, {form.RightBtn, "F8 44 00 00"},
       {form.DownBtn, "F8 45 00 00"},    {form.ZoomOutBtn, "F8 46 00 00"},
       {form.LockBtn, "F8 47 00 00"},    {form.ZoomInBtn, "F8 48 00 00"}};
-  std::vector<std::string> expected{"F8 31 00 00", "F8 11 00 00"};
+  std::vector<std::string> expected;
   for (const auto& [button, packet] : keys) {
     button->click();
     expected.push_back(packet);
-    // The key procedure keeps the engine busy for 100 ms after its packet.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return HostPackets(run.wireLog) == expected; }, seconds(5)))
-        << packet;
-    ProcessEventsFor(milliseconds(150));
+    ASSERT_TRUE(run.WaitForPackets(expected)) << packet;
+    // The key procedure keeps the engine busy for 100 ms after its packet; a click meanwhile
+    // would be dropped.
+    ASSERT_TRUE(run.WaitUntilIdle()) << packet;
   }
 }

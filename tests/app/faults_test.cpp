@@ -40,10 +40,13 @@ struct Faulty : MicroscopeHarness {
 
   TForm1& Form() { return vexa.Form(); }
   std::string LastBox() { return Boxes().empty() ? std::string() : Boxes().back().text; }
-  bool EngineIdle() { return Form().State().device.commandRequest.load() == ReqNone; }
   bool Sent(const std::string& packet) {
     const auto packets = HostPackets(wireLog);
     return std::find(packets.begin(), packets.end(), packet) != packets.end();
+  }
+  // Waits until the device has received the packet.
+  bool WaitUntilSent(const std::string& packet) {
+    return ProcessEventsUntil([&] { return Sent(packet); });
   }
   bool PortOpen() { return Form().State().serial.serialPort.PortOpen(); }
 
@@ -57,8 +60,19 @@ struct Faulty : MicroscopeHarness {
                  (EngineIdle() && !Form().State().device.state.downloadFinished.load());
         },
         limit);
-    ProcessEventsFor(milliseconds(300));
-    return ended;
+    return WaitUntilIdle() && ended;
+  }
+
+  // The pieces the device sent after the first one of exactly n bytes, the transfer that a
+  // fault cut after n bytes; -1 while there is none.
+  int PiecesAfterCut(size_t n) {
+    int after = -1;
+    for (const WireChunk& chunk : ReadWireLog(wireLog)) {
+      if (chunk.hostToDevice) continue;
+      if (after >= 0) ++after;
+      else if (chunk.bytes.size() == n) after = 0;
+    }
+    return after;
   }
 
   // A download of the three stored pictures that ends with Message 7 and their cache files.
@@ -66,7 +80,8 @@ struct Faulty : MicroscopeHarness {
     for (uint32_t number = 1; number <= 3; ++number) fs::remove(CacheFile(number));
     const size_t before = Boxes().size();
     Form().DownloadBtn->click();
-    ASSERT_TRUE(WaitForBoxes(before + 1, seconds(30)));
+    ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
+    EXPECT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LastBox(), Message(7));
     ImageBuffer& downloaded = Form().State().device.downloadedPictures;
     ASSERT_EQ(downloaded.Count(), 3u);
@@ -105,10 +120,7 @@ struct Faulty : MicroscopeHarness {
   // Connects once the device is there again.
   void ConnectAgain() {
     ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(microscope->LinkPath()); }, seconds(20)));
-    const size_t before = Boxes().size();
-    Form().ConnectBtn->click();
-    ASSERT_TRUE(WaitForBoxes(before + 1));
-    ProcessEventsFor(milliseconds(100));
+    EXPECT_TRUE(Connect());
     EXPECT_EQ(LastBox(), Message(14));
     EXPECT_TRUE(PortOpen());
   }
@@ -118,27 +130,22 @@ struct Faulty : MicroscopeHarness {
     ASSERT_TRUE(PortOpen());
     Form().ConnectBtn->click();
     EXPECT_FALSE(PortOpen());
-    const size_t before = Boxes().size();
-    Form().ConnectBtn->click();
-    ASSERT_TRUE(WaitForBoxes(before + 1));
-    ProcessEventsFor(milliseconds(100));
+    EXPECT_TRUE(Connect());
     EXPECT_EQ(LastBox(), Message(14));
     EXPECT_TRUE(PortOpen());
   }
 
   void CameraOn() {
     Form().CameraBtn->click();
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] {
-          const auto packets = HostPackets(wireLog);
-          return std::count(packets.begin(), packets.end(), kLiveStart) > liveStarts_;
-        },
-        seconds(3)));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      const auto packets = HostPackets(wireLog);
+      return std::count(packets.begin(), packets.end(), kLiveStart) > liveStarts_;
+    }));
     ++liveStarts_;
   }
 
   // Waits until the preview has moved on to a new frame count times.
-  bool FramesReachThePreview(int count, milliseconds limit) {
+  bool FramesReachThePreview(int count) {
     const FrameRing& ring = *Form().State().rendering.frameRing;
     int last = ring.DisplayPosition(), moves = 0;
     return ProcessEventsUntil(
@@ -148,8 +155,7 @@ struct Faulty : MicroscopeHarness {
             ++moves;
           }
           return moves >= count;
-        },
-        limit);
+        });
   }
 
   std::string CacheFile(uint32_t number) {
@@ -291,7 +297,8 @@ TEST(Faults, AStallLongerThanTheReplyWaitEndsTheCommandAndTheNextDownloadWorks) 
     c.stallMs = 6000;
   }));
   ASSERT_TRUE(run.Download(seconds(40)));
-  ProcessEventsFor(milliseconds(1500));  // the stalled rest of the picture arrives meanwhile
+  // The stalled rest of the picture goes out before the next download starts.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return run.PiecesAfterCut(500) >= 1; }));
   run.ExpectCompleteDownload();
 }
 
@@ -304,15 +311,15 @@ TEST(Faults, GarbageAndUnaskedPacketsBetweenAnswersLoseNoPicture) {
     c.injectDiscard = true;
   }));
   run.ExpectCompleteDownload();
-  EXPECT_TRUE(run.Sent(kProbeAnswer));
+  EXPECT_TRUE(run.WaitUntilSent(kProbeAnswer));
 }
 
 TEST(Faults, AListOfMoreThan64EntriesShowsAtMost64RowsAndTheDownloadGoesOn) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.listEntries = 70; }));
   run.Form().DownloadBtn->click();
   TForm1& form = run.Form();
-  ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return form.State().device.downloadedPictures.Count() == 3; }, seconds(10)));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return form.State().device.downloadedPictures.Count() == 3; }));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 64);
 }
 
@@ -320,7 +327,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.oversizedBlocks = true; }));
   ASSERT_TRUE(run.Download(seconds(40)));
   for (const char* asked : {"01 00 00 00", "02 00 00 00", "03 00 00 00"})
-    EXPECT_TRUE(run.Sent(asked)) << asked;
+    EXPECT_TRUE(run.WaitUntilSent(asked)) << asked;
   EXPECT_EQ(run.LastBox(), "These pictures could not be downloaded:\n"
                            "00000001.jpg: it did not arrive from the microscope\n"
                            "00000002.jpg: it did not arrive from the microscope\n"
@@ -332,7 +339,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
 TEST(Faults, UndecodableLiveFramesLeaveTheOthersReachingThePreview) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.badFrames = true; }));
   run.CameraOn();
-  EXPECT_TRUE(run.FramesReachThePreview(4, seconds(10)));
+  EXPECT_TRUE(run.FramesReachThePreview(4));
 }
 
 namespace {

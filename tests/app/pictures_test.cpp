@@ -13,7 +13,6 @@
 #include "platform/Bitmap.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
-#include "tests/support/WireRecord.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -38,12 +37,16 @@ struct Downloaded : MicroscopeHarness {
                      [this](int value) { bar.push_back(value); });
   }
 
-  // Clicks Download and waits for the box that ends it.
-  void Download(milliseconds limit = seconds(20)) {
+  // Clicks Download and waits for the box that ends it and for the end of the procedure;
+  // gives the boxes shown meanwhile.
+  std::vector<BoxRequest> Download(milliseconds limit = kPatience) {
     const size_t before = Boxes().size();
     vexa.Form().DownloadBtn->click();
     EXPECT_TRUE(WaitForBoxes(before + 1, limit));
-    ProcessEventsFor(milliseconds(100));
+    EXPECT_TRUE(WaitUntilIdle());
+    const std::vector<BoxRequest> all = Boxes();
+    return std::vector<BoxRequest>(all.begin() + static_cast<long>(std::min(before, all.size())),
+                                   all.end());
   }
 
   TForm1& Form() { return vexa.Form(); }
@@ -55,12 +58,18 @@ struct Downloaded : MicroscopeHarness {
     Form().ListView1->setCurrentItem(item);
     Form().ListView1Click();
   }
-  std::vector<std::string> HostPacketsAfterConnect() {
-    auto packets = HostPackets(wireLog);
-    packets.erase(packets.begin(), packets.begin() + 2);  // Probe, Attach
-    return packets;
-  }
 };
+
+// What the download of three pictures sends.
+const std::vector<std::string> kDownloadOfThree = {"F8 21 00 00", "F8 22 04 00", "01 00 00 00",
+                                                   "F8 22 04 00", "02 00 00 00", "F8 22 04 00",
+                                                   "03 00 00 00"};
+
+std::vector<std::string> Then(std::vector<std::string> packets,
+                              const std::vector<std::string>& more) {
+  packets.insert(packets.end(), more.begin(), more.end());
+  return packets;
+}
 
 std::vector<std::string> Rows(QTreeWidget* list) {
   std::vector<std::string> rows;
@@ -77,15 +86,12 @@ bool IsRed(TColor c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && 
 
 TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   Downloaded run;
-  run.Download();
+  const auto boxes = run.Download();
   TForm1& form = run.Form();
-  const auto boxes = run.Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, run.Message(7));
-  EXPECT_EQ(boxes[1].icon, BoxIcon::Information);
-  EXPECT_EQ(run.HostPacketsAfterConnect(),
-            (std::vector<std::string>{"F8 21 00 00", "F8 22 04 00", "01 00 00 00", "F8 22 04 00",
-                                      "02 00 00 00", "F8 22 04 00", "03 00 00 00"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, run.Message(7));
+  EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
+  EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
   const auto& table = form.State().device.pictureTable;
   auto size = [&](int i) {
@@ -122,7 +128,7 @@ TEST(Pictures, EmptyListShowsMessage8AndNoList) {
   EXPECT_EQ(run.Boxes().back().text, run.Message(8));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Information);
   EXPECT_EQ(run.Form().ListView1->topLevelItemCount(), 0);
-  EXPECT_EQ(run.HostPacketsAfterConnect(), std::vector<std::string>{"F8 21 00 00"});
+  EXPECT_EQ(run.PacketsAfterConnect(), std::vector<std::string>{"F8 21 00 00"});
 }
 
 TEST(Pictures, NoListInTimeShowsMessage9) {
@@ -137,7 +143,7 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   sim::SimConfig config = ThreePictures();
   config.listEntries = 4;  // a fourth entry whose picture never comes
   Downloaded run(config);
-  run.Download(seconds(30));
+  run.Download(seconds(40));
   TForm1& form = run.Form();
   // One box names the missing picture instead of "finished".
   EXPECT_EQ(run.Boxes().back().text,
@@ -218,15 +224,13 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   const size_t before = run.Boxes().size();
   form.DelBtn->click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
-  ProcessEventsFor(milliseconds(200));
+  EXPECT_TRUE(run.WaitUntilIdle());
   const BoxRequest question = run.Boxes()[before];
   EXPECT_EQ(question.buttons, BoxButtons::OkCancel);
   std::string expected = run.Message(13);
   expected.replace(expected.find("%d"), 2, "2");  // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
-  const auto packets = run.HostPacketsAfterConnect();
-  EXPECT_EQ(std::vector<std::string>(packets.end() - 2, packets.end()),
-            (std::vector<std::string>{"F8 23 04 00", "02 00 00 21"}));
+  EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 2);
   EXPECT_EQ(form.State().device.pictureTable.entries[1].pictureId, MakePictureId(3, 0x2F));
   EXPECT_EQ(form.State().device.pictureTable.pictureCount, 3);
@@ -243,18 +247,18 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   size_t before = run.Boxes().size();
   form.DelBtn->click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
-  ProcessEventsFor(milliseconds(200));
-  EXPECT_EQ(run.HostPacketsAfterConnect().size(), 7u);
+  EXPECT_TRUE(run.WaitUntilIdle());
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
 
   before = run.Boxes().size();
   form.DelAllBtn->click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
-  ProcessEventsFor(milliseconds(200));
+  EXPECT_TRUE(run.WaitUntilIdle());
   std::string question = run.Message(10);
   question.replace(question.find("%%"), 2, "%");
   EXPECT_EQ(run.Boxes()[before].text, question);
-  EXPECT_EQ(run.HostPacketsAfterConnect().back(), "F8 24 00 00");
+  // Only Delete All follows the download: the cancelled delete sent nothing.
+  EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 24 00 00"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
   EXPECT_EQ(form.State().device.downloadedPictures.Count(), 0u);
   for (uint32_t number = 1; number <= 3; ++number) EXPECT_FALSE(fs::exists(run.CacheFile(number)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/VirtualPort.h"
+#include "tests/support/DeviceEnd.h"
 #include "tests/support/VexaHarness.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +18,6 @@ using namespace vexa::test;
 namespace {
 
 constexpr int kPort = 4;
-
-std::vector<uint8_t> DeviceReceives(sim::VirtualPort& device, int timeoutMs) {
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[64];
-  int n;
-  while ((n = device.Read(chunk, sizeof chunk, timeoutMs)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  return bytes;
-}
 
 struct Connected {
   VexaHarness vexa;
@@ -46,6 +39,12 @@ struct Connected {
 
 const std::vector<uint8_t> kDetach = {0xF8, 0x12, 0x00, 0x00};
 
+// Detach, and nothing after it.
+void ExpectOnlyDetach(sim::VirtualPort& device) {
+  EXPECT_EQ(ReceivedByDevice(device, kDetach.size()), kDetach);
+  EXPECT_TRUE(ReceivedUntilQuiet(device, 300).empty());
+}
+
 } // namespace
 
 TEST(Shutdown, ExitCommandsSendDetachOnceWaitCloseCleanAndEnd) {
@@ -63,7 +62,7 @@ TEST(Shutdown, ExitCommandsSendDetachOnceWaitCloseCleanAndEnd) {
     EXPECT_TRUE(fs::is_directory(form.State().config.cacheFolder));
     // Closing the window after the exit command does not send Detach again.
     form.close();
-    EXPECT_EQ(DeviceReceives(run.device, 300), kDetach);
+    ExpectOnlyDetach(run.device);
   }
 }
 
@@ -75,7 +74,7 @@ TEST(Shutdown, ClosingTheWindowSendsDetachOnceAndLeavesThePortOpen) {
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
   EXPECT_TRUE(form.State().serial.serialPort.PortOpen());
   EXPECT_FALSE(fs::exists(run.cachedPicture));
-  EXPECT_EQ(DeviceReceives(run.device, 300), kDetach);
+  ExpectOnlyDetach(run.device);
 }
 
 TEST(Shutdown, ExitWithoutAPortWritesNothingAndStillWaits) {

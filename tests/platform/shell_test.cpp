@@ -1,40 +1,31 @@
 #include "platform/Shell.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace vexa {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-constexpr auto kSoon = 10s;
+using test::WaitUntil;
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kSoon;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-// Children of this process that have ended but were not reaped.
-int ZombieChildren() {
-  int zombies = 0;
+// The children of this process that still exist, with their state ('Z': ended, not reaped).
+std::map<pid_t, char> Children() {
+  std::map<pid_t, char> children;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
@@ -44,9 +35,24 @@ int ZombieChildren() {
     char state = 0;
     pid_t parent = 0;
     rest >> state >> parent;
-    if (parent == getpid() && state == 'Z') ++zombies;
+    if (parent == getpid()) children[static_cast<pid_t>(std::atoi(line.c_str()))] = state;
   }
+  return children;
+}
+
+int ZombieChildren() {
+  int zombies = 0;
+  for (const auto& [pid, state] : Children()) zombies += state == 'Z';
   return zombies;
+}
+
+// Children that exist now and did not before. A started program is one of them until it has
+// ended and was reaped, and what it writes exists by then.
+std::vector<pid_t> NewChildren(const std::map<pid_t, char>& before) {
+  std::vector<pid_t> added;
+  for (const auto& [pid, state] : Children())
+    if (!before.count(pid)) added.push_back(pid);
+  return added;
 }
 
 void WriteScript(const test::TempFolder& folder, const std::string& name, const std::string& body) {
@@ -62,8 +68,8 @@ protected:
 TEST_F(ShellTest, StartsTheProgramByPathIgnoringTrailingBlanksAndReapsIt) {
   WriteScript(folder, "setup.exe", "echo started > \"$(dirname \"$0\")/ran\"\n");
   ASSERT_TRUE(StartProgram(folder / "setup.exe "));
-  EXPECT_TRUE(WaitFor([&] { return folder.ReadFile("ran") == "started\n"; }));
-  EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return folder.ReadFile("ran") == "started\n"; }));
+  EXPECT_TRUE(WaitUntil([] { return ZombieChildren() == 0; }));
 }
 
 TEST_F(ShellTest, DoesNotWaitForTheProgram) {
@@ -83,8 +89,9 @@ TEST_P(StartRefused, ReportsFailureAndRunsNoShell) {
   WriteScript(folder, "prog", "touch \"$(dirname \"$0\")/ran\"\n");
   folder.WriteFile("not-executable", "data");
   const std::string line = GetParam().commandLine.empty() ? "" : folder / GetParam().commandLine;
+  const auto before = Children();
   EXPECT_FALSE(StartProgram(line)) << GetParam().what;
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(NewChildren(before).empty()) << GetParam().what;
   EXPECT_FALSE(fs::exists(folder / "ran")) << GetParam().what;
   EXPECT_FALSE(fs::exists(folder / "pwned")) << GetParam().what;
 }
@@ -102,18 +109,19 @@ TEST_F(ShellTest, OpensTheTargetWithTheDesktopHandlerAsOneArgument) {
   test::ScopedEnv searchPath("PATH", path.c_str());
   const std::string target = "http://example.invalid/a b;touch pwned";
   ASSERT_TRUE(OpenDocument(target));
-  EXPECT_TRUE(WaitFor([&] { return folder.ReadFile("args") == target + "|"; }));
+  EXPECT_TRUE(WaitUntil([&] { return folder.ReadFile("args") == target + "|"; }));
   EXPECT_FALSE(fs::exists(folder / "pwned"));
-  EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
+  EXPECT_TRUE(WaitUntil([] { return ZombieChildren() == 0; }));
 }
 
 TEST_F(ShellTest, RefusesTargetsThatLookLikeOptions) {
   WriteScript(folder, "xdg-open", "touch \"$(dirname \"$0\")/ran\"\n");
   const std::string path = folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   test::ScopedEnv searchPath("PATH", path.c_str());
+  const auto before = Children();
   EXPECT_FALSE(OpenDocument("--help"));
   EXPECT_FALSE(OpenDocument(""));
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(NewChildren(before).empty());
   EXPECT_FALSE(fs::exists(folder / "ran"));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -16,18 +18,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Generous bounds for a slow, loaded machine: "soon" and "surely not yet".
-constexpr auto kSoon = 10s;
-constexpr auto kQuietPeriod = 200ms;
+using test::kPatience;
+using test::WaitUntil;
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = Clock::now() + kSoon;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+// How long something that must not happen is given to happen anyway.
+constexpr auto kQuietPeriod = 200ms;
 
 // A thread whose body is given by the test; it exposes the protected waits to the body.
 class ScriptedThread : public TThread {
@@ -55,13 +50,13 @@ TEST(Thread, CreatedSuspendedRunsNothingUntilResumed) {
   EXPECT_FALSE(ran);
   EXPECT_TRUE(thread.Suspended());
   thread.Resume();
-  EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return ran.load(); }));
 }
 
 TEST(Thread, CreatedRunningStartsAtOnce) {
   std::atomic<bool> ran{false};
   ScriptedThread thread(false, [&](ScriptedThread&) { ran = true; });
-  EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return ran.load(); }));
 }
 
 TEST(Thread, TerminateBeforeResumeNeverRunsTheBody) {
@@ -81,11 +76,11 @@ TEST(Thread, ResumeOfARunningThreadIsNotRemembered) {
   });
   thread.Resume();  // while it runs: no effect on the later Suspend
   go = true;
-  ASSERT_TRUE(WaitFor([&] { return thread.Suspended(); }));
+  ASSERT_TRUE(WaitUntil([&] { return thread.Suspended(); }));
   std::this_thread::sleep_for(kQuietPeriod);
   EXPECT_FALSE(resumed);
   thread.Resume();
-  EXPECT_TRUE(WaitFor([&] { return resumed.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return resumed.load(); }));
 }
 
 TEST(Thread, SuspendsItselfAndRunsAgainOnEachResume) {
@@ -95,12 +90,12 @@ TEST(Thread, SuspendsItselfAndRunsAgainOnEachResume) {
     while (self.SuspendSelf());
   });
   for (int round = 1; round <= 3; ++round) {
-    ASSERT_TRUE(WaitFor([&] { return rounds == round && thread.Suspended(); })) << round;
+    ASSERT_TRUE(WaitUntil([&] { return rounds == round && thread.Suspended(); })) << round;
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(rounds, round);
     thread.Resume();
   }
-  EXPECT_TRUE(WaitFor([&] { return rounds == 4; }));
+  EXPECT_TRUE(WaitUntil([&] { return rounds == 4; }));
 }
 
 struct WaitCase {
@@ -117,11 +112,11 @@ TEST_P(TerminateEndsWaits, PromptlyAndReportsTheStop) {
     waitResult = GetParam().wait(self);
     finished = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
   std::this_thread::sleep_for(20ms);
   const auto start = Clock::now();
   thread.Terminate();
-  EXPECT_LT(Clock::now() - start, kSoon) << GetParam().what;  // against a wait of ten minutes
+  EXPECT_LT(Clock::now() - start, kPatience) << GetParam().what;  // against a wait of ten minutes
   EXPECT_TRUE(finished);
   EXPECT_FALSE(waitResult);
   EXPECT_TRUE(thread.StopRequested());
@@ -144,7 +139,7 @@ TEST(Thread, SleepAfterAStopReturnsAtOnce) {
     secondSleep = self.SleepSelf(600000);
     done = true;
   });
-  while (!running) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(WaitUntil([&] { return running.load(); }));
   std::thread stopper([&] { thread.Terminate(); });
   stopper.join();
   EXPECT_TRUE(done);
@@ -159,7 +154,7 @@ TEST(Thread, SleepWithoutStopLastsItsTime) {
     result = self.SleepSelf(50);
     sleptMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   });
-  ASSERT_TRUE(WaitFor([&] { return sleptMs > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return sleptMs > 0; }));
   EXPECT_TRUE(result);
   EXPECT_GE(sleptMs, 50);
 }
@@ -179,10 +174,10 @@ TEST(Thread, WakeEndsTheCurrentOrNextWaitOnce) {
   });
   thread.Wake();
   stage = 1;
-  ASSERT_TRUE(WaitFor([&] { return stage == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return stage == 2; }));
   std::this_thread::sleep_for(20ms);
   thread.Wake();
-  ASSERT_TRUE(WaitFor([&] { return secondWaitMs > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return secondWaitMs > 0; }));
   EXPECT_GE(secondWaitMs, 50);
 }
 
@@ -192,7 +187,7 @@ TEST(Thread, TerminateIsIdempotentAndMayBeCalledByTheThreadItself) {
     self.Terminate();
     after = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return after.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return after.load(); }));
   thread.Terminate();
   thread.Terminate();
   EXPECT_TRUE(thread.StopRequested());
@@ -210,7 +205,7 @@ TEST(Thread, CarriesItsNameForDebuggers) {
         done = true;
       },
       "DataProcThread");
-  ASSERT_TRUE(WaitFor([&] { return done.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
   thread.Terminate();
   EXPECT_EQ(seen, "DataProcThread");
 }

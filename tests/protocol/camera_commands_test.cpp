@@ -16,6 +16,7 @@
 #include "render/JpegCodec.h"
 #include "sim/VirtualPort.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono;
 using namespace vexa;
@@ -51,9 +52,11 @@ public:
     bytes_.clear();
     arrivals_.clear();
   }
-  // Waits a little for stragglers, then gives everything received.
-  Bytes Settled(milliseconds quiet = milliseconds(300)) const {
-    std::this_thread::sleep_for(quiet);
+  // Waits until count bytes came (or the patience ran out) and a little longer for any beyond
+  // them, then gives everything received.
+  Bytes Settled(size_t count) const {
+    test::WaitUntil([&] { return Count() >= count; });
+    std::this_thread::sleep_for(milliseconds(100));
     return Received();
   }
 
@@ -218,20 +221,30 @@ private:
 
 // ---- Live view ----
 
+// Promptly: the procedure polls every 100 ms, and the poll under way when the stop is stored (or
+// one begun just before) is its last.
 TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly) {
   request_ = ReqLiveView;
-  steady_clock::time_point stopStored{};
+  std::atomic<bool> stopStored{false};
+  std::vector<int> polls;
+  size_t pollsBeforeStop = 0;
+  sleep_ = [&](int ms) {
+    if (!stopStored) pollsBeforeStop = polls.size() + 1;
+    polls.push_back(ms);
+    return RealSleep(ms);
+  };
   Run(&CommandProcedures::LiveView, [&] {
-    if (device_.Count() >= 4 && stopStored == steady_clock::time_point{}) {
+    if (device_.Count() >= 4 && !stopStored) {
       std::this_thread::sleep_for(milliseconds(250));
       EXPECT_EQ(device_.Count(), 4u) << "nothing but LiveStart while the request stays";
-      stopStored = steady_clock::now();
       request_ = ReqLiveViewStop;
+      stopStored = true;
     }
   });
-  while (device_.Count() < 8) std::this_thread::sleep_for(milliseconds(1));
-  EXPECT_LT(device_.ArrivalOf(4) - stopStored, milliseconds(400));
-  EXPECT_EQ(device_.Settled(), Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
+  EXPECT_LE(polls.size(), pollsBeforeStop + 1);
+  EXPECT_EQ(polls, std::vector<int>(polls.size(), 100));
+  EXPECT_EQ(device_.Settled(8),
+            Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera on"}));
 }
 
@@ -240,14 +253,15 @@ TEST_F(CameraCommands, AKeyRequestStoredOverLiveViewEndsItWithoutSendingTheKey) 
   Run(&CommandProcedures::LiveView, [&] {
     if (device_.Count() >= 4) request_ = ReqKeyUp;
   });
-  EXPECT_EQ(device_.Settled(), Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
+  EXPECT_EQ(device_.Settled(8),
+            Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
 }
 
 TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
   request_ = ReqLiveView;
   sleep_ = [](int) { return false; };
   Run(&CommandProcedures::LiveView);
-  EXPECT_EQ(device_.Settled(), Header(PacketCode::LiveStart));
+  EXPECT_EQ(device_.Settled(4), Header(PacketCode::LiveStart));
 }
 
 // ---- Snapshot ----
@@ -260,7 +274,7 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   const QDate today = QDate::currentDate();
   const std::string name = "P" + std::to_string(today.year()) + std::to_string(today.month()) +
                            std::to_string(today.day()) + "_1";
-  EXPECT_EQ(device_.Settled(), Header(PacketCode::TakeSnapshot, 1));
+  EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
   EXPECT_EQ(snapshot_.names[1], name);
   EXPECT_EQ(ui_.proposedNames, std::vector<std::string>{name + ".jpg"});
@@ -309,7 +323,7 @@ TEST_F(CameraCommands, TheCounterStopsAtTheLastNameSlotAndLaterSnapshotsAreRefus
     dialogs_.ClearAsks();
     dialogs_.QueueBoxAnswer(BoxAnswer::Cancel);
     Run(&CommandProcedures::Snapshot, AnswerSnapshot());
-    EXPECT_EQ(device_.Settled(milliseconds(50)), Header(PacketCode::TakeSnapshot, 1));
+    EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
     ASSERT_EQ(dialogs_.Boxes().size(), 1u);
     if (c.refused) {
@@ -331,12 +345,28 @@ TEST_F(CameraCommands, ThirtyThreeBytesGoAsOneChunkOf32AndOneOf1PacedAtTheDevice
   Bytes data(33);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0xA0 + i);
   std::vector<int> bar;
-  const UploadPacing pacing{state_.deviceMemoryFull, RealSleep, [&](int p) { bar.push_back(p); }};
+  // Each pause with the bytes the device holds by then. Nothing is written during a pause, so
+  // the device's count settles at what was written before it; it is waited for up to the count
+  // that pause should see.
+  const std::vector<std::pair<int, size_t>> expectedPauses = {{100, 4}, {20, 36}, {20, 37}};
+  std::vector<std::pair<int, size_t>> pauses;
+  const auto notedPause = [&](int ms) {
+    const size_t next = pauses.size();
+    const size_t due = next < expectedPauses.size() ? expectedPauses[next].second : 0;
+    test::WaitUntil([&] { return device_.Count() >= due; });
+    std::this_thread::sleep_for(milliseconds(10));
+    pauses.push_back({ms, device_.Count()});
+    return RealSleep(ms);
+  };
+  const auto start = steady_clock::now();
+  const UploadPacing pacing{state_.deviceMemoryFull, notedPause, [&](int p) { bar.push_back(p); }};
   EXPECT_EQ(SendPaced(port_, data.data(), data.size(), pacing), UploadOutcome::Sent);
 
-  EXPECT_EQ(device_.Settled(milliseconds(100)), Concat({0xF8, 0x27, 0x21, 0x00}, data));
-  EXPECT_GE(device_.ArrivalOf(4) - device_.ArrivalOf(3), milliseconds(80));
-  EXPECT_GE(device_.ArrivalOf(36) - device_.ArrivalOf(35), milliseconds(15));
+  EXPECT_EQ(device_.Settled(37), Concat({0xF8, 0x27, 0x21, 0x00}, data));
+  EXPECT_EQ(pauses, expectedPauses);
+  // No byte can come before the pauses in front of it have passed.
+  EXPECT_GE(device_.ArrivalOf(4) - start, milliseconds(100));
+  EXPECT_GE(device_.ArrivalOf(36) - start, milliseconds(120));
   EXPECT_EQ(bar, (std::vector<int>{0, 96, 100}));
 }
 
@@ -350,7 +380,7 @@ TEST_F(CameraCommands, MemoryFullDuringTheHeaderPauseWithholdsTheData) {
   const UploadPacing pacing{state_.deviceMemoryFull, fullWhileWaiting,
                             [&](int p) { bar.push_back(p); }};
   EXPECT_EQ(SendPaced(port_, data.data(), data.size(), pacing), UploadOutcome::MemoryFull);
-  EXPECT_EQ(device_.Settled(), (Bytes{0xF8, 0x27, 70, 0x00}));
+  EXPECT_EQ(device_.Settled(4), (Bytes{0xF8, 0x27, 70, 0x00}));
   EXPECT_TRUE(bar.empty());
 }
 
@@ -365,7 +395,7 @@ TEST_F(CameraCommands, AVanishedDeviceStopsTheSendingAtTheFirstFailedWrite) {
   const UploadPacing pacing{state_.deviceMemoryFull, vanish, [](int) {}};
   EXPECT_EQ(SendPaced(port_, data.data(), data.size(), pacing), UploadOutcome::WriteFailed);
   EXPECT_EQ(writesAfterClose, 0) << "no pause after a failed chunk";
-  EXPECT_EQ(device_.Settled(), (Bytes{0xF8, 0x27, 100, 0x00}));
+  EXPECT_EQ(device_.Settled(4), (Bytes{0xF8, 0x27, 100, 0x00}));
 }
 
 // ---- Upload ----
@@ -381,7 +411,8 @@ TEST_F(CameraCommands, UploadSendsTheFittedJpegAndReportsItDone) {
   Run(&CommandProcedures::Upload);
 
   const Bytes size{static_cast<uint8_t>(expected.Size()), static_cast<uint8_t>(expected.Size() >> 8)};
-  EXPECT_EQ(device_.Settled(), Concat(Concat({0xF8, 0x27}, size), expected.Bytes()));
+  EXPECT_EQ(device_.Settled(4 + expected.Size()),
+            Concat(Concat({0xF8, 0x27}, size), expected.Bytes()));
   ASSERT_GE(ui_.progress.size(), 3u);
   EXPECT_EQ(ui_.progress.front(), 0);
   EXPECT_TRUE(std::is_sorted(ui_.progress.begin(), ui_.progress.end() - 1));
@@ -406,7 +437,7 @@ TEST_F(CameraCommands, UploadWithoutAReadablePictureSendsNothing) {
     ui_.events.clear();
     ui_.pictureChoice = c.choice;
     Run(&CommandProcedures::Upload);
-    EXPECT_TRUE(device_.Settled(milliseconds(100)).empty());
+    EXPECT_TRUE(device_.Settled(0).empty());
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_TRUE(ui_.progress.empty());
     EXPECT_TRUE(ui_.previews.empty());
@@ -418,7 +449,7 @@ TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
   state_.deviceMemoryFull = true;
   ui_.pictureChoice = FileDialogResult{WriteUploadSource("green.jpg"), 1};
   Run(&CommandProcedures::Upload);
-  const Bytes received = device_.Settled();
+  const Bytes received = device_.Settled(4);
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(Bytes(received.begin(), received.begin() + 2), (Bytes{0xF8, 0x27}));
   EXPECT_TRUE(BoxTexts().empty());
@@ -435,7 +466,7 @@ TEST_F(CameraCommands, UploadToAVanishedDeviceEndsQuietlyAndNeverReportsSuccess)
     return RealSleep(ms);
   };
   Run(&CommandProcedures::Upload);
-  EXPECT_EQ(device_.Settled().size(), 4u);
+  EXPECT_EQ(device_.Settled(4).size(), 4u);
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_EQ(ui_.progress, (std::vector<int>{0, 0}));
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera off", "ready", "camera on"}));

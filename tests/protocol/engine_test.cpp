@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/CmdProcThread.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono;
 using namespace vexa;
@@ -32,12 +33,7 @@ struct Engine {
     return ran;
   }
   bool WaitIdle() {
-    const auto end = steady_clock::now() + seconds(5);
-    while (steady_clock::now() < end) {
-      if (thread.Suspended() && request.load() == ReqNone) return true;
-      std::this_thread::sleep_for(milliseconds(2));
-    }
-    return false;
+    return test::WaitUntil([this] { return thread.Suspended() && request.load() == ReqNone; });
   }
 };
 
@@ -59,7 +55,7 @@ TEST(Engine, ARequestStoredWhileAProcedureRunsIsDropped) {
   Engine engine;
   engine.hold = true;
   engine.thread.Request(ReqDownloadAll);
-  while (engine.Ran().empty()) std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_TRUE(test::WaitUntil([&] { return !engine.Ran().empty(); }));
   engine.thread.Request(ReqKeyZoomIn);  // stored, and the resume of a running thread does nothing
   EXPECT_EQ(engine.request.load(), ReqKeyZoomIn);
   engine.hold = false;

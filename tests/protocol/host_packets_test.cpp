@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "serial/SerialPort.h"
-#include "tests/serial/DeviceEnd.h"
+#include "tests/support/DeviceEnd.h"
 
 namespace vexa {
 namespace {

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "protocol/DataProcThread.h"
+#include "tests/support/WaitUntil.h"
 
 namespace vexa {
 namespace {
@@ -541,15 +540,6 @@ struct Recorder {
   }
 };
 
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
   auto rig = MakeRig();
   Recorder recorder;
@@ -566,11 +556,11 @@ TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
   // The probe is answered before the picture behind it has arrived.
   const Bytes picture = PictureData(12, Filler(40));
   rig->Feed(Header(PacketCode::Probe) + Bytes{picture[0]});
-  ASSERT_TRUE(Eventually([&] { return recorder.Written() == kProbeAck; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return recorder.Written() == kProbeAck; }));
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Pending);
 
   rig->Feed(Bytes(picture.begin() + 1, picture.end()));
-  ASSERT_TRUE(Eventually([&] { return rig->state.replyState.load() == ReplyState::Done; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return rig->state.replyState.load() == ReplyState::Done; }));
   EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{12, Filler(40)}}));
   EXPECT_EQ(recorder.Written(), kProbeAck);
 }
@@ -582,7 +572,7 @@ TEST(DataProcThreadTest, EndsPromptlyWhileWaitingForAPayload) {
   {
     TDataProcThread thread(links);
     rig->Feed(Header(PacketCode::PictureData, 100) + Filler(3));
-    ASSERT_TRUE(Eventually([&] { return rig->buffer->Count() == 3; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return rig->buffer->Count() == 3; }));
   }
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
   EXPECT_EQ(rig->buffer->Count(), 3u) << "a stop is no stall: the held bytes stay";

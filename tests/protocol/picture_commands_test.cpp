@@ -1,9 +1,11 @@
 // Download all, delete one and delete all, run on the test's thread against a scripted device
-// that answers in the procedures' sleeps; asserts the bytes on the wire, rows, bar, boxes and
-// cache files.
+// that answers in the procedures' sleeps; asserts the bytes on the wire, rows, bar, boxes, cache
+// files, and which sleep each wait ended in.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -14,7 +16,7 @@
 #include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
-#include "tests/serial/DeviceEnd.h"
+#include "tests/support/DeviceEnd.h"
 
 namespace vexa {
 namespace {
@@ -23,7 +25,11 @@ using Bytes = std::vector<uint8_t>;
 
 class RecordingUi : public CommandUi {
 public:
-  void SetProgress(int value) override { progress.push_back(value); }
+  explicit RecordingUi(const int* sleeps) : sleeps_(sleeps) {}
+  void SetProgress(int value) override {
+    progress.push_back(value);
+    progressAfterSleeps.push_back(*sleeps_);
+  }
   void ApplyButtons(ButtonSet set) override { buttons.push_back(set); }
   void SetControlEnabled(Control control, bool enabled) override {
     if (control == Control::CameraBtn) cameraEnabled = enabled;
@@ -42,11 +48,16 @@ public:
   void ShowUploadPreview(const TBitmap&) override {}
 
   std::vector<int> progress;
+  // How many sleeps the procedure had done when it set each progress value.
+  std::vector<int> progressAfterSleeps;
   std::vector<ButtonSet> buttons;
   std::optional<bool> cameraEnabled;
   std::vector<PictureRow> rows;
   int clears = 0;
   int selected = -1;
+
+private:
+  const int* sleeps_;
 };
 
 const uint32_t kId5 = MakePictureId(5, 0x21);
@@ -62,11 +73,23 @@ protected:
     ASSERT_TRUE(port.Open(kPortNumber, 3));
   }
 
-  // The device's part, played in every sleep of a procedure: it reads what the host wrote and
-  // answers like the reply parser would.
-  bool Sleep() {
+  // The device's part, played in every sleep of a procedure for as long as the sleep lasts: it
+  // reads what the host wrote and answers like the reply parser would, which ends the sleep.
+  // A packet begun is always read to its end.
+  bool Sleep(int ms) {
     ++sleeps;
-    Answer(test::ReceivedByDevice(device, 1, 20));
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    const size_t answers = answeredAt.size();
+    while (answeredAt.size() == answers) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0 && pending.empty()) break;
+      uint8_t chunk[512];
+      const int wait = static_cast<int>(std::max<long>(left.count(), 1));
+      const int read = device.Read(chunk, sizeof chunk, wait);
+      if (read > 0) Answer(Bytes(chunk, chunk + read));
+      else if (Clock::now() > end + test::kPatience) break;
+    }
     return sleeps < stopAfterSleeps;
   }
 
@@ -86,13 +109,18 @@ protected:
     if (packet[1] == static_cast<uint8_t>(PacketCode::ListPictures)) {
       if (!listReply) return;
       table = TableOf(*listReply);
-      state.replyState.store(listFails ? ReplyState::Failed : ReplyState::Done);
+      Settle(listFails ? ReplyState::Failed : ReplyState::Done);
     } else if (packet[1] == static_cast<uint8_t>(PacketCode::GetPicture)) {
       const uint32_t number = ReadU32(&packet[4]);
       if (silent.count(number)) return;
       Download(IdOfNumber(number));
-      state.replyState.store(ReplyState::Done);
+      Settle(ReplyState::Done);
     }
+  }
+
+  void Settle(ReplyState reply) {
+    state.replyState.store(reply);
+    answeredAt.push_back(sleeps);
   }
 
   static PictureTable TableOf(const std::vector<uint32_t>& ids) {
@@ -113,10 +141,20 @@ protected:
     downloaded.Append(key, &byte, 1);
   }
 
-  // What reached the device, the procedure's sleeps included.
-  Bytes Wire() {
-    Answer(test::ReceivedByDevice(device, 1 << 16, 200));
+  // What reached the device, the procedure's sleeps included, once count bytes came (or the
+  // patience ran out) and nothing more followed.
+  Bytes Wire(size_t count) {
+    const size_t held = wire.size() + pending.size();
+    if (held < count) Answer(test::ReceivedByDevice(device, count - held));
+    Answer(test::ReceivedUntilQuiet(device, 100));
     return wire;
+  }
+  // Whether exactly these bytes reached the device.
+  ::testing::AssertionResult WireIs(const Bytes& expected) {
+    const Bytes got = Wire(expected.size());
+    if (got == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the device got " << ::testing::PrintToString(got)
+                                         << "\n  expected " << ::testing::PrintToString(expected);
   }
 
   std::vector<uint32_t> Keys() const {
@@ -160,7 +198,7 @@ protected:
 
   DeviceState state;
   CommandRequestSlot request{ReqNone};
-  RecordingUi ui;
+  RecordingUi ui{&sleeps};
   WindowThread window;
   ScriptedDialogs dialogs;
   DeviceBoxes boxes{window, dialogs, [](int n) {
@@ -172,13 +210,15 @@ protected:
   ImageBuffer downloaded;
   SnapshotState snapshot;
   CommandProcedures procedures{{port, state, request, ui, boxes, table, downloaded, cacheFolder,
-                                snapshot, [this](int) { return Sleep(); }}};
+                                snapshot, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;
   std::set<uint32_t> silent;
   int sleeps = 0;
   int stopAfterSleeps = 1 << 30;
+  // The sleep in which the device gave each of its answers.
+  std::vector<int> answeredAt;
   Bytes pending, wire;
 };
 
@@ -203,10 +243,10 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   silent = {6};
   procedures.DownloadAll();
 
-  EXPECT_EQ(Wire(), Concat({Header(PacketCode::ListPictures),
-                            WithArgument(PacketCode::GetPicture, 5),
-                            WithArgument(PacketCode::GetPicture, 6),
-                            WithArgument(PacketCode::GetPicture, 7)}));
+  EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures),
+                             WithArgument(PacketCode::GetPicture, 5),
+                             WithArgument(PacketCode::GetPicture, 6),
+                             WithArgument(PacketCode::GetPicture, 7)})));
   EXPECT_EQ(ui.rows, (std::vector<PictureRow>{{"00000005.jpg", "00000100", "32"},
                                                {"00000006.jpg", "00000101", "108"},
                                                {"00000007.jpg", "00000102", "7"}}));
@@ -215,7 +255,12 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   EXPECT_EQ(ui.cameraEnabled, false);
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
   EXPECT_TRUE(state.downloadFinished.load());
-  EXPECT_EQ(sleeps, 1 + 1 + 51 + 1);  // the list, picture 5, picture 6 timing out, picture 7
+  // Each answer is taken up at the end of the sleep it came in; picture 6 is given up after 51
+  // sleeps of its own.
+  ASSERT_EQ(answeredAt.size(), 3u);  // the list, pictures 5 and 7
+  const int list = answeredAt[0], picture5 = answeredAt[1], picture7 = answeredAt[2];
+  EXPECT_EQ(ui.progressAfterSleeps, (std::vector<int>{list, picture5, picture5 + 51, picture7}));
+  EXPECT_EQ(sleeps, picture7);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -225,14 +270,15 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     std::optional<std::vector<uint32_t>> reply;
     bool fails;
     int stopAfter;
-    int sleeps;
+    // Sleeps after the one the answer came in, or all of them when none came.
+    int sleepsAfterAnswer;
     std::vector<std::string> boxTexts;
     int clears;
   };
   const std::vector<Case> cases = {
       {"no answer", std::nullopt, false, 1 << 30, 11, {"message 9"}, 0},
-      {"list cut off", std::vector<uint32_t>{kId5}, true, 1 << 30, 1, {}, 0},
-      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 1, {"message 8"}, 1},
+      {"list cut off", std::vector<uint32_t>{kId5}, true, 1 << 30, 0, {}, 0},
+      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 0, {"message 8"}, 1},
       {"stopped while waiting", std::nullopt, false, 3, 3, {}, 0},
   };
   for (const Case& c : cases) {
@@ -241,7 +287,8 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     listFails = c.fails;
     stopAfterSleeps = c.stopAfter;
     sleeps = 0;
-    ui = RecordingUi{};
+    answeredAt.clear();
+    ui = RecordingUi{&sleeps};
     ui.AddRow({"old", "row", "1"});
     downloaded.Clear();
     Download(kId6);
@@ -250,8 +297,9 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
 
     procedures.DownloadAll();
 
-    EXPECT_EQ(Wire(), Header(PacketCode::ListPictures));
-    EXPECT_EQ(sleeps, c.sleeps);
+    EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
+    EXPECT_EQ(answeredAt.size(), c.reply ? 1u : 0u);
+    EXPECT_EQ(sleeps - (answeredAt.empty() ? 0 : answeredAt.back()), c.sleepsAfterAnswer);
     std::vector<std::string> texts;
     for (const BoxRequest& box : Boxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, c.boxTexts);
@@ -268,7 +316,7 @@ TEST_F(PictureCommandsTest, DeleteSelectedAsksByNumberSendsTheWholeIdAndRemovesI
   ui.selected = 0;
   procedures.DeleteSelected();
 
-  EXPECT_EQ(Wire(), WithArgument(PacketCode::DeletePicture, kId5));
+  EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Delete 5?");  // the number of 00000005.jpg, without its zoom code
@@ -292,7 +340,7 @@ TEST_F(PictureCommandsTest, DeleteSelectedAfterATimedOutDownloadTakesTheRightNod
   ui.selected = 2;
   procedures.DeleteSelected();
 
-  EXPECT_EQ(Wire(), WithArgument(PacketCode::DeletePicture, kId7));
+  EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId7)));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
   EXPECT_EQ(ui.rows.size(), 2u);
   EXPECT_FALSE(CacheFileExists(7));
@@ -307,7 +355,7 @@ TEST_F(PictureCommandsTest, DeleteSelectedOfARowNotDownloadedKeepsTheDownloads) 
   ui.selected = 1;
   procedures.DeleteSelected();
 
-  EXPECT_EQ(Wire(), WithArgument(PacketCode::DeletePicture, kId6));
+  EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId6)));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
   EXPECT_EQ(table.entries[1].pictureId, kId7);
   EXPECT_TRUE(CacheFileExists(5));
@@ -334,7 +382,7 @@ TEST_F(PictureCommandsTest, DeleteSelectedDoesNothingWithoutSelectionOrConsent) 
     ui.selected = c.selected;
     if (c.cancel) dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
     procedures.DeleteSelected();
-    EXPECT_TRUE(Wire().empty());
+    EXPECT_TRUE(Wire(0).empty());
     EXPECT_EQ(Boxes().size(), c.boxes);
     EXPECT_EQ(ui.rows.size(), 3u);
     EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId6, kId7}));
@@ -351,7 +399,7 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListDownloadsAndCacheWhateverRowIsSe
   ui.selected = 0;
   procedures.DeleteAll();
 
-  EXPECT_EQ(Wire(), Header(PacketCode::DeleteAllPictures));
+  EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Delete 100% of them?");
@@ -367,7 +415,7 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListDownloadsAndCacheWhateverRowIsSe
 TEST_F(PictureCommandsTest, DeleteAllWithNothingDownloadedStillSendsAndEmptiesTheList) {
   ui.AddRow({"00000001.jpg", "00000001", "7"});
   procedures.DeleteAll();
-  EXPECT_EQ(Wire(), Header(PacketCode::DeleteAllPictures));
+  EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
   EXPECT_TRUE(ui.rows.empty());
 }
 
@@ -375,7 +423,7 @@ TEST_F(PictureCommandsTest, DeleteAllCancelledChangesNothing) {
   Listed({kId5});
   dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
   procedures.DeleteAll();
-  EXPECT_TRUE(Wire().empty());
+  EXPECT_TRUE(Wire(0).empty());
   EXPECT_EQ(ui.rows.size(), 1u);
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
   EXPECT_TRUE(CacheFileExists(5));

@@ -9,14 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/serial/DeviceEnd.h"
+#include "tests/support/DeviceEnd.h"
 
 namespace vexa {
 namespace {
 
-using test::Eventually;
 using test::Pattern;
 using test::ReceivedByDevice;
+using test::ReceivedUntilQuiet;
+using test::WaitUntil;
 
 struct NameCase {
   const char* portDir;  // nullptr: unset
@@ -124,7 +125,7 @@ TEST_F(SerialDeviceTest, ConfiguredLineIsTransparent) {
 
   ASSERT_EQ(device.Write(awkward.data(), static_cast<int>(awkward.size())), 10);
   std::vector<uint8_t> got;
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     uint8_t chunk[64];
     int n = serial.Read(chunk, sizeof chunk);
     if (n > 0) got.insert(got.end(), chunk, chunk + n);
@@ -133,7 +134,8 @@ TEST_F(SerialDeviceTest, ConfiguredLineIsTransparent) {
   EXPECT_EQ(got, awkward);
 
   EXPECT_EQ(serial.Write(awkward.data(), 10), 10);
-  EXPECT_EQ(ReceivedByDevice(device, 11, 300), awkward);
+  EXPECT_EQ(ReceivedByDevice(device, awkward.size()), awkward);
+  EXPECT_TRUE(ReceivedUntilQuiet(device, 300).empty());
 }
 
 TEST_F(SerialDeviceTest, ReadsNeverWaitAndQueueLengthCountsWhatArrived) {
@@ -146,7 +148,7 @@ TEST_F(SerialDeviceTest, ReadsNeverWaitAndQueueLengthCountsWhatArrived) {
 
   auto bytes = Pattern(40);
   ASSERT_EQ(device.Write(bytes.data(), 40), 40);
-  ASSERT_TRUE(Eventually([&] { return serial.QueueLength() == 40; }));
+  ASSERT_TRUE(WaitUntil([&] { return serial.QueueLength() == 40; }));
   EXPECT_EQ(serial.Read(chunk, 25), 25);
   EXPECT_EQ(serial.QueueLength(), 15);
 }

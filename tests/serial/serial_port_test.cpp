@@ -13,14 +13,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/serial/DeviceEnd.h"
+#include "tests/support/DeviceEnd.h"
 
 namespace vexa {
 namespace {
 
-using test::Eventually;
 using test::Pattern;
 using test::ReceivedByDevice;
+using test::ReceivedUntilQuiet;
+using test::WaitUntil;
 
 constexpr uint8_t kPortNumber = 5;
 constexpr int8_t k115200 = 3;
@@ -42,7 +43,7 @@ protected:
 
   // Pumps tick after tick until the ring holds count bytes.
   bool PumpUntilHeld(uint32_t count) {
-    return Eventually([&] {
+    return WaitUntil([&] {
       port.PumpReceive();
       return buffer.Count() >= count;
     });
@@ -122,7 +123,7 @@ TEST_F(SerialPortTest, WriteOnAClosedPortSendsNothing) {
   ASSERT_TRUE(port.Open(kPortNumber, k115200));
   port.Close();
   EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
-  EXPECT_TRUE(ReceivedByDevice(device, 1, 300).empty());
+  EXPECT_TRUE(ReceivedUntilQuiet(device, 300).empty());
 }
 
 TEST_F(SerialPortTest, CloseDropsTheBufferAndThePortReopens) {
@@ -198,7 +199,7 @@ TEST_F(SerialPortTest, PumpMovesALongBurstInOrderAcrossTicks) {
   std::thread sender([&] { EXPECT_EQ(device.Write(burst.data(), 25000), 25000); });
 
   uint32_t largestTick = 0;
-  bool complete = Eventually([&] {
+  bool complete = WaitUntil([&] {
     uint32_t before = buffer.Count();
     port.PumpReceive();
     largestTick = std::max(largestTick, buffer.Count() - before);

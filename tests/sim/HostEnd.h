@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WaitUntil.h"
+
 namespace vexa::sim::test {
 
 using Bytes = std::vector<uint8_t>;
@@ -46,10 +48,11 @@ public:
     return true;
   }
 
-  // Reads until count bytes are in or timeoutMs has passed; returns what came.
-  Bytes Read(size_t count, int timeoutMs) const {
+  // Reads until count bytes are in or the limit has passed; returns what came. With a short
+  // limit and nothing expected: the check that nothing comes.
+  Bytes Read(size_t count, std::chrono::milliseconds limit = ::vexa::test::kPatience) const {
     Bytes bytes;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + limit;
     while (bytes.size() < count) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                       deadline - std::chrono::steady_clock::now()).count();
@@ -65,19 +68,20 @@ public:
   }
 
   // One device packet, header and payload, as the host takes it; empty on time-out.
-  Bytes ReadPacket(int timeoutMs = 5000) const {
-    Bytes packet = Read(4, timeoutMs);
+  Bytes ReadPacket(std::chrono::milliseconds limit = ::vexa::test::kPatience) const {
+    Bytes packet = Read(4, limit);
     if (packet.size() < 4) return {};
     size_t param = packet[2] | packet[3] << 8;
     size_t payload = 0;
     switch (packet[1]) {
+      case 0x31: case 0x91: case 0xA1: payload = 1; break;  // a notice's filler byte
       case 0x82: payload = param + 1; break;
       case 0x83: payload = param; break;
       case 0xA2: payload = 4; break;
       case 0xFE: payload = param; break;
       default: break;
     }
-    Bytes rest = Read(payload, timeoutMs);
+    Bytes rest = Read(payload, limit);
     packet.insert(packet.end(), rest.begin(), rest.end());
     return packet;
   }

@@ -11,6 +11,8 @@
 #include "sim/Microscope.h"
 #include "tests/sim/HostEnd.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WireRecord.h"
 
 namespace vexa::sim {
 namespace {
@@ -18,7 +20,15 @@ namespace {
 using test::Bytes;
 using test::HostEnd;
 using test::U32At;
+using ::vexa::test::WaitUntil;
 using Clock = std::chrono::steady_clock;
+
+// How long nothing more must come where nothing more is expected.
+constexpr std::chrono::milliseconds kQuiet{300};
+
+bool LinkExists(const std::string& link) {
+  return std::filesystem::exists(std::filesystem::symlink_status(link));
+}
 
 const Bytes kProbe{0xF8, 0x31, 0x00, 0x00};
 const Bytes kProbeAck{0xF8, 0x91, 0x00, 0x00};
@@ -68,7 +78,8 @@ TEST_F(FaultTest, InjectedPacketsFollowEachAnswer) {
     host_->Send(kProbe);
     Bytes expected = kProbeAck;
     expected.insert(expected.end(), c.after.begin(), c.after.end());
-    EXPECT_EQ(host_->Read(expected.size() + 1, 600), expected);
+    EXPECT_EQ(host_->Read(expected.size()), expected);
+    EXPECT_EQ(host_->Read(1, kQuiet), Bytes{});
     host_.reset();
     microscope_.reset();
   }
@@ -79,7 +90,7 @@ TEST_F(FaultTest, GarbageBeforeAnAnswerNeverHoldsAStartByte) {
   config.garbage = 300;
   StartWith(config);
   host_->Send(kProbe);
-  Bytes got = host_->Read(304, 5000);
+  Bytes got = host_->Read(304);
   ASSERT_EQ(got.size(), 304u);
   for (size_t i = 0; i < 300; ++i) EXPECT_NE(got[i], 0xF8) << i;
   EXPECT_EQ(Bytes(got.begin() + 300, got.end()), kProbeAck);
@@ -96,7 +107,7 @@ TEST_F(FaultTest, DeviceProbesComeUnasked) {
     const Bytes probe = filler ? Bytes{0xF8, 0x31, 0x00, 0x00, 0x00} : Bytes{0xF8, 0x31, 0x00, 0x00};
     Bytes twice = probe;
     twice.insert(twice.end(), probe.begin(), probe.end());
-    EXPECT_EQ(host_->Read(twice.size(), 5000), twice);
+    EXPECT_EQ(host_->Read(twice.size()), twice);
     host_.reset();
     microscope_.reset();
   }
@@ -109,10 +120,11 @@ TEST_F(FaultTest, CutOffStopsTheFirstPictureBlockHalfWayForGood) {
   size_t size = PictureSize();
   ASSERT_GT(size, 0u);
   host_->Send(kGetFirst);
-  Bytes cut = host_->Read(1 << 20, 1500);
+  Bytes cut = host_->Read(4 + (12 + size) / 2);
   ASSERT_GE(cut.size(), 12u);
   EXPECT_EQ(U32At(cut, 8), size);
   EXPECT_EQ(cut.size(), 4 + (12 + size) / 2);
+  EXPECT_EQ(host_->Read(1, kQuiet), Bytes{});
   host_->Send(kGetFirst);
   EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
 }
@@ -128,7 +140,7 @@ TEST_F(FaultTest, CutOffCanStrikeALaterBlockAndBeFollowedBySilence) {
   EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
   const auto cutAsked = Clock::now();
   host_->Send(kGetFirst);
-  EXPECT_EQ(host_->Read(1 << 20, 500).size(), 4 + (12 + size) / 2);
+  EXPECT_EQ(host_->Read(4 + (12 + size) / 2).size(), 4 + (12 + size) / 2);
   host_->Send(kGetFirst);
   EXPECT_EQ(host_->ReadPacket().size(), 12 + size);
   EXPECT_GE(Clock::now() - cutAsked, std::chrono::milliseconds(1000));
@@ -140,8 +152,9 @@ TEST_F(FaultTest, OversizedBlockClaimsMoreThanParamCarries) {
   StartWith(config);
   size_t size = PictureSize();
   host_->Send(kGetFirst);
-  Bytes block = host_->Read(1 << 20, 3000);
+  Bytes block = host_->Read(12 + 70000);
   ASSERT_EQ(block.size(), 12u + 70000u);
+  EXPECT_EQ(host_->Read(1, kQuiet), Bytes{});
   EXPECT_EQ(Bytes(block.begin(), block.begin() + 4), (Bytes{0xF8, 0x83, 0xFF, 0xFF}));
   EXPECT_EQ(U32At(block, 8), 70000u);
   TBitmap picture;
@@ -160,17 +173,30 @@ TEST_F(FaultTest, ListAnnouncesAtLeastTheAskedEntries) {
   EXPECT_EQ(U32At(list, 6 + 8 * 69) & 0xFFFFFF, 70u);
 }
 
+// The device's wire log shows the pause: the first 10 bytes, then the rest no less than the
+// stall later; the same picture asked again comes in one piece.
 TEST_F(FaultTest, StallPausesTheFirstLongTransferOnce) {
   SimConfig config;
   config.stallAfter = 10;
   config.stallMs = 2000;
+  config.wireLog = folder_ / "wire.log";
   StartWith(config);
   host_->Send(kGetFirst);
-  EXPECT_EQ(host_->Read(1 << 20, 700).size(), 10u);
-  Bytes rest = host_->Read(1 << 20, 5000);
-  EXPECT_GT(rest.size(), 2u);
+  const Bytes first = host_->ReadPacket();
+  ASSERT_GT(first.size(), 12u);
   host_->Send(kGetFirst);
-  EXPECT_EQ(host_->ReadPacket(1500).size(), 10 + rest.size());
+  EXPECT_EQ(host_->ReadPacket(), first);
+  microscope_->Stop();
+
+  std::vector<::vexa::test::WireChunk> sent;
+  for (const auto& chunk : ::vexa::test::ReadWireLog(config.wireLog))
+    if (!chunk.hostToDevice) sent.push_back(chunk);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].bytes.size(), 10u);
+  EXPECT_EQ(sent[1].bytes.size(), first.size() - 10);
+  const double roundingOfTheLog = 1e-5;
+  EXPECT_GE(sent[1].seconds - sent[0].seconds, config.stallMs / 1000.0 - roundingOfTheLog);
+  EXPECT_EQ(sent[2].bytes, first);
 }
 
 TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
@@ -181,17 +207,14 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   std::string link = microscope_->LinkPath();
   host_->Send(kGetFirst);
   // The hang-up may take away what the host had not read yet; nothing past the 20 bytes comes.
-  EXPECT_LE(host_->Read(1 << 20, 400).size(), 20u);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  EXPECT_LE(host_->Read(20, kQuiet).size(), 20u);
+  ASSERT_TRUE(WaitUntil([&] { return !LinkExists(link); }));
   EXPECT_FALSE(host_->Send(kProbe));  // the host's end has hung up
-  auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (!std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(host_->Read(1, 200), Bytes{});
+  ASSERT_TRUE(WaitUntil([&] { return LinkExists(link); }));
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
   again.Send(kProbe);
-  EXPECT_EQ(again.Read(4, 5000), kProbeAck);
+  EXPECT_EQ(again.Read(4), kProbeAck);
 }
 
 // Unplugged part-way through an upload: the picture is lost, the rest of its bytes are not taken
@@ -208,17 +231,13 @@ TEST_F(FaultTest, PortVanishesMidUploadAndTheUploadIsLost) {
     host_->Send(Bytes(32, static_cast<uint8_t>(0x10 + piece)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  auto gone = Clock::now() + std::chrono::seconds(5);
-  while (std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < gone)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto back = Clock::now() + std::chrono::seconds(5);
-  while (!std::filesystem::exists(std::filesystem::symlink_status(link)) && Clock::now() < back)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntil([&] { return !LinkExists(link); }));
+  ASSERT_TRUE(WaitUntil([&] { return LinkExists(link); }));
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
   again.Send(Bytes(104, 0x33));  // the rest of the upload, once the device is back
   again.Send(kProbe);
-  EXPECT_EQ(again.Read(4, 5000), kProbeAck);
+  EXPECT_EQ(again.Read(4), kProbeAck);
   EXPECT_EQ(microscope_->PictureCount(), 2u);
 }
 
@@ -246,7 +265,7 @@ TEST_F(FaultTest, LineRatePacesBytesLikeTheSerialLine) {
   host_->ReadPacket();
   auto start = Clock::now();
   host_->Send(kGetFirst);
-  Bytes block = host_->ReadPacket(20000);
+  Bytes block = host_->ReadPacket();
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   ASSERT_GT(block.size(), 2000u);
   // 10 bits per byte at 115200 bit/s; the bytes cannot come faster than the line carries them.

@@ -107,7 +107,7 @@ protected:
     return ParseList(host_->ReadPacket());
   }
   // Nothing at all arrives within ms.
-  void ExpectSilence(int ms) { EXPECT_EQ(host_->Read(1, ms), Bytes{}); }
+  void ExpectSilence(int ms) { EXPECT_EQ(host_->Read(1, std::chrono::milliseconds(ms)), Bytes{}); }
 
   ::vexa::test::TempFolder folder_;
   std::unique_ptr<Microscope> microscope_;
@@ -120,7 +120,7 @@ TEST_F(SimTest, ProbeIsAnsweredAfterTheDelay) {
   StartWith(config);
   auto sent = std::chrono::steady_clock::now();
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4), kProbeAck);
   EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(400));
 }
 
@@ -215,13 +215,13 @@ TEST_F(SimTest, UnknownPictureGetsNoAnswerAndTheNextCommandIsServed) {
   host_->Send(GetPicture(77));
   ExpectSilence(300);
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4), kProbeAck);
 }
 
 TEST_F(SimTest, StrayBytesBeforeACommandAreSkipped) {
   StartWith(SimConfig{});
   host_->Send({0x00, 0xF8, 0x99, 0xF8, 0x31, 0x00, 0x00});
-  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4), kProbeAck);
 }
 
 TEST_F(SimTest, ZoomKeysSetTheZoomCodeOfTheNextSnapshot) {
@@ -307,7 +307,7 @@ TEST_F(SimTest, UploadBeyondTheMemoryLimitIsRefusedAtOnce) {
     StartWith(config);
     host_->Send(UploadHeader(c.length));
     if (c.refused) {
-      EXPECT_EQ(host_->Read(4, 1000), kMemoryFull);
+      EXPECT_EQ(host_->Read(4), kMemoryFull);
     } else {
       ExpectSilence(100);
       SendPaced(*host_, Bytes(c.length, 0x11));
@@ -324,7 +324,7 @@ TEST_F(SimTest, BytesOfARefusedUploadAreDroppedEvenWhereTheyLookLikeCommands) {
   config.memoryLimit = 10;
   StartWith(config);
   host_->Send(UploadHeader(64));
-  EXPECT_EQ(host_->Read(4, 1000), kMemoryFull);
+  EXPECT_EQ(host_->Read(4), kMemoryFull);
   Bytes lookalike{0xFF, 0xD8};
   for (int i = 0; i < 16; ++i) lookalike.insert(lookalike.end(), kList.begin(), kList.end());
   SendPaced(*host_, lookalike);
@@ -349,8 +349,12 @@ TEST_F(SimTest, LiveFramesFlowUntilLiveStop) {
       EXPECT_EQ(id >> 24, 0u);
     }
     host_->Send(kLiveStop);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    host_->Read(1 << 20, 200);
+    // Commands are served in order: once the probe is answered, LiveStop has been handled.
+    host_->Send(kProbe);
+    Bytes packet;
+    do packet = host_->ReadPacket();
+    while (!packet.empty() && packet != kProbeAck);
+    EXPECT_EQ(packet, kProbeAck);
     ExpectSilence(400);
     host_.reset();
     microscope_.reset();
@@ -363,7 +367,7 @@ TEST_F(SimTest, WireLogHoldsEveryByteEachWay) {
   config.pictures = 0;
   StartWith(config);
   host_->Send(kProbe);
-  EXPECT_EQ(host_->Read(4, 5000), kProbeAck);
+  EXPECT_EQ(host_->Read(4), kProbeAck);
   host_->Send(kList);
   EXPECT_EQ(host_->ReadPacket().size(), 6u);
   microscope_->Stop();

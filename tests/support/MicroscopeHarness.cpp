@@ -1,6 +1,10 @@
 #include "tests/support/MicroscopeHarness.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <algorithm>
+
+#include "tests/support/WireRecord.h"
 
 namespace vexa::test {
 
@@ -24,16 +28,43 @@ MicroscopeHarness::~MicroscopeHarness() {
   if (microscope) microscope->Stop();
 }
 
-bool MicroscopeHarness::Connect() {
+bool MicroscopeHarness::Scan() {
   const size_t before = Boxes().size();
   vexa.Form().ConnectBtn->click();
   const bool shown = WaitForBoxes(before + 1);
-  ProcessEventsFor(std::chrono::milliseconds(100));
-  return shown;
+  return WaitUntilIdle() && shown;
+}
+
+bool MicroscopeHarness::Connect() {
+  for (int scan = 0; scan < 5; ++scan)
+    if (Scan() && vexa.Form().Connected()) return true;
+  return false;
 }
 
 bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) {
   return ProcessEventsUntil([&] { return Boxes().size() >= n; }, limit);
+}
+
+bool MicroscopeHarness::EngineIdle() {
+  return vexa.Form().State().device.commandRequest.load() == ReqNone;
+}
+
+bool MicroscopeHarness::WaitUntilIdle(std::chrono::milliseconds limit) {
+  const bool idle = ProcessEventsUntil([&] { return EngineIdle(); }, limit);
+  QCoreApplication::processEvents();
+  return idle;
+}
+
+std::vector<std::string> MicroscopeHarness::PacketsAfterConnect() const {
+  const std::vector<std::string> packets = HostPackets(wireLog);
+  const auto attach = std::find(packets.begin(), packets.end(), "F8 11 00 00");
+  if (attach == packets.end()) return {};
+  return std::vector<std::string>(attach + 1, packets.end());
+}
+
+bool MicroscopeHarness::WaitForPackets(const std::vector<std::string>& expected,
+                                       std::chrono::milliseconds limit) {
+  return ProcessEventsUntil([&] { return PacketsAfterConnect() == expected; }, limit);
 }
 
 std::string MicroscopeHarness::Message(int n) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/Microscope.h"
 #include "tests/support/VexaHarness.h"
@@ -13,7 +14,11 @@ struct MicroscopeHarness {
   explicit MicroscopeHarness(sim::SimConfig config = {}, int port = 1);
   ~MicroscopeHarness();
 
-  // Clicks ConnectBtn and waits for the scan's box.
+  // Clicks ConnectBtn once and waits for the scan's box and the end of the scan.
+  bool Scan();
+  // Connects for a test about something else: the scan gives the device 200 ms to answer its
+  // probe, which a loaded machine can miss, so it scans again (at most five times) until the
+  // device is found. true once connected.
   bool Connect();
   // The simulator is killed: its end of the port closes and the port's name goes.
   void KillMicroscope();
@@ -22,7 +27,17 @@ struct MicroscopeHarness {
   // The boxes shown so far.
   std::vector<BoxRequest> Boxes() const { return vexa.dialogs.Boxes(); }
   // Waits until n boxes have been shown.
-  bool WaitForBoxes(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool WaitForBoxes(size_t n, std::chrono::milliseconds limit = kPatience);
+  // True while the command engine runs no procedure.
+  bool EngineIdle();
+  // Waits until the command engine has ended its procedure, then carries out what the
+  // procedure handed to the window.
+  bool WaitUntilIdle(std::chrono::milliseconds limit = kPatience);
+  // The packets the device received after the connect's Attach.
+  std::vector<std::string> PacketsAfterConnect() const;
+  // Waits until the device has received exactly these packets after the connect's.
+  bool WaitForPackets(const std::vector<std::string>& expected,
+                      std::chrono::milliseconds limit = kPatience);
   // The shown text of message n in the current language.
   std::string Message(int n);
 

@@ -1,7 +1,6 @@
 #include "tests/support/VexaHarness.h"
 
 #include <QApplication>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/Environment.h"
@@ -17,13 +16,7 @@ void EnsureQtApplication() {
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return WaitUntil(done, limit, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 void ProcessEventsFor(std::chrono::milliseconds duration) {

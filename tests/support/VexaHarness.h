@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace vexa::test {
 
@@ -16,7 +17,9 @@ namespace vexa::test {
 void EnsureQtApplication();
 // Runs the event loop until done() holds or the time is up; returns done().
 bool ProcessEventsUntil(const std::function<bool()>& done,
-                        std::chrono::milliseconds limit = std::chrono::seconds(5));
+                        std::chrono::milliseconds limit = kPatience);
+// Runs the event loop for a while: a pause the scenario needs, or a window in which something
+// must not happen.
 void ProcessEventsFor(std::chrono::milliseconds duration);
 
 class VexaHarness {
