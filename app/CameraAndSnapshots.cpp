@@ -121,7 +121,7 @@ void TForm1::RestartLiveView() {
 }
 
 bool TForm1::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
-  return vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length);
+  return liveFrames_ && vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length);
 }
 
 } // namespace vexa

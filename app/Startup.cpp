@@ -7,7 +7,6 @@
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/Unit1.h"
-#include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 #include "platform/Locale.h"
@@ -64,8 +63,8 @@ void TForm1::FormCreate() {
   // The other language files, one box for each that is missing.
   ReadLanguageFiles(folder);
 
-  // The reply parser runs; the command thread waits for its first request.
-  CreateWorkers();
+  // Live frames are composed into the ring from here on.
+  CreateLiveFrameComposer();
 
   // The black slot 0 of the ring into the preview.
   state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(0));
@@ -118,13 +117,11 @@ void TForm1::LoadLogo(const std::string& folder) {
   Image1->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm1::CreateWorkers() {
+void TForm1::CreateLiveFrameComposer() {
   ShownPictures& shown = state_.shown;
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
       *state_.rendering.frameRing, shown.currentPictureNumber, shown.showMagnification,
       shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
-  sessionEvents_ = std::make_unique<WindowSessionEvents>(*this);
-  session_ = std::make_unique<MicroscopeSession>(*sessionEvents_);
 }
 
 void TForm1::CreateCacheFolder() {

@@ -70,6 +70,10 @@ TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
   CreateMenus();
   CreateTimers();
   ConnectHandlers();
+  // The device session exists from the start, as the window's port does: a start-up that ends
+  // early leaves it unconnected.
+  sessionEvents_ = std::make_unique<WindowSessionEvents>(*this);
+  session_ = std::make_unique<MicroscopeSession>(*sessionEvents_);
   Guarded([this] { FormCreate(); });
 }
 

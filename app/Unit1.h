@@ -185,7 +185,7 @@ private:
   void ReadLanguageFiles(const std::string& folder);
   void LoadIcon();
   void LoadLogo(const std::string& folder);
-  void CreateWorkers();
+  void CreateLiveFrameComposer();
   void CreateCacheFolder();
   // The load failure box, after a line on standard error that names the missing file.
   void ShowLoadFailure(const std::string& path);

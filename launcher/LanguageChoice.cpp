@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace vexa {
+namespace vexa::setup {
 
 int LanguageOfLocaleId(const std::string& languageId) {
   static constexpr std::array<std::pair<const char*, int>, 5> kTable{{
@@ -14,4 +14,4 @@ int LanguageOfLocaleId(const std::string& languageId) {
   return 0;
 }
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -7,7 +7,7 @@
 
 #include "launcher/LauncherPictures.h"
 
-namespace vexa {
+namespace vexa::setup {
 
 void SetVersionLine(QLabel& label1, const QString& text) {
   label1.setText(text);
@@ -111,4 +111,4 @@ LauncherControls BuildLauncherControls(QWidget& form) {
   return controls;
 }
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace vexa {
+namespace vexa::setup {
 
 inline const QString kBuiltInCaption = QStringLiteral("Vadurir Ivovazevuv");
 inline const QString kBuiltInVersion = QStringLiteral("Version3.1");
@@ -28,4 +28,4 @@ void SetVersionLine(QLabel& label1, const QString& text);
 // Gives form its place, caption, colour and font, and creates its children.
 LauncherControls BuildLauncherControls(QWidget& form);
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-namespace vexa {
+namespace vexa::setup {
 
 QImage BuiltInPicture() {
   QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
@@ -52,4 +52,4 @@ QImage DrawAtTopLeft(const QImage& base, const QImage& overlay) {
   return result;
 }
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <string>
 
-namespace vexa {
+namespace vexa::setup {
 
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 240;
@@ -18,4 +18,4 @@ QImage LoadPicture(const std::string& path, std::string* error);
 // base with overlay drawn at its top-left corner, clipped to base.
 QImage DrawAtTopLeft(const QImage& base, const QImage& overlay);
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace vexa {
+namespace vexa::setup {
 namespace {
 
 constexpr const char* kSection = "Information";
@@ -75,4 +75,4 @@ LauncherSettings ReadLauncherSettings(const std::string& folder, Dialogs& dialog
   return settings;
 }
 
-} // namespace vexa
+} // namespace vexa::setup

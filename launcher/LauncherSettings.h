@@ -7,8 +7,10 @@
 #include "launcher/LanguageChoice.h"
 
 namespace vexa {
-
 class Dialogs;
+}
+
+namespace vexa::setup {
 
 struct ButtonCaptions {
   std::string install;  // InstallOrvoBtn
@@ -29,4 +31,4 @@ struct LauncherSettings {
 // "Error Message" once and leaves its values empty.
 LauncherSettings ReadLauncherSettings(const std::string& folder, Dialogs& dialogs);
 
-} // namespace vexa
+} // namespace vexa::setup

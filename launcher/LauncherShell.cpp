@@ -2,7 +2,7 @@
 
 #include "platform/Shell.h"
 
-namespace vexa {
+namespace vexa::setup {
 
 bool SystemLauncherShell::StartProgram(const std::string& commandLine) {
   return vexa::StartProgram(commandLine);
@@ -12,4 +12,4 @@ void SystemLauncherShell::OpenDocument(const std::string& target) {
   (void)vexa::OpenDocument(target);
 }
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -2,7 +2,7 @@
 // What the launcher asks of the desktop: start a program, open a document or address.
 #include <string>
 
-namespace vexa {
+namespace vexa::setup {
 
 class LauncherShell {
 public:
@@ -20,4 +20,4 @@ public:
   void OpenDocument(const std::string& target) override;
 };
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -17,7 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
-namespace vexa {
+namespace vexa::setup {
 namespace {
 
 constexpr const char* kProgramTitle = "VexaSetup";
@@ -141,4 +141,4 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-} // namespace vexa
+} // namespace vexa::setup

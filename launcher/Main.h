@@ -11,8 +11,11 @@ class QLabel;
 class QPushButton;
 
 namespace vexa {
-
 class Dialogs;
+}
+
+namespace vexa::setup {
+
 class LauncherShell;
 
 // What the window takes from the system; tests replace both.
@@ -62,4 +65,4 @@ private:
   int languageIndex_ = 0;
 };
 
-} // namespace vexa
+} // namespace vexa::setup

@@ -30,6 +30,8 @@ struct CommandLinks {
   CommandArguments& arguments;
   SessionEvents& events;
   PictureTable& pictureTable;
+  // The rows a picture list shows: the entries listed last, less those deleted since.
+  int& listedRows;
   ImageBuffer& downloadedPictures;
   SnapshotState& snapshot;
   // The command thread's stop-aware sleep: false once it is stopping.
@@ -67,15 +69,11 @@ public:
   void Snapshot();
   void Upload();
 
-  // The rows the picture list shows: the listed entries less those deleted since.
-  int RowCount() const { return rows_; }
-
 private:
   // Probes the open port; on an answer reports the connection.
   bool Probe();
 
   CommandLinks links_;
-  int rows_ = 0;
 };
 
 } // namespace vexa

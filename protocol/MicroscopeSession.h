@@ -83,6 +83,7 @@ private:
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
   PictureTable table_;
+  int listedRows_ = 0;  // the command thread's
   ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   SnapshotState snapshot_;

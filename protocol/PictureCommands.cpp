@@ -54,7 +54,7 @@ void CommandProcedures::DownloadAll() {
   }
   if (links_.state.replyState.load() == ReplyState::Failed) return;
   const std::vector<PictureEntry> entries = ListedEntries(links_.pictureTable);
-  rows_ = static_cast<int>(entries.size());
+  links_.listedRows = static_cast<int>(entries.size());
   links_.events.PicturesListed(entries);
   if (entries.empty()) {
     links_.events.Notice(NoticeText::Message(kNoPicturesMessage), NoticeKind::Information);
@@ -74,8 +74,8 @@ void CommandProcedures::DeleteRow() {
   if (!WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id)) return;
   const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);
   if (node >= 0) links_.downloadedPictures.RemoveAt(node);
-  RemoveEntry(links_.pictureTable, r, rows_);
-  rows_ = rows_ > 0 ? rows_ - 1 : 0;
+  RemoveEntry(links_.pictureTable, r, links_.listedRows);
+  if (links_.listedRows > 0) --links_.listedRows;
   links_.events.PictureDeleted(r, id);
   links_.state.deviceMemoryFull.store(false);
 }
@@ -83,7 +83,7 @@ void CommandProcedures::DeleteRow() {
 void CommandProcedures::DeleteAll() {
   if (!links_.events.ConfirmDeleteAll()) return;
   if (!WritePacket(links_.port, PacketCode::DeleteAllPictures)) return;
-  rows_ = 0;
+  links_.listedRows = 0;
   links_.events.AllPicturesDeleted(links_.downloadedPictures.Keys());
   links_.downloadedPictures.Clear();
   links_.state.deviceMemoryFull.store(false);

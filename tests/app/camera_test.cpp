@@ -1,6 +1,7 @@
 // Camera mode through the window against the simulator: the live stream on and off, frames on
 // screen, remote keys that pause it, snapshots with their saved picture, and uploads.
 #include <QCheckBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -88,7 +89,7 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   TForm1& form = run.Form();
   form.CameraBtn->click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().device.currentPictureNumber != 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().shown.currentPictureNumber != 0; }));
   const std::string saved = run.vexa.profile / "snap.jpg";
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
@@ -105,9 +106,16 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes.back().caption, "Warning");
   EXPECT_EQ(boxes.back().buttons, BoxButtons::OkCancel);
-  EXPECT_FALSE(form.State().device.snapshot.busy);
+  EXPECT_FALSE(form.Session().Snapshot().busy);
   EXPECT_FALSE(form.Snapshots().Pending());
-  EXPECT_EQ(form.State().device.snapshot.names[1].substr(0, 1), "P");
+  // The first snapshot of the run is proposed as P<year><month><day>_1.jpg.
+  const auto asks = run.vexa.dialogs.Asks();
+  const auto save = std::find_if(asks.begin(), asks.end(), [](const ScriptedDialogs::Asked& ask) {
+    return ask.kind == ScriptedDialogs::Kind::Save;
+  });
+  ASSERT_NE(save, asks.end());
+  EXPECT_EQ(save->file.proposedName.substr(0, 1), "P");
+  EXPECT_EQ(save->file.proposedName.substr(save->file.proposedName.size() - 6), "_1.jpg");
 }
 
 TEST(CameraMode, ACancelledSnapshotSavesNothingAndStillRestarts) {

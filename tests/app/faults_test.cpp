@@ -48,7 +48,7 @@ struct Faulty : MicroscopeHarness {
   bool WaitUntilSent(const std::string& packet) {
     return ProcessEventsUntil([&] { return Sent(packet); });
   }
-  bool PortOpen() { return Form().State().serial.serialPort.PortOpen(); }
+  bool PortOpen() { return Form().Session().Port().PortOpen(); }
 
   // Clicks Download and waits until it ends, with its box or quietly; true when it ended.
   bool Download(milliseconds limit) {
@@ -57,7 +57,7 @@ struct Faulty : MicroscopeHarness {
     const bool ended = ProcessEventsUntil(
         [&] {
           return Boxes().size() > before ||
-                 (EngineIdle() && !Form().State().device.state.downloadFinished.load());
+                 (EngineIdle() && !Form().State().shown.downloadFinished.load());
         },
         limit);
     return WaitUntilIdle() && ended;
@@ -83,7 +83,7 @@ struct Faulty : MicroscopeHarness {
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
     EXPECT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LastBox(), Message(7));
-    ImageBuffer& downloaded = Form().State().device.downloadedPictures;
+    ImageBuffer& downloaded = Form().Session().Downloaded();
     ASSERT_EQ(downloaded.Count(), 3u);
     for (uint32_t number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
@@ -185,7 +185,7 @@ TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
   run.Form().DownloadBtn->click();
   run.ExpectLost();
   EXPECT_NE(run.LastBox(), run.Message(7));
-  EXPECT_EQ(run.Form().State().device.downloadedPictures.Count(), 0u);
+  EXPECT_EQ(run.Form().Session().Downloaded().Count(), 0u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
@@ -226,7 +226,7 @@ TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
     ProcessEventsFor(wait);
     run.ConnectAgain();
     run.CameraOn();
-    EXPECT_TRUE(run.FramesReachThePreview(3, seconds(10)));
+    EXPECT_TRUE(run.FramesReachThePreview(3));
   }
 }
 
@@ -236,7 +236,7 @@ TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
 TEST(Faults, AKilledSimulatorDuringLiveViewEndsTheConnection) {
   Faulty run(WithFault([](sim::SimConfig&) {}));
   run.CameraOn();
-  ASSERT_TRUE(run.FramesReachThePreview(2, seconds(10)));
+  ASSERT_TRUE(run.FramesReachThePreview(2));
   run.KillMicroscope();
   run.ExpectLost();
   EXPECT_TRUE(run.Form().ListView1->isEnabled());
@@ -256,7 +256,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
-  ImageBuffer& downloaded = run.Form().State().device.downloadedPictures;
+  ImageBuffer& downloaded = run.Form().Session().Downloaded();
   for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
     auto data = downloaded.DataAt(i);
     TBitmap picture;
@@ -284,7 +284,7 @@ TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
   ProcessEventsFor(milliseconds(200));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
   EXPECT_TRUE(fs::exists(run.CacheFile(1)));
-  EXPECT_EQ(form.State().device.downloadedPictures.Count(), 3u);
+  EXPECT_EQ(form.Session().Downloaded().Count(), 3u);
   EXPECT_EQ(run.LossBoxes(), 1);
   run.StartMicroscopeAgain();
   run.ConnectAgain();
@@ -319,7 +319,7 @@ TEST(Faults, AListOfMoreThan64EntriesShowsAtMost64RowsAndTheDownloadGoesOn) {
   run.Form().DownloadBtn->click();
   TForm1& form = run.Form();
   ASSERT_TRUE(
-      ProcessEventsUntil([&] { return form.State().device.downloadedPictures.Count() == 3; }));
+      ProcessEventsUntil([&] { return form.Session().Downloaded().Count() == 3; }));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 64);
 }
 
@@ -332,7 +332,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
                            "00000001.jpg: it did not arrive from the microscope\n"
                            "00000002.jpg: it did not arrive from the microscope\n"
                            "00000003.jpg: it did not arrive from the microscope");
-  EXPECT_EQ(run.Form().State().device.downloadedPictures.Count(), 0u);
+  EXPECT_EQ(run.Form().Session().Downloaded().Count(), 0u);
   run.Reconnect();
 }
 

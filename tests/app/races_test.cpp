@@ -100,7 +100,7 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
   EXPECT_EQ(run.Boxes().back().text,
             "These pictures could not be downloaded:\n00000002.jpg: it did not arrive from the "
             "microscope");
-  const ImageBuffer& downloaded = form.State().device.downloadedPictures;
+  const ImageBuffer& downloaded = form.Session().Downloaded();
   ASSERT_EQ(downloaded.Count(), 2u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(0)), 1u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(1)), 3u);
@@ -110,7 +110,7 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
   EXPECT_TRUE(fs::exists(cacheFolder + "3.bmp"));
   form.ListView1->setCurrentItem(form.ListView1->topLevelItem(2));
   form.ListView1Click();
-  EXPECT_EQ(PictureNumberOf(form.State().device.currentPictureId.load()), 3u);
+  EXPECT_EQ(PictureNumberOf(form.State().shown.currentPictureId.load()), 3u);
 }
 
 // A snapshot whose live frame carries the number of a downloaded picture is saved without
@@ -143,7 +143,7 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
       },
       seconds(10)));
   ProcessEventsFor(milliseconds(300));  // frames already on the line are shown meanwhile
-  form.State().device.currentPictureNumber = MakePictureId(2, 0x05);
+  form.State().shown.currentPictureNumber = MakePictureId(2, 0x05);
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(20)));
 
   EXPECT_EQ(ReadAll(cacheFile), cached);
@@ -153,7 +153,7 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{savedRow, 1});
   form.ListView1->setCurrentItem(form.ListView1->topLevelItem(1));
   form.ListView1Click();
-  EXPECT_EQ(PictureNumberOf(form.State().device.currentPictureId.load()), 2u);
+  EXPECT_EQ(PictureNumberOf(form.State().shown.currentPictureId.load()), 2u);
   form.SaveBtn->click();
   EXPECT_TRUE(ProcessEventsUntil([&] { return fs::exists(savedRow); }, seconds(5)));
 }

@@ -27,10 +27,10 @@ struct Connected {
   Connected() {
     vexa.Start();
     TForm1& form = vexa.Form();
-    EXPECT_TRUE(form.State().serial.serialPort.Open(kPort, 3));
+    EXPECT_TRUE(form.Session().Port().Open(kPort, 3));
     // One downloaded picture, number 7, with its cache file.
     const uint8_t jpeg[] = {0xFF, 0xD8};
-    form.State().device.downloadedPictures.Append(MakePictureId(7, 0x21), jpeg, sizeof jpeg);
+    form.Session().Downloaded().Append(MakePictureId(7, 0x21), jpeg, sizeof jpeg);
     cachedPicture = form.State().config.cacheFolder + "7.bmp";
     vexa.work.WriteFile("unrelated.txt", "x");
     std::ofstream(cachedPicture) << "bitmap";
@@ -57,7 +57,7 @@ TEST(Shutdown, ExitCommandsSendDetachOnceWaitCloseCleanAndEnd) {
     else form.ExitBtnClick();
     EXPECT_GE(steady_clock::now() - start, milliseconds(95));
     EXPECT_TRUE(run.vexa.Ended());
-    EXPECT_FALSE(form.State().serial.serialPort.PortOpen());
+    EXPECT_FALSE(form.Session().Port().PortOpen());
     EXPECT_FALSE(fs::exists(run.cachedPicture));
     EXPECT_TRUE(fs::is_directory(form.State().config.cacheFolder));
     // Closing the window after the exit command does not send Detach again.
@@ -72,7 +72,7 @@ TEST(Shutdown, ClosingTheWindowSendsDetachOnceAndLeavesThePortOpen) {
   const auto start = steady_clock::now();
   form.close();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
-  EXPECT_TRUE(form.State().serial.serialPort.PortOpen());
+  EXPECT_TRUE(form.Session().Port().PortOpen());
   EXPECT_FALSE(fs::exists(run.cachedPicture));
   ExpectOnlyDetach(run.device);
 }
@@ -84,5 +84,5 @@ TEST(Shutdown, ExitWithoutAPortWritesNothingAndStillWaits) {
   vexa.Form().Exit1Click();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
   EXPECT_TRUE(vexa.Ended());
-  EXPECT_EQ(vexa.Form().State().serial.serialPort.Write(kDetach.data(), 4), -1);
+  EXPECT_EQ(vexa.Form().Session().Port().Write(kDetach.data(), 4), -1);
 }

@@ -5,6 +5,7 @@
 #include "tests/launcher/LauncherFixture.h"
 
 namespace vexa::test {
+using namespace vexa::setup;
 namespace {
 
 class LauncherWithDeliveredFiles : public ::testing::TestWithParam<const char*> {};

@@ -10,6 +10,7 @@
 #include "tests/launcher/LauncherFixture.h"
 
 namespace vexa::test {
+using namespace vexa::setup;
 namespace {
 
 const std::string kDriver = "/Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe ";

@@ -22,6 +22,7 @@
 #include "tests/support/TempFolder.h"
 
 namespace vexa::test {
+using namespace vexa::setup;
 
 inline void EnsureApplication() {
   static int argc = 1;

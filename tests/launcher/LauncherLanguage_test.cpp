@@ -6,6 +6,7 @@
 #include "tests/launcher/LauncherFixture.h"
 
 namespace vexa::test {
+using namespace vexa::setup;
 namespace {
 
 struct LocaleCase {

@@ -7,6 +7,7 @@
 #include "tests/launcher/LauncherFixture.h"
 
 namespace vexa::test {
+using namespace vexa::setup;
 namespace {
 
 const char* const kLoadFail = "Load system parameter fail";

@@ -64,7 +64,7 @@ protected:
   FillCacheTest() {
     fs::create_directories(cacheFolder);
     for (uint32_t number : kNumbers) table.entries[table.pictureCount++].pictureId = number;
-    state.downloadFinished = true;
+    downloadFinished = true;
   }
 
   void Download(uint32_t key, const std::string& bytes) {
@@ -73,7 +73,7 @@ protected:
   }
 
   void Run() {
-    FillCacheLinks links{state,          table,   downloaded, cacheFolder,
+    FillCacheLinks links{downloadFinished, table,   downloaded, cacheFolder,
                          previewPicture, scratch, preview,    view};
     FillCache(links);
   }
@@ -98,7 +98,7 @@ protected:
 
   test::TempFolder folder;
   std::string cacheFolder = folder / "temp_pic/";
-  DeviceState state;
+  std::atomic<bool> downloadFinished{false};
   PictureTable table;
   ImageBuffer downloaded;
   TBitmap previewPicture{320, 240};
@@ -118,12 +118,12 @@ TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
   for (uint32_t number : kNumbers) ExpectCacheOf(number);
   ExpectColour(previewPicture.Canvas().Pixel(160, 120), ColourOf(kNumbers[2]),
                "preview after the last picture");
-  EXPECT_FALSE(state.downloadFinished);
+  EXPECT_FALSE(downloadFinished);
 }
 
 TEST_F(FillCacheTest, DoesNothingUntilADownloadHasFinished) {
   for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
-  state.downloadFinished = false;
+  downloadFinished = false;
   Run();
   EXPECT_TRUE(view.events.empty());
   for (uint32_t number : kNumbers) EXPECT_FALSE(CacheExists(number)) << number;

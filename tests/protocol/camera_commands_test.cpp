@@ -1,8 +1,6 @@
 // Live view, snapshot and upload as the device and the user see them: the bytes on a virtual
-// port with their pacing, the progress bar, the button sets, the boxes and the snapshot hand-over.
-#include <QCoreApplication>
-#include <QDate>
-#include <QGuiApplication>
+// port with their pacing, the progress bar, the button sets, the notices, the questions and the
+// snapshot hand-over.
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -11,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
-#include "protocol/UploadPicture.h"
+#include "protocol/UploadSending.h"
 #include "render/JpegCodec.h"
+#include "render/UploadPicture.h"
 #include "sim/VirtualPort.h"
+#include "tests/support/RecordingEvents.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
@@ -81,47 +82,6 @@ private:
   std::thread reader_;
 };
 
-class FakeUi : public CommandUi {
-public:
-  void SetProgress(int value) override { Locked([&] { progress.push_back(value); }); }
-  void ApplyButtons(ButtonSet set) override {
-    Locked([&] { events.push_back(set == ButtonSet::Busy ? "busy" : "ready"); });
-  }
-  void SetControlEnabled(Control control, bool enabled) override {
-    if (control == Control::CameraBtn)
-      Locked([&] { events.push_back(enabled ? "camera on" : "camera off"); });
-  }
-  void SetConnected(bool) override {}
-  void ClearRows() override {}
-  void AddRow(const PictureRow&) override {}
-  void RemoveRow(int) override {}
-  int SelectedRow() override { return -1; }
-  int RowCount() override { return 0; }
-  std::optional<FileDialogResult> ChoosePictureFile() override { return pictureChoice; }
-  std::optional<std::string> ChooseSnapshotFile(const std::string& proposedName) override {
-    Locked([&] { proposedNames.push_back(proposedName); });
-    return snapshotChoice;
-  }
-  void ShowUploadPreview(const TBitmap& source) override {
-    Locked([&] { previews.push_back({source.Width(), source.Height()}); });
-  }
-
-  std::optional<FileDialogResult> pictureChoice;
-  std::optional<std::string> snapshotChoice;
-  std::vector<int> progress;
-  std::vector<std::string> events;
-  std::vector<std::string> proposedNames;
-  std::vector<std::pair<int, int>> previews;
-
-private:
-  template <typename F>
-  void Locked(F&& change) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    change();
-  }
-  std::mutex mutex_;
-};
-
 bool RealSleep(int ms) {
   std::this_thread::sleep_for(milliseconds(ms));
   return true;
@@ -139,18 +99,13 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 class CameraCommands : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  static void TearDownTestSuite() { app_.reset(); }
-
   void SetUp() override {
     ASSERT_TRUE(virtualPort_.Ok());
     ASSERT_TRUE(port_.Open(kPortNumber, 3));
   }
 
-  // Runs work on a worker thread while the window thread's hand-overs are carried out here;
-  // onTick runs on every turn of that loop.
+  // Runs work on a worker thread, as the command thread would; onTick runs here meanwhile,
+  // every millisecond.
   void RunOnWorker(const std::function<void()>& work, const std::function<void()>& onTick = {}) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -158,12 +113,10 @@ protected:
       done = true;
     });
     while (!done) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       if (onTick) onTick();
       std::this_thread::sleep_for(milliseconds(1));
     }
     worker.join();
-    QCoreApplication::processEvents();
   }
   void Run(void (CommandProcedures::*procedure)(), const std::function<void()>& onTick = {}) {
     RunOnWorker([&] { (procedures_.*procedure)(); }, onTick);
@@ -174,19 +127,16 @@ protected:
       if (device_.Count() >= 4) state_.replyState.store(ReplyState::Done);
     };
   }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const BoxRequest& box : dialogs_.Boxes()) texts.push_back(box.text);
-    return texts;
-  }
-  std::string WriteUploadSource(const std::string& name) {
+  // A 40 x 30 green picture fitted and encoded as an upload sends it.
+  static Bytes UploadPicture() {
     TBitmap source(40, 30);
     source.Canvas().brushColor = clGreen;
     source.Canvas().FillRect({0, 0, 40, 30});
-    TMemoryStream jpeg;
-    EXPECT_TRUE(EncodeJpegStream(source, jpeg));
-    folder_.WriteFile(name, std::string(jpeg.Bytes().begin(), jpeg.Bytes().end()));
-    return folder_ / name;
+    return ComposeUploadPicture(source);
+  }
+  void RunUpload(const Bytes& jpeg) {
+    arguments_.uploadJpeg = jpeg;
+    Run(&CommandProcedures::Upload);
   }
 
   test::TempFolder folder_;
@@ -198,23 +148,16 @@ protected:
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
   CommandRequestSlot request_{ReqNone};
-  FakeUi ui_;
-  WindowThread window_;
-  ScriptedDialogs dialogs_;
-  DeviceBoxes boxes_{window_, dialogs_, [](int n) { return QString("Message %1").arg(n); }};
+  test::RecordingEvents events_;
+  CommandArguments arguments_;
   PictureTable pictureTable_;
+  int listedRows_ = 0;
   ImageBuffer downloaded_;
-  std::string cacheFolder_;
   SnapshotState snapshot_;
   std::function<bool(int)> sleep_ = RealSleep;
-  CommandProcedures procedures_{{port_, state_, request_, ui_, boxes_, pictureTable_, downloaded_,
-                                 cacheFolder_, snapshot_, [this](int ms) { return sleep_(ms); }}};
-
-private:
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "camera_commands_test";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline std::unique_ptr<QGuiApplication> app_;
+  CommandProcedures procedures_{{port_, state_, request_, arguments_, events_, pictureTable_,
+                                 listedRows_, downloaded_, snapshot_,
+                                 [this](int ms) { return sleep_(ms); }}};
 };
 
 } // namespace
@@ -245,7 +188,7 @@ TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly)
   EXPECT_EQ(polls, std::vector<int>(polls.size(), 100));
   EXPECT_EQ(device_.Settled(8),
             Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera on"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"busy", "camera on"}));
 }
 
 TEST_F(CameraCommands, AKeyRequestStoredOverLiveViewEndsItWithoutSendingTheKey) {
@@ -267,50 +210,44 @@ TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
 // ---- Snapshot ----
 
 TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIsHandedOver) {
-  dialogs_.QueueBoxAnswer(BoxAnswer::Ok);
-  ui_.snapshotChoice = folder_ / "chosen.jpg";
+  events_.snapshotChoice = folder_ / "chosen.jpg";
   Run(&CommandProcedures::Snapshot, AnswerSnapshot());
 
-  const QDate today = QDate::currentDate();
-  const std::string name = "P" + std::to_string(today.year()) + std::to_string(today.month()) +
-                           std::to_string(today.day()) + "_1";
+  const LocalDate today = Today();
+  const std::string name = "P" + std::to_string(today.year) + std::to_string(today.month) +
+                           std::to_string(today.day) + "_1";
   EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
-  EXPECT_EQ(snapshot_.names[1], name);
-  EXPECT_EQ(ui_.proposedNames, std::vector<std::string>{name + ".jpg"});
-  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.Boxes()[0].caption, "Warning");
-  EXPECT_EQ(dialogs_.Boxes()[0].text, "Message 16");
-  EXPECT_EQ(dialogs_.Boxes()[0].buttons, BoxButtons::OkCancel);
+  EXPECT_EQ(events_.proposedNames, std::vector<std::string>{name + ".jpg"});
+  EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
   EXPECT_TRUE(snapshot_.saveRequested.load());
   EXPECT_EQ(snapshot_.savePath, folder_ / "chosen.jpg");
   EXPECT_FALSE(snapshot_.busy.load());
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "ready"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"busy", "ready"}));
 }
 
-TEST_F(CameraCommands, DecliningTheSaveLeavesNoSaveRequestButTheNameStays) {
+TEST_F(CameraCommands, DecliningTheSaveLeavesNoSaveRequestButTheCounterAdvances) {
   struct Case {
-    BoxAnswer answer;
+    bool save;
     std::optional<std::string> file;
     size_t fileDialogs;
   };
-  for (const Case& c : {Case{BoxAnswer::Cancel, folder_ / "x.jpg", 0},
-                        Case{BoxAnswer::Ok, std::nullopt, 1}}) {
-    ui_.proposedNames.clear();
+  for (const Case& c : {Case{false, folder_ / "x.jpg", 0}, Case{true, std::nullopt, 1}}) {
+    events_.proposedNames.clear();
     device_.Clear();
-    dialogs_.QueueBoxAnswer(c.answer);
-    ui_.snapshotChoice = c.file;
+    events_.answers.push_back(c.save);
+    events_.snapshotChoice = c.file;
     const uint16_t counter = static_cast<uint16_t>(state_.snapshotCounter.load() + 1);
     Run(&CommandProcedures::Snapshot, AnswerSnapshot());
-    EXPECT_EQ(ui_.proposedNames.size(), c.fileDialogs);
+    EXPECT_EQ(events_.proposedNames.size(), c.fileDialogs);
     EXPECT_FALSE(snapshot_.saveRequested.load());
     EXPECT_EQ(snapshot_.savePath, "");
-    EXPECT_FALSE(snapshot_.names[counter].empty());
+    EXPECT_EQ(state_.snapshotCounter.load(), counter);
     EXPECT_FALSE(snapshot_.busy.load());
   }
 }
 
-TEST_F(CameraCommands, TheCounterStopsAtTheLastNameSlotAndLaterSnapshotsAreRefused) {
+TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
   struct Case {
     uint16_t before, after;
     bool refused;
@@ -320,23 +257,22 @@ TEST_F(CameraCommands, TheCounterStopsAtTheLastNameSlotAndLaterSnapshotsAreRefus
                         Case{65534, 65534, true}, Case{65534, 65534, true}}) {
     ASSERT_EQ(state_.snapshotCounter.load(), c.before);
     device_.Clear();
-    dialogs_.ClearAsks();
-    dialogs_.QueueBoxAnswer(BoxAnswer::Cancel);
+    events_.notices.clear();
+    events_.questions.clear();
+    events_.answers.push_back(false);
     Run(&CommandProcedures::Snapshot, AnswerSnapshot());
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
-    ASSERT_EQ(dialogs_.Boxes().size(), 1u);
     if (c.refused) {
-      EXPECT_EQ(dialogs_.Boxes()[0].text, "Image Buffer Full!!");
-      EXPECT_EQ(dialogs_.Boxes()[0].icon, BoxIcon::Error);
+      EXPECT_EQ(events_.notices, std::vector<std::string>{"Image Buffer Full!!"});
+      EXPECT_EQ(events_.noticeKinds.back(), NoticeKind::Error);
+      EXPECT_TRUE(events_.questions.empty());
     } else {
-      EXPECT_EQ(dialogs_.Boxes()[0].caption, "Warning");
-      EXPECT_FALSE(snapshot_.names[c.after].empty());
+      EXPECT_TRUE(events_.notices.empty());
+      EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
     }
     EXPECT_FALSE(snapshot_.busy.load());
   }
-  EXPECT_TRUE(snapshot_.names[65534].empty());
-  EXPECT_EQ(snapshot_.names.size(), static_cast<size_t>(SnapshotState::kNameSlots));
 }
 
 // ---- Paced sending ----
@@ -400,74 +336,54 @@ TEST_F(CameraCommands, AVanishedDeviceStopsTheSendingAtTheFirstFailedWrite) {
 
 // ---- Upload ----
 
-TEST_F(CameraCommands, UploadSendsTheFittedJpegAndReportsItDone) {
-  const std::string path = WriteUploadSource("green.jpg");
-  ui_.pictureChoice = FileDialogResult{path, 1};
-  TBitmap source;
-  ASSERT_TRUE(DecodeJpegFile(source, path));
-  const TMemoryStream expected = ComposeUploadPicture(source);
-  ASSERT_GT(expected.Size(), 32u);
+TEST_F(CameraCommands, UploadSendsTheJpegAndReportsItDone) {
+  const Bytes jpeg = UploadPicture();
+  ASSERT_GT(jpeg.size(), 32u);
 
-  Run(&CommandProcedures::Upload);
+  RunUpload(jpeg);
 
-  const Bytes size{static_cast<uint8_t>(expected.Size()), static_cast<uint8_t>(expected.Size() >> 8)};
-  EXPECT_EQ(device_.Settled(4 + expected.Size()),
-            Concat(Concat({0xF8, 0x27}, size), expected.Bytes()));
-  ASSERT_GE(ui_.progress.size(), 3u);
-  EXPECT_EQ(ui_.progress.front(), 0);
-  EXPECT_TRUE(std::is_sorted(ui_.progress.begin(), ui_.progress.end() - 1));
-  EXPECT_EQ(std::vector<int>(ui_.progress.end() - 3, ui_.progress.end()), (std::vector<int>{100, 100, 0}));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Message 12"});
-  EXPECT_EQ(dialogs_.Boxes()[0].icon, BoxIcon::Information);
-  EXPECT_EQ(ui_.previews, (std::vector<std::pair<int, int>>{{40, 30}}));
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera off", "ready", "camera on"}));
+  const Bytes size{static_cast<uint8_t>(jpeg.size()), static_cast<uint8_t>(jpeg.size() >> 8)};
+  EXPECT_EQ(device_.Settled(4 + jpeg.size()), Concat(Concat({0xF8, 0x27}, size), jpeg));
+  ASSERT_GE(events_.progress.size(), 3u);
+  EXPECT_EQ(events_.progress.front(), 0);
+  EXPECT_TRUE(std::is_sorted(events_.progress.begin(), events_.progress.end() - 1));
+  EXPECT_EQ(std::vector<int>(events_.progress.end() - 3, events_.progress.end()),
+            (std::vector<int>{100, 100, 0}));
+  EXPECT_EQ(events_.notices, std::vector<std::string>{"Message 12"});
+  EXPECT_EQ(events_.noticeKinds, std::vector<NoticeKind>{NoticeKind::Information});
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
   EXPECT_EQ(state_.replyState.load(), ReplyState::Done);
 }
 
-TEST_F(CameraCommands, UploadWithoutAReadablePictureSendsNothing) {
-  const std::string jpeg = WriteUploadSource("picture.jpg");
-  struct Case {
-    std::optional<FileDialogResult> choice;
-    std::vector<std::string> boxes;
-  };
-  for (const Case& c : {Case{std::nullopt, {}},
-                        Case{FileDialogResult{jpeg, 2}, {"Message 11"}},
-                        Case{FileDialogResult{folder_ / "missing.jpg", 1}, {"Message 11"}}}) {
-    dialogs_.ClearAsks();
-    ui_.events.clear();
-    ui_.pictureChoice = c.choice;
-    Run(&CommandProcedures::Upload);
-    EXPECT_TRUE(device_.Settled(0).empty());
-    EXPECT_EQ(BoxTexts(), c.boxes);
-    EXPECT_TRUE(ui_.progress.empty());
-    EXPECT_TRUE(ui_.previews.empty());
-    EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera off", "ready", "camera on"}));
-  }
+TEST_F(CameraCommands, UploadOfNothingOnlyEndsTheUpload) {
+  RunUpload({});
+  EXPECT_TRUE(device_.Settled(0).empty());
+  EXPECT_TRUE(events_.notices.empty());
+  EXPECT_TRUE(events_.progress.empty());
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
 }
 
 TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
   state_.deviceMemoryFull = true;
-  ui_.pictureChoice = FileDialogResult{WriteUploadSource("green.jpg"), 1};
-  Run(&CommandProcedures::Upload);
+  RunUpload(UploadPicture());
   const Bytes received = device_.Settled(4);
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(Bytes(received.begin(), received.begin() + 2), (Bytes{0xF8, 0x27}));
-  EXPECT_TRUE(BoxTexts().empty());
-  EXPECT_TRUE(ui_.progress.empty());
-  EXPECT_EQ(ui_.events.back(), "camera on");
+  EXPECT_TRUE(events_.notices.empty());
+  EXPECT_TRUE(events_.progress.empty());
+  EXPECT_EQ(events_.events.back(), "camera on");
 }
 
 // The connection's end tells the user that the device has gone; the upload itself reports
 // nothing, and never success.
 TEST_F(CameraCommands, UploadToAVanishedDeviceEndsQuietlyAndNeverReportsSuccess) {
-  ui_.pictureChoice = FileDialogResult{WriteUploadSource("green.jpg"), 1};
   sleep_ = [this](int ms) {
     if (ms == kUploadHeaderPauseMs) port_.Close();
     return RealSleep(ms);
   };
-  Run(&CommandProcedures::Upload);
+  RunUpload(UploadPicture());
   EXPECT_EQ(device_.Settled(4).size(), 4u);
-  EXPECT_TRUE(BoxTexts().empty());
-  EXPECT_EQ(ui_.progress, (std::vector<int>{0, 0}));
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"busy", "camera off", "ready", "camera on"}));
+  EXPECT_TRUE(events_.notices.empty());
+  EXPECT_EQ(events_.progress, (std::vector<int>{0, 0}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
 }

@@ -1,7 +1,6 @@
 // Download all, delete one and delete all, run on the test's thread against a scripted device
-// that answers in the procedures' sleeps; asserts the bytes on the wire, rows, bar, boxes, cache
-// files, and which sleep each wait ended in.
-#include <QCoreApplication>
+// that answers in the procedures' sleeps; asserts the bytes on the wire, the events (rows, bar,
+// notices, questions, deletions) and which sleep each wait ended in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,54 +10,15 @@
 #include <set>
 #include <vector>
 
-#include "library/CacheFolder.h"
-#include "library/PictureRows.h"
-#include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
 #include "tests/support/DeviceEnd.h"
+#include "tests/support/RecordingEvents.h"
 
 namespace vexa {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-class RecordingUi : public CommandUi {
-public:
-  explicit RecordingUi(const int* sleeps) : sleeps_(sleeps) {}
-  void SetProgress(int value) override {
-    progress.push_back(value);
-    progressAfterSleeps.push_back(*sleeps_);
-  }
-  void ApplyButtons(ButtonSet set) override { buttons.push_back(set); }
-  void SetControlEnabled(Control control, bool enabled) override {
-    if (control == Control::CameraBtn) cameraEnabled = enabled;
-  }
-  void SetConnected(bool) override {}
-  void ClearRows() override {
-    rows.clear();
-    ++clears;
-  }
-  void AddRow(const PictureRow& row) override { rows.push_back(row); }
-  void RemoveRow(int row) override { rows.erase(rows.begin() + row); }
-  int SelectedRow() override { return selected; }
-  int RowCount() override { return static_cast<int>(rows.size()); }
-  std::optional<FileDialogResult> ChoosePictureFile() override { return std::nullopt; }
-  std::optional<std::string> ChooseSnapshotFile(const std::string&) override { return std::nullopt; }
-  void ShowUploadPreview(const TBitmap&) override {}
-
-  std::vector<int> progress;
-  // How many sleeps the procedure had done when it set each progress value.
-  std::vector<int> progressAfterSleeps;
-  std::vector<ButtonSet> buttons;
-  std::optional<bool> cameraEnabled;
-  std::vector<PictureRow> rows;
-  int clears = 0;
-  int selected = -1;
-
-private:
-  const int* sleeps_;
-};
 
 const uint32_t kId5 = MakePictureId(5, 0x21);
 const uint32_t kId6 = MakePictureId(6, 0x2F);
@@ -163,54 +123,42 @@ protected:
     return keys;
   }
 
-  // The boxes shown, the posted ones included.
-  std::vector<BoxRequest> Boxes() {
-    QCoreApplication::processEvents();
-    return dialogs.Boxes();
-  }
-
-  void WriteCacheFile(uint32_t number) { std::ofstream(CacheFileName(cacheFolder, number)) << "BM"; }
-  bool CacheFileExists(uint32_t number) const {
-    return std::ifstream(CacheFileName(cacheFolder, number)).good();
-  }
-
   // The rows and downloads that a finished download of these pictures leaves.
   void Listed(const std::vector<uint32_t>& ids) {
     table = TableOf(ids);
-    for (uint32_t id : ids) {
-      ui.AddRow(RowTexts({id, 0}));
-      Download(id);
-      WriteCacheFile(PictureNumberOf(id));
-    }
+    events.rows.assign(table.entries.begin(), table.entries.begin() + static_cast<long>(ids.size()));
+    listedRows = static_cast<int>(ids.size());
+    for (uint32_t id : ids) Download(id);
   }
 
-  int argc = 1;
-  char name[8] = "vexa";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication application{argc, argv};
+  // Deletes the picture of row.
+  void DeleteRow(int row) {
+    arguments.rowToDelete = row;
+    procedures.DeleteRow();
+  }
+
+  std::vector<uint32_t> RowIds() const {
+    std::vector<uint32_t> ids;
+    for (const PictureEntry& entry : events.rows) ids.push_back(entry.pictureId);
+    return ids;
+  }
+
   test::PortFolder folder;
   sim::VirtualPort device{folder.Path(), kPortNumber};
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
   TCriticalSection receiveLock;
   SerialPort port{*buffer, receiveLock};
-  test::TempFolder cache;
-  std::string cacheFolder = cache.Path() + "/";
 
   DeviceState state;
   CommandRequestSlot request{ReqNone};
-  RecordingUi ui{&sleeps};
-  WindowThread window;
-  ScriptedDialogs dialogs;
-  DeviceBoxes boxes{window, dialogs, [](int n) {
-                      if (n == 13) return QString("Delete %d?");
-                      if (n == 10) return QString("Delete 100%% of them?");
-                      return QString("message %1").arg(n);
-                    }};
+  test::RecordingEvents events{&sleeps};
+  CommandArguments arguments;
   PictureTable table;
+  int listedRows = 0;
   ImageBuffer downloaded;
   SnapshotState snapshot;
-  CommandProcedures procedures{{port, state, request, ui, boxes, table, downloaded, cacheFolder,
-                                snapshot, [this](int ms) { return Sleep(ms); }}};
+  CommandProcedures procedures{{port, state, request, arguments, events, table, listedRows,
+                                downloaded, snapshot, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;
@@ -247,21 +195,20 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
                              WithArgument(PacketCode::GetPicture, 5),
                              WithArgument(PacketCode::GetPicture, 6),
                              WithArgument(PacketCode::GetPicture, 7)})));
-  EXPECT_EQ(ui.rows, (std::vector<PictureRow>{{"00000005.jpg", "00000100", "32"},
-                                               {"00000006.jpg", "00000101", "108"},
-                                               {"00000007.jpg", "00000102", "7"}}));
-  EXPECT_EQ(ui.progress, (std::vector<int>{0, 26, 53, 80}));
-  EXPECT_EQ(ui.buttons, std::vector<ButtonSet>{ButtonSet::Busy});
-  EXPECT_EQ(ui.cameraEnabled, false);
+  EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
+  EXPECT_EQ(events.rows[1].size, 101u);
+  EXPECT_EQ(events.progress, (std::vector<int>{0, 26, 53, 80}));
+  EXPECT_EQ(events.buttons, std::vector<ButtonSet>{ButtonSet::Busy});
+  EXPECT_EQ(events.cameraEnabled, false);
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
-  EXPECT_TRUE(state.downloadFinished.load());
+  EXPECT_TRUE(events.downloadFinished);
   // Each answer is taken up at the end of the sleep it came in; picture 6 is given up after 51
   // sleeps of its own.
   ASSERT_EQ(answeredAt.size(), 3u);  // the list, pictures 5 and 7
   const int list = answeredAt[0], picture5 = answeredAt[1], picture7 = answeredAt[2];
-  EXPECT_EQ(ui.progressAfterSleeps, (std::vector<int>{list, picture5, picture5 + 51, picture7}));
+  EXPECT_EQ(events.progressAfterSleeps, (std::vector<int>{list, picture5, picture5 + 51, picture7}));
   EXPECT_EQ(sleeps, picture7);
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(events.notices.empty());
 }
 
 TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
@@ -272,13 +219,13 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     int stopAfter;
     // Sleeps after the one the answer came in, or all of them when none came.
     int sleepsAfterAnswer;
-    std::vector<std::string> boxTexts;
-    int clears;
+    std::vector<std::string> notices;
+    int listings;
   };
   const std::vector<Case> cases = {
-      {"no answer", std::nullopt, false, 1 << 30, 11, {"message 9"}, 0},
+      {"no answer", std::nullopt, false, 1 << 30, 11, {"Message 9"}, 0},
       {"list cut off", std::vector<uint32_t>{kId5}, true, 1 << 30, 0, {}, 0},
-      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 0, {"message 8"}, 1},
+      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 0, {"Message 8"}, 1},
       {"stopped while waiting", std::nullopt, false, 3, 3, {}, 0},
   };
   for (const Case& c : cases) {
@@ -288,11 +235,11 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     stopAfterSleeps = c.stopAfter;
     sleeps = 0;
     answeredAt.clear();
-    ui = RecordingUi{&sleeps};
-    ui.AddRow({"old", "row", "1"});
+    events.notices.clear();
+    events.progress.clear();
+    events.listings = 0;
     downloaded.Clear();
     Download(kId6);
-    dialogs.ClearAsks();
     wire.clear();
 
     procedures.DownloadAll();
@@ -300,74 +247,62 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
     EXPECT_EQ(answeredAt.size(), c.reply ? 1u : 0u);
     EXPECT_EQ(sleeps - (answeredAt.empty() ? 0 : answeredAt.back()), c.sleepsAfterAnswer);
-    std::vector<std::string> texts;
-    for (const BoxRequest& box : Boxes()) texts.push_back(box.text);
-    EXPECT_EQ(texts, c.boxTexts);
-    EXPECT_EQ(ui.clears, c.clears);
-    EXPECT_EQ(ui.rows.empty(), c.clears == 1);
-    EXPECT_EQ(Keys().empty(), c.clears == 1);
-    EXPECT_TRUE(ui.progress.empty());
-    EXPECT_FALSE(state.downloadFinished.load());
+    EXPECT_EQ(events.notices, c.notices);
+    EXPECT_EQ(events.listings, c.listings);
+    EXPECT_EQ(Keys().empty(), c.listings == 1);
+    EXPECT_TRUE(events.progress.empty());
+    EXPECT_FALSE(events.downloadFinished);
   }
 }
 
-TEST_F(PictureCommandsTest, DeleteSelectedAsksByNumberSendsTheWholeIdAndRemovesItEverywhere) {
+TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEverywhere) {
   Listed({kId5, kId6, kId7});
-  ui.selected = 0;
-  procedures.DeleteSelected();
+  DeleteRow(0);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
-  const auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Delete 5?");  // the number of 00000005.jpg, without its zoom code
-  EXPECT_EQ(boxes[0].buttons, BoxButtons::OkCancel);
+  EXPECT_EQ(events.questions, std::vector<std::string>{"delete 5?"});  // without its zoom code
   EXPECT_EQ(table.pictureCount, 3);
   EXPECT_EQ(table.entries[0].pictureId, kId6);
   EXPECT_EQ(table.entries[1].pictureId, kId7);
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId6, kId7}));
-  EXPECT_EQ(ui.rows.size(), 2u);
-  EXPECT_EQ(ui.rows[0].name, "00000006.jpg");
-  EXPECT_FALSE(CacheFileExists(5));
-  EXPECT_TRUE(CacheFileExists(6));
-  EXPECT_TRUE(CacheFileExists(7));
+  EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId6, kId7}));
+  EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId5});
 }
 
-TEST_F(PictureCommandsTest, DeleteSelectedAfterATimedOutDownloadTakesTheRightNode) {
+TEST_F(PictureCommandsTest, DeleteRowAfterATimedOutDownloadTakesTheRightNode) {
   Listed({kId5, kId7});
   table = TableOf({kId5, kId6, kId7});  // picture 6 never arrived
-  ui.rows.insert(ui.rows.begin() + 1, RowTexts({kId6, 0}));
+  events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
+  listedRows = 3;
   state.deviceMemoryFull.store(true);
-  ui.selected = 2;
-  procedures.DeleteSelected();
+  DeleteRow(2);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId7)));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
-  EXPECT_EQ(ui.rows.size(), 2u);
-  EXPECT_FALSE(CacheFileExists(7));
-  EXPECT_TRUE(CacheFileExists(5));
+  EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6}));
+  EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId7});
   EXPECT_FALSE(state.deviceMemoryFull.load());
 }
 
-TEST_F(PictureCommandsTest, DeleteSelectedOfARowNotDownloadedKeepsTheDownloads) {
+TEST_F(PictureCommandsTest, DeleteRowOfARowNotDownloadedKeepsTheDownloads) {
   Listed({kId5, kId7});
   table = TableOf({kId5, kId6, kId7});
-  ui.rows.insert(ui.rows.begin() + 1, RowTexts({kId6, 0}));
-  ui.selected = 1;
-  procedures.DeleteSelected();
+  events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
+  listedRows = 3;
+  DeleteRow(1);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId6)));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
   EXPECT_EQ(table.entries[1].pictureId, kId7);
-  EXPECT_TRUE(CacheFileExists(5));
-  EXPECT_TRUE(CacheFileExists(7));
+  EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId6});
 }
 
-TEST_F(PictureCommandsTest, DeleteSelectedDoesNothingWithoutSelectionOrConsent) {
+TEST_F(PictureCommandsTest, DeleteRowDoesNothingWithoutARowOrConsent) {
   struct Case {
     const char* what;
-    int selected;
+    int row;
     bool cancel;
-    size_t boxes;
+    size_t questions;
   };
   const std::vector<Case> cases = {
       {"no selection", -1, false, 0},
@@ -378,55 +313,49 @@ TEST_F(PictureCommandsTest, DeleteSelectedDoesNothingWithoutSelectionOrConsent) 
   state.deviceMemoryFull.store(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dialogs.ClearAsks();
-    ui.selected = c.selected;
-    if (c.cancel) dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
-    procedures.DeleteSelected();
+    events.questions.clear();
+    if (c.cancel) events.answers.push_back(false);
+    DeleteRow(c.row);
     EXPECT_TRUE(Wire(0).empty());
-    EXPECT_EQ(Boxes().size(), c.boxes);
-    EXPECT_EQ(ui.rows.size(), 3u);
+    EXPECT_EQ(events.questions.size(), c.questions);
+    EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(table.entries[0].pictureId, kId5);
-    EXPECT_TRUE(CacheFileExists(5) && CacheFileExists(6) && CacheFileExists(7));
+    EXPECT_TRUE(events.deletedIds.empty());
     EXPECT_TRUE(state.deviceMemoryFull.load());
   }
 }
 
-TEST_F(PictureCommandsTest, DeleteAllEmptiesListDownloadsAndCacheWhateverRowIsSelected) {
+TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesThatHadArrived) {
   Listed({kId5, kId6});
-  WriteCacheFile(9);  // not a downloaded picture
   state.deviceMemoryFull.store(true);
-  ui.selected = 0;
   procedures.DeleteAll();
 
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
-  const auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Delete 100% of them?");
-  EXPECT_TRUE(ui.rows.empty());
+  EXPECT_EQ(events.questions, std::vector<std::string>{"delete all?"});
+  EXPECT_TRUE(events.rows.empty());
+  EXPECT_EQ(events.allDeleted, (std::vector<uint32_t>{kId5, kId6}));
   EXPECT_TRUE(Keys().empty());
-  EXPECT_FALSE(CacheFileExists(5));
-  EXPECT_FALSE(CacheFileExists(6));
-  EXPECT_TRUE(CacheFileExists(9));
   EXPECT_EQ(table.pictureCount, 2);
   EXPECT_FALSE(state.deviceMemoryFull.load());
 }
 
 TEST_F(PictureCommandsTest, DeleteAllWithNothingDownloadedStillSendsAndEmptiesTheList) {
-  ui.AddRow({"00000001.jpg", "00000001", "7"});
+  events.rows = {PictureEntry{MakePictureId(1, 0), 1}};
   procedures.DeleteAll();
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
-  EXPECT_TRUE(ui.rows.empty());
+  EXPECT_TRUE(events.rows.empty());
+  EXPECT_EQ(events.allDeleted, std::vector<uint32_t>{});
 }
 
 TEST_F(PictureCommandsTest, DeleteAllCancelledChangesNothing) {
   Listed({kId5});
-  dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  events.answers.push_back(false);
   procedures.DeleteAll();
   EXPECT_TRUE(Wire(0).empty());
-  EXPECT_EQ(ui.rows.size(), 1u);
+  EXPECT_EQ(RowIds(), std::vector<uint32_t>{kId5});
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
-  EXPECT_TRUE(CacheFileExists(5));
+  EXPECT_FALSE(events.allDeleted.has_value());
 }
 
 } // namespace

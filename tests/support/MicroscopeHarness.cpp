@@ -46,7 +46,7 @@ bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) 
 }
 
 bool MicroscopeHarness::EngineIdle() {
-  return vexa.Form().State().device.commandRequest.load() == ReqNone;
+  return vexa.Form().Session().PendingRequest() == ReqNone;
 }
 
 bool MicroscopeHarness::WaitUntilIdle(std::chrono::milliseconds limit) {

@@ -8,8 +8,8 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
-  vexa::SystemLauncherShell shell;
-  vexa::TForm1 form(dialogs, shell);
+  vexa::setup::SystemLauncherShell shell;
+  vexa::setup::TForm1 form(dialogs, shell);
   dialogs.SetParent(&form);
   form.show();
   return application.exec();

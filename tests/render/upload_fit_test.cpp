@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/Bitmap.h"
-#include "protocol/UploadPicture.h"
+#include "render/UploadPicture.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
@@ -62,10 +62,10 @@ protected:
 };
 
 TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
-  const TMemoryStream stream = ComposeUploadPicture(Filled(1000, 500, clRed));
-  ASSERT_GT(stream.Size(), 0u);
+  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(1000, 500, clRed));
+  ASSERT_GT(stream.size(), 0u);
   TBitmap decoded;
-  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.Data(), stream.Size()));
+  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size()));
   ASSERT_EQ(decoded.Width(), 320);
   ASSERT_EQ(decoded.Height(), 240);
   for (int y : {0, 20, 35, 205, 220, 239}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clBlack)) << y;
@@ -73,9 +73,9 @@ TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
 }
 
 TEST_F(UploadPicture, ATallSourceLiesBetweenBlackBandsLeftAndRight) {
-  const TMemoryStream stream = ComposeUploadPicture(Filled(300, 600, clWhite));
+  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(300, 600, clWhite));
   TBitmap decoded;
-  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.Data(), stream.Size()));
+  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size()));
   for (int x : {0, 90, 228, 319}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clBlack)) << x;
   for (int x : {110, 160, 210}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clWhite)) << x;
 }
@@ -89,15 +89,15 @@ TEST_F(UploadPicture, TheFileIsReadAsTheSelectedFilterSaysNotAsItsExtensionSays)
 
   struct Case {
     std::string name;
-    int filter;
+    bool asJpeg;
     bool loads;
   };
-  for (const Case& c : {Case{"bitmap.jpg", 1, false}, Case{"bitmap.jpg", 2, true},
-                        Case{"picture.bmp", 1, true}, Case{"picture.bmp", 2, false},
-                        Case{"missing.jpg", 1, false}, Case{"missing.bmp", 2, false}}) {
+  for (const Case& c : {Case{"bitmap.jpg", true, false}, Case{"bitmap.jpg", false, true},
+                        Case{"picture.bmp", true, true}, Case{"picture.bmp", false, false},
+                        Case{"missing.jpg", true, false}, Case{"missing.bmp", false, false}}) {
     TBitmap loaded;
-    EXPECT_EQ(LoadUploadSource({folder_ / c.name, c.filter}, loaded), c.loads)
-        << c.name << " filter " << c.filter;
+    EXPECT_EQ(LoadUploadSource(folder_ / c.name, c.asJpeg, loaded), c.loads)
+        << c.name << (c.asJpeg ? " as JPEG" : " as bitmap");
     if (c.loads) {
       EXPECT_EQ(loaded.Width(), 8);
       EXPECT_EQ(loaded.Height(), 6);

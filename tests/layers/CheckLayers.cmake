@@ -1,0 +1,17 @@
+# Fails when a source of serial/ or protocol/ includes a Qt header or a header of platform's Qt
+# part, render/, library/, dialogs/ or app/.
+set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(Bitmap|BmpFile|BoxResample|Canvas|PixelAccess|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
+set(found "")
+foreach(folder serial protocol)
+  file(GLOB sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "${forbidden}")
+    foreach(line ${lines})
+      list(APPEND found "${source}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "includes against the layers:\n${text}")
+endif()
