@@ -226,7 +226,7 @@ TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
     ProcessEventsFor(wait);
     run.ConnectAgain();
     run.CameraOn();
-    EXPECT_TRUE(run.FramesReachThePreview(3, seconds(10)));
+    EXPECT_TRUE(run.FramesReachThePreview(3));
   }
 }
 
@@ -236,7 +236,7 @@ TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
 TEST(Faults, AKilledSimulatorDuringLiveViewEndsTheConnection) {
   Faulty run(WithFault([](sim::SimConfig&) {}));
   run.CameraOn();
-  ASSERT_TRUE(run.FramesReachThePreview(2, seconds(10)));
+  ASSERT_TRUE(run.FramesReachThePreview(2));
   run.KillMicroscope();
   run.ExpectLost();
   EXPECT_TRUE(run.Form().ListView1->isEnabled());

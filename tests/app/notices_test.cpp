@@ -35,7 +35,11 @@ TEST_P(Notices, ConnectFindsTheDevice) {
   ASSERT_TRUE(run.Connect());
   EXPECT_EQ(run.Boxes().back().text, run.Message(14));
   EXPECT_TRUE(run.vexa.Form().Connected());
-  EXPECT_EQ(HostPackets(run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
+  // The scan's answered probe, then Attach (a loaded machine may have needed an earlier scan).
+  ASSERT_TRUE(ProcessEventsUntil([&] { return HostSent(run, "F8 11 00 00"); }, seconds(10)));
+  const auto packets = HostPackets(run.wireLog);
+  EXPECT_EQ(std::vector<std::string>(packets.end() - 2, packets.end()),
+            (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
 }
 
 TEST_P(Notices, MemoryFullAfterAnUploadHeaderWithholdsThePicture) {
@@ -50,7 +54,9 @@ TEST_P(Notices, MemoryFullAfterAnUploadHeaderWithholdsThePicture) {
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
   // The upload ends without data: its buttons come back.
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.vexa.Form().UploadBtn->isEnabled(); }, seconds(10)));
-  EXPECT_EQ(HostBytes(run.wireLog).size(), 8u + 4u);  // Probe, Attach, the upload header
+  const auto sent = run.PacketsAfterConnect();  // the upload header alone
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].substr(0, 5), "F8 27");
 }
 
 TEST_P(Notices, ADeviceProbeIsAnswered) {

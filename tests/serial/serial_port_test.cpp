@@ -248,7 +248,7 @@ TEST_F(SerialPortTest, ADeviceThatGoesAwayIsReportedOnce) {
     if (c.byWrite) {
       EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
     } else {
-      ASSERT_TRUE(Eventually([&] {
+      ASSERT_TRUE(WaitUntil([&] {
         port.PumpReceive();
         return losses.load() > 0;
       }));
