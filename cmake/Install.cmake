@@ -103,8 +103,8 @@ set(CPACK_PACKAGE_NAME vexa)
 set(CPACK_PACKAGE_VERSION ${VEXA_VERSION})
 set(CPACK_PACKAGE_CONTACT ${VEXA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companion program of a handheld digital microscope")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "companion program of a handheld digital microscope\n"
+# The extended description; CPack puts the summary above it as the synopsis.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "vexa finds the microscope on its USB serial bridge (CP210x), lists, downloads,\n"
     "shows and saves its pictures with an optional ruler and magnification, deletes\n"
     "them, uploads a picture and runs the live view with snapshots. Its interface\n"
