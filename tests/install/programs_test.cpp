@@ -156,5 +156,38 @@ TEST_F(InstalledVexa, StartedInAFolderHoldingSystemIniRunsThere) {
   EXPECT_FALSE(fs::exists(root_ / "home/.local/share/vexa"));
 }
 
+// An installed VexaSetup started elsewhere runs in share/vexa itself: it writes nothing, so it
+// needs no per-user folder.
+TEST(InstalledVexaSetup, StartedElsewhereRunsInTheInstalledDataFolder) {
+  test::TempFolder root;
+  for (const char* folder : {"prefix/bin", "prefix/share/vexa", "elsewhere", "home"})
+    fs::create_directories(root / folder);
+  fs::copy_file(VexaSetup(), root / "prefix/bin/VexaSetup");
+  test::CopyAssets(root / "prefix/share/vexa");
+  QProcess process;
+  QProcessEnvironment environment = WithoutDisplay();
+  environment.remove("XDG_DATA_HOME");
+  environment.insert("HOME", QString::fromStdString(root / "home"));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(root / "elsewhere"));
+  process.start(QString::fromStdString(root / "prefix/bin/VexaSetup"), {});
+  ASSERT_TRUE(process.waitForStarted());
+  const std::string cwd = "/proc/" + std::to_string(process.processId()) + "/cwd";
+  const fs::path data = fs::canonical(root / "prefix/share/vexa");
+  std::error_code error;
+  bool entered = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!entered && std::chrono::steady_clock::now() < deadline && process.state() == QProcess::Running) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    entered = fs::read_symlink(cwd, error) == data;
+  }
+  process.kill();
+  process.waitForFinished();
+  EXPECT_TRUE(entered) << process.readAllStandardError().toStdString();
+  EXPECT_FALSE(fs::exists(root / "home/.local"));
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
 } // namespace
 } // namespace vexa
