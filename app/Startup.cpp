@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "platform/UserFolders.h"
 #include "protocol/CmdProcThread.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/DeviceBoxes.h"
@@ -158,6 +159,7 @@ void TForm1::CreateWorkers() {
 void TForm1::CreateCacheFolder() {
   std::string& cacheFolder = state_.config.cacheFolder;
   cacheFolder = CacheFolderUnder(cacheFolder);
+  CreateCacheBaseFolder();  // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder
   if (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder)) return;
   ShowStandardError("Cannot create" + cacheFolder + ".");
 }
