@@ -12,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "platform/UserFolders.h"
 #include "render/LiveFrame.h"
 
 namespace vexa {
@@ -127,6 +128,7 @@ void TForm1::CreateLiveFrameComposer() {
 void TForm1::CreateCacheFolder() {
   std::string& cacheFolder = state_.config.cacheFolder;
   cacheFolder = CacheFolderUnder(cacheFolder);
+  CreateCacheBaseFolder();  // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder
   if (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder)) return;
   ShowStandardError("Cannot create" + cacheFolder + ".");
 }

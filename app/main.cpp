@@ -1,11 +1,44 @@
 // vexa: the desktop companion of the handheld microscope.
 #include <QApplication>
 #include <exception>
+#include <iostream>
 
 #include "app/Program.h"
+#include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
+#include "platform/UserFolders.h"
+
+// Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
+#ifndef VEXA_VERSION
+#define VEXA_VERSION "unknown"
+#endif
+#ifndef VEXA_DATA_FROM_BIN
+#define VEXA_DATA_FROM_BIN "../share/vexa"
+#endif
+
+namespace {
+
+const vexa::CommandLineInfo kCommandLine{
+    "vexa", VEXA_VERSION,
+    "vexa, the desktop companion of the handheld digital microscope: finds the microscope on its\n"
+    "USB serial bridge, downloads, shows and saves its pictures, and runs its live view.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Files: started in a folder that holds System.ini, vexa runs there. An installed vexa started\n"
+    "elsewhere runs in $XDG_DATA_HOME/vexa (default ~/.local/share/vexa), into which it first\n"
+    "copies each delivered file that it lacks from the installed share/vexa.\n"
+    "Cache: $USERPROFILE/temp_pic/ when USERPROFILE is set, else $XDG_CACHE_HOME/vexa/temp_pic/\n"
+    "(default ~/.cache/vexa/temp_pic/).\n"
+    "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"};
+
+} // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
+  vexa::EnterStartFolder("vexa", "System.ini", VEXA_DATA_FROM_BIN, "vexa", true);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   try {

@@ -1,11 +1,40 @@
 // VexaSetup: the launcher of the installation medium.
 #include <QApplication>
+#include <iostream>
 
 #include "launcher/LauncherShell.h"
 #include "launcher/Main.h"
+#include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
+#include "platform/UserFolders.h"
+
+// Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
+#ifndef VEXA_SETUP_VERSION
+#define VEXA_SETUP_VERSION "unknown"
+#endif
+#ifndef VEXA_DATA_FROM_BIN
+#define VEXA_DATA_FROM_BIN "../share/vexa"
+#endif
+
+namespace {
+
+const vexa::CommandLineInfo kCommandLine{
+    "VexaSetup", VEXA_SETUP_VERSION,
+    "VexaSetup, the launcher of the microscope's installation medium: starts the application\n"
+    "installer or the USB driver installer found in the folder it runs in.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Files: started in a folder that holds CompanyInfo.ini, VexaSetup runs there; an installed\n"
+    "VexaSetup started elsewhere runs in the installed share/vexa (it writes nothing).\n"};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
+  vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN, "vexa", false);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   vexa::setup::SystemLauncherShell shell;

@@ -2,12 +2,13 @@
 
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "protocol/Packets.h"
 
 namespace vexa {
 
 std::string CacheProfileFolder() {
-  std::string profile = UserProfileFolder();
+  std::string profile = CacheBaseFolder();
   if (profile.size() > 255) profile.clear();
   return profile;
 }

@@ -7,8 +7,8 @@
 
 namespace vexa {
 
-// The user's profile folder (USERPROFILE; on POSIX HOME when it is unset), copied unchanged;
-// empty when absent or longer than 255 characters.
+// The user's profile folder (USERPROFILE; on POSIX $XDG_CACHE_HOME/vexa when it is unset, see
+// CacheBaseFolder), copied unchanged; empty when absent or longer than 255 characters.
 std::string CacheProfileFolder();
 // profileFolder + "\temp_pic\", with native separators; it ends with the separator.
 std::string CacheFolderUnder(const std::string& profileFolder);

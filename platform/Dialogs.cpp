@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/UserFolders.h"
+
 namespace vexa {
 namespace {
 
@@ -40,6 +42,9 @@ std::optional<FileDialogResult> RunFileDialog(QWidget* parent, const FileDialogR
   const QStringList filters = QtFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  // The user's pictures folder, not the working folder (an installed vexa's holds its settings).
+  const std::string pictures = PicturesFolder();
+  if (!pictures.empty()) dialog.setDirectory(QString::fromStdString(pictures));
   if (!request.proposedName.empty()) dialog.selectFile(QString::fromStdString(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileDialogResult result;

@@ -1,10 +1,13 @@
 // vexa-assets <assets folder>: remakes every bitmap of the folder and its INI files from the
-// UTF-8 sources in <assets folder>/text.
+// UTF-8 sources in <assets folder>/text, and the desktop icons in <assets folder>/icons.
 #include "assets/generator/BmpWriter.h"
 #include "assets/generator/CodePageFiles.h"
+#include "assets/generator/DesktopIcons.h"
 #include "assets/generator/Glyphs.h"
 #include "assets/generator/Pictures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <iostream>
 
@@ -33,6 +36,27 @@ bool WriteTextFiles(const std::string& folder) {
   return true;
 }
 
+// icons/<n>x<n>/vexa.png and icons/scalable/vexa.svg, laid out as in the hicolor theme.
+bool WriteDesktopIcons(const std::string& folder) {
+  const QString icons = QString::fromStdString(folder) + "/icons/";
+  for (const auto& icon : vexa::assets::DrawDesktopIcons()) {
+    const QString path = icons + QString::fromStdString(icon.fileName);
+    if (!QDir().mkpath(path.section('/', 0, -2)) || !icon.image.save(path, "PNG")) {
+      std::cerr << "cannot write icons/" << icon.fileName << "\n";
+      return false;
+    }
+    std::cout << "icons/" << icon.fileName << "\n";
+  }
+  QFile svg(icons + "scalable/vexa.svg");
+  if (!QDir().mkpath(icons + "scalable") || !svg.open(QIODevice::WriteOnly) ||
+      svg.write(vexa::assets::DrawDesktopIconSvg()) < 0) {
+    std::cerr << "cannot write icons/scalable/vexa.svg\n";
+    return false;
+  }
+  std::cout << "icons/scalable/vexa.svg\n";
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +68,6 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   const std::string folder = argv[1];
   const bool written = WriteTextFiles(folder) && WritePictures(vexa::assets::DrawGlyphs(), folder) &&
-                       WritePictures(vexa::assets::DrawPictures(), folder);
+                       WritePictures(vexa::assets::DrawPictures(), folder) && WriteDesktopIcons(folder);
   return written ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <cstdlib>
@@ -67,6 +68,33 @@ TEST_F(Generator, DrawsEveryDeliveredBitmap) {
   CopyTextSources();
   ASSERT_EQ(RunGenerator(OutFolder()), 0);
   EXPECT_EQ(FilesWithExtension(out_.Path(), ".bmp"), FilesWithExtension(test::AssetsFolder(), ".bmp"));
+}
+
+// The desktop icons: hicolor's PNG sizes with a transparent corner, and an SVG; the committed
+// icons are the generator's (same names, same sizes).
+TEST_F(Generator, DrawsTheDesktopIconsAsCommitted) {
+  CopyTextSources();
+  ASSERT_EQ(RunGenerator(OutFolder()), 0);
+  std::set<std::string> drawn, committed;
+  for (const auto& entry : fs::recursive_directory_iterator(out_ / "icons"))
+    if (entry.is_regular_file()) drawn.insert(fs::relative(entry.path(), out_ / "icons").string());
+  for (const auto& entry : fs::recursive_directory_iterator(test::AssetsFolder() + "/icons"))
+    if (entry.is_regular_file())
+      committed.insert(fs::relative(entry.path(), test::AssetsFolder() + "/icons").string());
+  EXPECT_EQ(drawn, committed);
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size) + "/vexa.png";
+    ASSERT_TRUE(drawn.count(name)) << name;
+    const QImage icon(QString::fromStdString(out_ / ("icons/" + name)));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << name;
+    EXPECT_TRUE(icon.hasAlphaChannel()) << name;
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << name;
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << name;
+  }
+  const std::string svg = out_.ReadFile("icons/scalable/vexa.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
 TEST_F(Generator, ReportsFailureWhenItsTextSourcesAreMissing) {

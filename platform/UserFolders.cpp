@@ -1,0 +1,185 @@
+#include "platform/UserFolders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Environment.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vexa {
+
+namespace {
+
+std::string Home() { return GetEnv("HOME").value_or(""); }
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+bool HoldsFile(const std::string& folder, const std::string& name) {
+  return !folder.empty() && FileExists((fs::path(folder) / name).string());
+}
+
+// The value of key in a user-dirs.dirs file: KEY="$HOME/Pictures" or KEY="/absolute".
+std::string UserDirsEntry(const std::string& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + "=", 0) != 0) continue;
+    std::string value = line.substr(key.size() + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = Home() + value.substr(5);
+    return value;
+  }
+  return {};
+}
+
+} // namespace
+
+std::string XdgBaseFolder(const char* variable, const char* homeDefault) {
+  const std::string value = GetEnv(variable).value_or("");
+  if (!value.empty() && value.front() == '/') return value;
+  const std::string home = Home();
+  if (home.empty()) return {};
+  return home + "/" + homeDefault;
+}
+
+std::string CacheBaseFolder() {
+  if (auto profile = GetEnv("USERPROFILE")) return *profile;
+#ifndef _WIN32
+  const std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+  if (!cache.empty()) return cache + "/vexa";
+#endif
+  return {};
+}
+
+bool CreateCacheBaseFolder() {
+#ifndef _WIN32
+  if (GetEnv("USERPROFILE")) return true;
+  const std::string base = CacheBaseFolder();
+  if (base.empty()) return false;
+  std::error_code error;
+  fs::create_directories(base, error);
+  return IsFolder(base);
+#else
+  return true;
+#endif
+}
+
+std::string PicturesFolder() {
+#ifndef _WIN32
+  std::string pictures = GetEnv("XDG_PICTURES_DIR").value_or("");
+  if (pictures.empty()) {
+    const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    if (!config.empty()) pictures = UserDirsEntry(config + "/user-dirs.dirs", "XDG_PICTURES_DIR");
+  }
+  if (!pictures.empty() && pictures.front() == '/' && IsFolder(pictures)) return pictures;
+  return Home();
+#else
+  return {};
+#endif
+}
+
+std::string ExecutableFolder() {
+#ifdef _WIN32
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return fs::path(std::string(path, length)).parent_path().string();
+#else
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return executable.parent_path().string();
+#endif
+}
+
+std::string InstalledDataFolder(const std::string& executableFolder, const std::string& relativeData,
+                                const std::string& markerName) {
+  if (executableFolder.empty() || relativeData.empty()) return {};
+  const std::string folder = (fs::path(executableFolder) / relativeData).lexically_normal().string();
+  const std::string trimmed =
+      folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') ? folder.substr(0, folder.size() - 1)
+                                                                           : folder;
+  return HoldsFile(trimmed, markerName) ? trimmed : std::string();
+}
+
+bool CopyMissingFiles(const std::string& from, const std::string& to, std::string* problem) {
+  std::error_code error;
+  fs::create_directories(to, error);
+  if (!IsFolder(to)) {
+    if (problem) *problem = "cannot create " + to;
+    return false;
+  }
+  for (fs::directory_iterator entry(from, error), end; !error && entry != end; entry.increment(error)) {
+    if (!entry->is_regular_file(error)) continue;
+    const fs::path target = fs::path(to) / entry->path().filename();
+    if (fs::exists(fs::symlink_status(target, error))) continue;  // the user's own
+    fs::copy_file(entry->path(), target, fs::copy_options::skip_existing, error);
+    if (error) {
+      if (problem) *problem = "cannot copy " + entry->path().string() + " to " + to + ": " + error.message();
+      return false;
+    }
+    // Copies of read-only installed files stay writable for their owner (System.ini is rewritten).
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+    error.clear();
+  }
+  if (error) {
+    if (problem) *problem = "cannot read " + from + ": " + error.message();
+    return false;
+  }
+  return true;
+}
+
+StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& markerName) {
+  if (HoldsFile(folders.current, markerName) || !HoldsFile(folders.installedData, markerName))
+    return {StartFolderKind::Current, folders.current, {}};
+  if (folders.perUser.empty()) return {StartFolderKind::InstalledData, folders.installedData, {}};
+  std::string problem;
+  if (CopyMissingFiles(folders.installedData, folders.perUser, &problem))
+    return {StartFolderKind::PerUser, folders.perUser, {}};
+  return {StartFolderKind::InstalledData, folders.installedData, problem};
+}
+
+StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
+                             const std::string& relativeData, const std::string& dataName,
+                             bool keepsUserFiles) {
+  StartFolders folders;
+  folders.current = CurrentDirectory();
+#ifndef _WIN32
+  folders.installedData = InstalledDataFolder(ExecutableFolder(), relativeData, markerName);
+  if (keepsUserFiles) {
+    const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    if (!data.empty()) folders.perUser = data + "/" + dataName;
+  }
+#else
+  (void)relativeData;
+  (void)dataName;
+  (void)keepsUserFiles;
+#endif
+  StartFolder chosen = ChooseStartFolder(folders, markerName);
+  if (!chosen.problem.empty())
+    std::fprintf(stderr, "%s: %s; running in %s, where settings cannot be kept\n", programName.c_str(),
+                 chosen.problem.c_str(), chosen.path.c_str());
+  if (chosen.kind != StartFolderKind::Current) {
+    std::error_code error;
+    fs::current_path(chosen.path, error);
+    if (error) {
+      std::fprintf(stderr, "%s: cannot enter %s: %s\n", programName.c_str(), chosen.path.c_str(),
+                   error.message().c_str());
+      chosen = {StartFolderKind::Current, folders.current, error.message()};
+    }
+  }
+  return chosen;
+}
+
+} // namespace vexa

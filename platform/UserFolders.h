@@ -1,0 +1,66 @@
+#pragma once
+// The per-user folders of an installed program (POSIX: the XDG base directories) and the choice
+// of the folder a program runs in.
+#include <string>
+
+namespace vexa {
+
+// An XDG base directory: the variable's value when it is an absolute path, else
+// HOME + "/" + homeDefault; empty when neither is there. (The XDG rules ignore relative values.)
+std::string XdgBaseFolder(const char* variable, const char* homeDefault);
+
+// The base of the cache folder, to which "\temp_pic\" is appended: USERPROFILE when it is set;
+// on POSIX without USERPROFILE, $XDG_CACHE_HOME/vexa (default ~/.cache/vexa); else empty.
+std::string CacheBaseFolder();
+// Creates CacheBaseFolder() with its parents when it is the XDG folder (USERPROFILE unset on
+// POSIX): that folder is the program's own. A USERPROFILE folder is never created. False only
+// when the XDG folder is missing afterwards.
+bool CreateCacheBaseFolder();
+
+// The folder that file dialogs open in: on POSIX the user's pictures folder (XDG_PICTURES_DIR
+// from the environment or from $XDG_CONFIG_HOME/user-dirs.dirs, when that folder exists), else
+// HOME; empty on other systems (the dialog's own default).
+std::string PicturesFolder();
+
+// The folder of the running program's executable; empty when unknown.
+std::string ExecutableFolder();
+// executableFolder/relativeData (e.g. "../share/vexa"), normalised, when it is a folder holding
+// markerName; else empty. Only an installed program has one.
+std::string InstalledDataFolder(const std::string& executableFolder, const std::string& relativeData,
+                                const std::string& markerName);
+
+// The folder a program runs in.
+//   - The current folder holds markerName (the build tree, the tests, a copied folder): there.
+//   - Else, with an installed data folder (holding markerName) and a per-user folder: the
+//     per-user folder, made with its parents, after each file of the data folder that it lacks
+//     has been copied into it (the user's own files are never overwritten).
+//   - Else, with an installed data folder and no per-user folder (a program that writes
+//     nothing), or when the per-user folder cannot be prepared: the installed data folder.
+//   - Else the current folder (the program reports its missing files as specified).
+struct StartFolders {
+  std::string current;
+  std::string installedData;  // empty when the program is not installed
+  std::string perUser;        // empty for a program that keeps nothing per user
+};
+enum class StartFolderKind { Current, PerUser, InstalledData };
+struct StartFolder {
+  StartFolderKind kind = StartFolderKind::Current;
+  std::string path;
+  std::string problem;  // why the per-user folder could not be used, else empty
+};
+StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& markerName);
+
+// Copies each regular file of from that to lacks, making to with its parents. False with a
+// reason when to cannot be made or a file cannot be copied.
+bool CopyMissingFiles(const std::string& from, const std::string& to, std::string* problem);
+
+// The program entry's step: chooses the start folder of a program named programName (for
+// messages) from the current folder, the installed data folder beside the executable
+// (executable folder + relativeData) and, when keepsUserFiles, $XDG_DATA_HOME/<dataName>
+// (default ~/.local/share/<dataName>); makes it the current folder; reports a problem on
+// standard error. POSIX only; elsewhere the current folder stays.
+StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
+                             const std::string& relativeData, const std::string& dataName,
+                             bool keepsUserFiles);
+
+} // namespace vexa
