@@ -45,8 +45,11 @@ bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) 
   return ProcessEventsUntil([&] { return Boxes().size() >= n; }, limit);
 }
 
+// The command thread stores no request when its command returns and only then suspends; a
+// click in between would be lost, so idle means both.
 bool MicroscopeHarness::EngineIdle() {
-  return vexa.Form().Session().PendingRequest() == ReqNone;
+  MicroscopeSession& session = vexa.Form().Session();
+  return session.PendingRequest() == ReqNone && session.Idle();
 }
 
 bool MicroscopeHarness::WaitUntilIdle(std::chrono::milliseconds limit) {
