@@ -89,10 +89,12 @@ void VirtualPort::Relink() {
   if (master_ >= 0) MakeLink();
 }
 
+// The host's end hangs up before the name goes, so a host that sees the name gone also finds its
+// port hung up.
 void VirtualPort::Unplug() {
-  Unlink();
   CloseIfOpen(terminal_);
   CloseIfOpen(master_);
+  Unlink();
 }
 
 bool VirtualPort::PlugIn() {
