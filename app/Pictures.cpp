@@ -75,7 +75,7 @@ void TForm1::SaveBtnClick() {
   const int node = NodeOfRow(session_->Table(), session_->Downloaded(), row);
   if (node < 0) return;  // not downloaded: nothing to save
   const uint32_t key = session_->Downloaded().KeyAt(node);
-  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", SavedPictureName(key)});
+  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(key)});
   if (!chosen) return;
   std::string error;
   if (!SaveCachedPictureAsJpeg(CacheFileName(state_.config.cacheFolder, PictureNumberOf(key)),
@@ -89,7 +89,7 @@ void TForm1::SaveAllBtnClick() {
     ShowMessageBox(8, BoxIcon::Information);
     return;
   }
-  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", SavedPictureName(downloaded.KeyAt(0))});
+  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.KeyAt(0))});
   if (!chosen) return;
   std::string error;
   if (!SaveAllPictures(downloaded, state_.config.cacheFolder, chosen->path, &error))

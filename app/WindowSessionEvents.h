@@ -25,6 +25,8 @@ public:
   void CameraButtonEnabled(bool enabled) override;
   void ConnectionChanged(bool connected) override;
   void PicturesListed(const std::vector<PictureEntry>& entries) override;
+  // The window takes the pictures when the download has finished.
+  void PictureReceived(int, bool) override {}
   void DownloadFinished() override;
   void PictureDeleted(int row, uint32_t pictureId) override;
   void AllPicturesDeleted(const std::vector<uint32_t>& downloadedIds) override;

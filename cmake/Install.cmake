@@ -1,10 +1,10 @@
 # Installation (cmake --install) and the Debian package (CPack, scripts/package).
 #
-#   <prefix>/bin/vexa, <prefix>/bin/VexaSetup
+#   <prefix>/bin/vexa, <prefix>/bin/VexaSetup, <prefix>/bin/vexa-cli
 #   <prefix>/share/vexa/                      the delivered INI files and bitmaps (read-only)
 #   <prefix>/share/applications/vexa.desktop
 #   <prefix>/share/icons/hicolor/*/apps/vexa.{png,svg}
-#   <prefix>/share/man/man1/{vexa,VexaSetup}.1.gz
+#   <prefix>/share/man/man1/{vexa,VexaSetup,vexa-cli}.1.gz
 #   <prefix>/share/doc/vexa/                  README.md, copyright (and the package's changelog)
 #   <prefix>/lib/udev/rules.d/70-vexa-microscope.rules   (VEXA_UDEV_RULES_DIR)
 #
@@ -37,10 +37,11 @@ vexa_ini_value(${PROJECT_SOURCE_DIR}/assets/text/CompanyInfo.ini.utf8 VersionNum
 file(RELATIVE_PATH VEXA_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${VEXA_FULL_DATA_DIR})
 target_compile_definitions(vexa PRIVATE VEXA_VERSION="${VEXA_VERSION}"
                                         VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
+target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${VEXA_VERSION}")
 target_compile_definitions(VexaSetup PRIVATE VEXA_SETUP_VERSION="${VEXA_SETUP_VERSION}"
                                              VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
 
-install(TARGETS vexa VexaSetup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vexa VexaSetup vexa-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The files the programs read at run time; the Glyph_*.bmp design glyphs are built into vexa.
 file(GLOB delivered_ini ${PROJECT_SOURCE_DIR}/assets/*.ini)
@@ -61,7 +62,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${install_sources}/copyright DESTI
 # Man pages: the installed data folder filled in, compressed as Debian wants them (gzip -9n).
 find_program(VEXA_GZIP gzip)
 set(man_outputs "")
-foreach(page vexa VexaSetup)
+foreach(page vexa VexaSetup vexa-cli)
   configure_file(${install_sources}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   if(VEXA_GZIP)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.1.gz
@@ -89,7 +90,7 @@ if(VEXA_DEBIAN_DOCS)
   install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 add_custom_target(vexa_install_files ALL DEPENDS ${man_outputs})
-foreach(page vexa VexaSetup)
+foreach(page vexa VexaSetup vexa-cli)
   if(VEXA_GZIP)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()

@@ -25,8 +25,7 @@ std::string ZoomText(uint32_t pictureId) {
 } // namespace
 
 PictureRow RowTexts(const PictureEntry& entry) {
-  return {ZeroPadded(PictureNumberOf(entry.pictureId), kRowDigits) + ".jpg",
-          ZeroPadded(entry.size, kRowDigits), ZoomText(entry.pictureId)};
+  return {PictureName(entry.pictureId), ZeroPadded(entry.size, kRowDigits), ZoomText(entry.pictureId)};
 }
 
 } // namespace vexa

@@ -11,8 +11,6 @@
 namespace vexa {
 namespace {
 
-constexpr size_t kNameDigits = 8;
-
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
@@ -33,12 +31,6 @@ bool WriteStream(const TMemoryStream& stream, const std::string& path, std::stri
 
 } // namespace
 
-std::string SavedPictureName(uint32_t pictureId) {
-  std::string digits = std::to_string(PictureNumberOf(pictureId));
-  if (digits.size() < kNameDigits) digits.insert(0, kNameDigits - digits.size(), '0');
-  return digits + ".jpg";
-}
-
 bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath,
                              int quality, std::string* error) {
   TBitmap cached;
@@ -55,7 +47,7 @@ bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFold
   for (int node = 0; node < count; ++node) {
     const uint32_t key = downloaded.KeyAt(node);
     if (!SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
-                                 folder + SavedPictureName(key), kSaveAllQuality, error))
+                                 folder + PictureName(key), kSaveAllQuality, error))
       return false;
   }
   return true;

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "protocol/ImageBuffer.h"
+#include "protocol/PictureTable.h"
 
 namespace vexa {
 
 constexpr int kSaveOneQuality = 60;
 constexpr int kSaveAllQuality = 90;
-
-// "00000123.jpg": the PictureNumber of pictureId in eight digits with leading zeros, the same
-// name as the picture's row in the list (the zoom code plays no part).
-std::string SavedPictureName(uint32_t pictureId);
 
 // Loads the cache bitmap, encodes it as a JPEG of the quality and writes it to jpegPath,
 // replacing a file of that name. false with the read, coding or write error in *error.
@@ -21,7 +18,7 @@ bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jp
                              int quality, std::string* error = nullptr);
 
 // Saves every downloaded picture, in list order, into the folder of chosenPath under its own
-// SavedPictureName (the file name in chosenPath is not used). Stops at the first picture that
+// PictureName (the file name in chosenPath is not used). Stops at the first picture that
 // fails, with its error in *error; the files written before it stay.
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
                      const std::string& chosenPath, std::string* error = nullptr);

@@ -52,7 +52,9 @@ Wait WaitForReply(const CommandLinks& links, int pollMs, int polls) {
 
 void CommandProcedures::Run(uint16_t request) {
   if (request == ReqConnect) Connect();
+  else if (request == ReqListPictures) ListOnly();
   else if (request == ReqDownloadAll) DownloadAll();
+  else if (request == ReqDownloadRows) DownloadRows();
   else if (request == ReqDeleteSelected) DeleteRow();
   else if (request == ReqDeleteAll) DeleteAll();
   else if (request == ReqLiveView) LiveView();
@@ -61,13 +63,16 @@ void CommandProcedures::Run(uint16_t request) {
   else if (const auto key = KeyOf(request)) SendKey(*key);
 }
 
-// Tries the port numbers in order; the first whose device answers the probe within 200 ms
-// stays open. When none answered but some could not be opened for want of access rights, the
+// Tries the port numbers in order (or only the one asked for); the first whose device answers
+// the probe within 200 ms stays open. When none answered but some could not be opened for want of access rights, the
 // user is told how to get access rather than that there is no microscope.
 void CommandProcedures::Connect() {
   bool found = false;
   std::vector<std::string> denied;
-  for (int n = 0; n <= 255 && !found; ++n) {
+  const int only = links_.arguments.portToOpen.load();
+  const int first = only == CommandArguments::kAnyPort ? 0 : only;
+  const int last = only == CommandArguments::kAnyPort ? 255 : only;
+  for (int n = first; n <= last && !found; ++n) {
     links_.events.ProgressChanged(n / 2);
     if (!links_.port.Open(static_cast<uint8_t>(n), 3)) {
       if (links_.port.OpenDenied()) denied.push_back(SerialDevice::PortName(n));

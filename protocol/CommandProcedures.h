@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "protocol/DeviceState.h"
@@ -16,9 +17,13 @@
 
 namespace vexa {
 
-// The arguments of the request stored last: the row to delete, the picture to upload.
+// The arguments of the request stored last: the port to connect to, the rows to download, the
+// row to delete, the picture to upload.
 struct CommandArguments {
-  std::mutex lock;  // guards uploadJpeg
+  static constexpr int kAnyPort = -1;
+  std::mutex lock;  // guards rowsToDownload and uploadJpeg
+  std::atomic<int> portToOpen{kAnyPort};
+  std::vector<int> rowsToDownload;
   std::atomic<int> rowToDelete{-1};
   std::vector<uint8_t> uploadJpeg;
 };
@@ -61,7 +66,9 @@ public:
   void Connect();
   void SendKey(PacketCode key);
   // Picture transfer commands (PictureCommands.cpp).
+  void ListOnly();
   void DownloadAll();
+  void DownloadRows();
   void DeleteRow();
   void DeleteAll();
   // Camera commands (CameraCommands.cpp).
@@ -72,6 +79,9 @@ public:
 private:
   // Probes the open port; on an answer reports the connection.
   bool Probe();
+  // Asks for the picture list and reports it; the number of entries, or nothing when no list
+  // came (the user was told when it did not arrive).
+  std::optional<int> List();
 
   CommandLinks links_;
 };

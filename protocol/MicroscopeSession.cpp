@@ -66,10 +66,28 @@ void MicroscopeSession::Request(uint16_t code) { commandThread_->Request(code); 
 
 bool MicroscopeSession::Idle() const { return commandThread_->Suspended(); }
 
-void MicroscopeSession::Connect() { Request(ReqConnect); }
+void MicroscopeSession::Connect() { ConnectTo(CommandArguments::kAnyPort); }
 
-void MicroscopeSession::DownloadAll() {
-  commandRequest_ = ReqDownloadAll;
+void MicroscopeSession::ConnectTo(int portNumber) {
+  arguments_.portToOpen = portNumber;
+  Request(ReqConnect);
+}
+
+void MicroscopeSession::ListPictures() { Request(ReqListPictures); }
+
+void MicroscopeSession::DownloadRows(std::vector<int> rows) {
+  {
+    std::lock_guard<std::mutex> hold(arguments_.lock);
+    arguments_.rowsToDownload = std::move(rows);
+  }
+  RequestDownload(ReqDownloadRows);
+}
+
+void MicroscopeSession::DownloadAll() { RequestDownload(ReqDownloadAll); }
+
+// Picture blocks go to the downloads, not to the live view.
+void MicroscopeSession::RequestDownload(uint16_t code) {
+  commandRequest_ = code;
   state_.showLiveFrames = false;
   state_.collectDownloads = true;
   commandThread_->Resume();

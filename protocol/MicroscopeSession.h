@@ -39,7 +39,12 @@ public:
 
   // Intents. Each is stored as the command thread's one request, which it then carries out; a
   // request stored while a command runs is dropped when that command ends.
+  // Scans the ports, from 0 on; ConnectTo tries only the one.
   void Connect();
+  void ConnectTo(int portNumber);
+  // Lists the pictures (PicturesListed); DownloadRows then downloads rows of that list.
+  void ListPictures();
+  void DownloadRows(std::vector<int> rows);
   void DownloadAll();
   void DeletePicture(int row);
   void DeleteAll();
@@ -63,8 +68,14 @@ public:
   void Close();
 
   bool PortOpen() const { return port_.PortOpen(); }
+  // The number of the connected port; -1 when none is open.
+  int ConnectedPort() const { return port_.PortNumber(); }
+  // Bytes received from devices since the session began.
+  uint64_t ReceivedBytes() const { return port_.ReceivedBytes(); }
   // The command thread runs no command.
   bool Idle() const;
+  // No request waits and the command thread runs none: the last intent has been carried out.
+  bool Settled() const { return PendingRequest() == ReqNone && Idle(); }
   uint16_t PendingRequest() const { return commandRequest_.load(); }
   SerialPort& Port() { return port_; }
   DeviceState& State() { return state_; }
@@ -75,6 +86,7 @@ public:
 
 private:
   void Request(uint16_t code);
+  void RequestDownload(uint16_t code);
   void WaitForIdle();
 
   SessionEvents& events_;

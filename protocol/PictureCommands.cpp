@@ -1,4 +1,4 @@
-// List and download all, delete one picture, delete all pictures.
+// List, download all or some, delete one picture, delete all pictures.
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
 
@@ -17,51 +17,79 @@ std::vector<PictureEntry> ListedEntries(const PictureTable& table) {
   return std::vector<PictureEntry>(table.entries.begin(), table.entries.begin() + count);
 }
 
-// Asks for every listed picture in table order; false when the thread stops or the device has
-// gone meanwhile.
-bool RequestPictures(const CommandLinks& links) {
-  const int count = EntryCount(links.pictureTable);
+// The listed rows among rows, in their order.
+std::vector<int> ListedRows(const std::vector<int>& rows, int listed) {
+  std::vector<int> kept;
+  for (int row : rows)
+    if (row >= 0 && row < listed) kept.push_back(row);
+  return kept;
+}
+
+// Asks for the picture of each row in turn; false when the thread stops or the device has gone
+// meanwhile.
+bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
+  const int count = static_cast<int>(rows.size());
   for (int i = 0; i < count; ++i) {
+    const uint32_t number = PictureNumberOf(links.pictureTable.entries[rows[i]].pictureId);
     links.state.replyState.store(ReplyState::Pending);
-    if (!WritePacketWithArgument(links.port, PacketCode::GetPicture,
-                                 PictureNumberOf(links.pictureTable.entries[i].pictureId)))
-      return false;
+    if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, number)) return false;
     const Wait wait = WaitForReply(links, kPollMs, kPicturePolls);
     if (wait == Wait::Stopped || wait == Wait::Lost) return false;
+    links.events.PictureReceived(rows[i], links.downloadedPictures.IndexOfNumber(number) >= 0);
     links.events.ProgressChanged((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
   }
   return true;
 }
 
-void DownloadListed(const CommandLinks& links) {
+void DownloadListed(const CommandLinks& links, const std::vector<int>& rows) {
   links.downloadedPictures.Clear();
   links.events.ButtonsChanged(ButtonSet::Busy);
   links.events.CameraButtonEnabled(false);
   links.events.ProgressChanged(0);
-  if (RequestPictures(links)) links.events.DownloadFinished();
+  if (RequestPictures(links, rows)) links.events.DownloadFinished();
 }
 
 } // namespace
 
-void CommandProcedures::DownloadAll() {
+std::optional<int> CommandProcedures::List() {
   links_.state.replyState.store(ReplyState::Pending);
-  if (!WritePacket(links_.port, PacketCode::ListPictures)) return;
+  if (!WritePacket(links_.port, PacketCode::ListPictures)) return std::nullopt;
   const Wait listed = WaitForReply(links_, kPollMs, kListPolls);
-  if (listed == Wait::Stopped || listed == Wait::Lost) return;
+  if (listed == Wait::Stopped || listed == Wait::Lost) return std::nullopt;
   if (listed == Wait::TimedOut) {
     links_.events.Notice(NoticeText::Message(kNoListMessage), NoticeKind::Error);
-    return;
+    return std::nullopt;
   }
-  if (links_.state.replyState.load() == ReplyState::Failed) return;
+  if (links_.state.replyState.load() == ReplyState::Failed) return std::nullopt;
   const std::vector<PictureEntry> entries = ListedEntries(links_.pictureTable);
   links_.listedRows = static_cast<int>(entries.size());
   links_.events.PicturesListed(entries);
-  if (entries.empty()) {
+  return links_.listedRows;
+}
+
+void CommandProcedures::ListOnly() { List(); }
+
+void CommandProcedures::DownloadAll() {
+  const std::optional<int> listed = List();
+  if (!listed) return;
+  if (*listed == 0) {
     links_.events.Notice(NoticeText::Message(kNoPicturesMessage), NoticeKind::Information);
     links_.downloadedPictures.Clear();
     return;
   }
-  DownloadListed(links_);
+  std::vector<int> rows(*listed);
+  for (int row = 0; row < *listed; ++row) rows[row] = row;
+  DownloadListed(links_, rows);
+}
+
+// The rows refer to the list reported last; rows it no longer has are left out.
+void CommandProcedures::DownloadRows() {
+  std::vector<int> rows;
+  {
+    std::lock_guard<std::mutex> hold(links_.arguments.lock);
+    rows = std::move(links_.arguments.rowsToDownload);
+  }
+  DownloadListed(links_, ListedRows(rows, links_.listedRows));
 }
 
 // Deletes the picture that the row shows: its PictureId comes from the row's own entry,

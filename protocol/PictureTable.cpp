@@ -4,6 +4,13 @@
 
 namespace vexa {
 
+std::string PictureName(uint32_t pictureId) {
+  constexpr size_t kDigits = 8;
+  std::string digits = std::to_string(PictureNumberOf(pictureId));
+  if (digits.size() < kDigits) digits.insert(0, kDigits - digits.size(), '0');
+  return digits + ".jpg";
+}
+
 int EntryCount(const PictureTable& table) {
   return std::min<int>(table.pictureCount, kMaxPictureEntries);
 }

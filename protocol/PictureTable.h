@@ -4,6 +4,7 @@
 // the entry helpers tell rows, entries and downloaded pictures apart.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "protocol/ImageBuffer.h"
 #include "protocol/Packets.h"
@@ -19,6 +20,10 @@ struct PictureTable {
   uint16_t pictureCount = 0;
   std::array<PictureEntry, kMaxPictureEntries> entries{};
 };
+
+// The name a picture is known by: its PictureNumber in eight digits with leading zeros (all of
+// them when it has more) and ".jpg", e.g. "00000123.jpg".
+std::string PictureName(uint32_t pictureId);
 
 // The number of valid entries: PictureCount, never more than the table holds.
 int EntryCount(const PictureTable& table);

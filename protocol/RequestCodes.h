@@ -26,6 +26,8 @@ enum RequestCode : uint16_t {
   ReqKeyZoomOut = 0xFFE7,
   ReqKeyLock = 0xFFE8,
   ReqKeyZoomIn = 0xFFE9,
+  ReqListPictures = 0xFFEA,
+  ReqDownloadRows = 0xFFEB,
 };
 
 // The one pending request of the command thread.

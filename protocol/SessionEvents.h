@@ -39,7 +39,9 @@ public:
 
   // The device's picture list, in its order (the rows of a picture list).
   virtual void PicturesListed(const std::vector<PictureEntry>& entries) = 0;
-  // Every listed picture has been asked for; what arrived is in the session's downloads.
+  // The wait for the picture of row has ended; arrived: it is in the session's downloads.
+  virtual void PictureReceived(int row, bool arrived) = 0;
+  // Every picture asked for has been asked for; what arrived is in the session's downloads.
   virtual void DownloadFinished() = 0;
   // The picture of row was deleted on the device.
   virtual void PictureDeleted(int row, uint32_t pictureId) = 0;

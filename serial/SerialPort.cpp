@@ -30,6 +30,7 @@ bool SerialPort::Open(uint8_t portNumber, int8_t speedIndex) {
     return false;
   }
   lossReported_ = false;
+  portNumber_ = portNumber;
   portOpen_.store(true, std::memory_order_release);
   return true;
 }
@@ -79,6 +80,7 @@ void SerialPort::PumpReceive() {
     Hold receive(receiveLock_);
     buffer_.Append(scratch_, static_cast<uint32_t>(taken));
   }
+  receivedBytes_.fetch_add(static_cast<uint64_t>(taken), std::memory_order_relaxed);
   if (receiveListener_) receiveListener_();
 }
 

@@ -37,6 +37,10 @@ public:
   // Bytes written (all of them), -1 when no port is open or the write did not complete.
   int32_t Write(const uint8_t* bytes, int32_t count);
   bool PortOpen() const { return portOpen_.load(std::memory_order_acquire); }
+  // The number of the open port; -1 when none is open.
+  int PortNumber() const { return PortOpen() ? portNumber_.load() : -1; }
+  // Bytes moved into ReceiveBuffer since the program began.
+  uint64_t ReceivedBytes() const { return receivedBytes_.load(std::memory_order_relaxed); }
 
 private:
   void ClearReceived();
@@ -49,6 +53,8 @@ private:
   std::atomic<bool> portOpen_{false};
   std::atomic<bool> openDenied_{false};
   std::atomic<bool> lossReported_{false};
+  std::atomic<int> portNumber_{-1};
+  std::atomic<uint64_t> receivedBytes_{0};
   std::function<void()> receiveListener_;
   std::function<void()> lossListener_;
   uint8_t scratch_[kPumpLimit];

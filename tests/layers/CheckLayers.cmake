@@ -1,13 +1,17 @@
-# Fails when a source of serial/ or protocol/ includes a Qt header or a header of platform's Qt
-# part, render/, library/, dialogs/ or app/.
+# Fails when a source of serial/, protocol/ or cli/ includes a Qt header or a header of
+# platform's Qt part, render/, library/, dialogs/ or app/. The one exception: vexa-cli's upload
+# reads, fits and encodes its picture with render/.
 set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(Bitmap|BmpFile|BoxResample|Canvas|PixelAccess|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
+set(allowed "^${ROOT}/cli/UploadCommand\\.cpp: #include[ \t]*\"render/")
 set(found "")
-foreach(folder serial protocol)
+foreach(folder serial protocol cli)
   file(GLOB sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} lines REGEX "${forbidden}")
     foreach(line ${lines})
-      list(APPEND found "${source}: ${line}")
+      if(NOT "${source}: ${line}" MATCHES "${allowed}")
+        list(APPEND found "${source}: ${line}")
+      endif()
     endforeach()
   endforeach()
 endforeach()

@@ -62,7 +62,7 @@ protected:
   ImageBuffer downloaded;
 };
 
-TEST(SavedPictureName, EightDigitsOfThePictureNumberWithoutTheZoomCode) {
+TEST(PictureName, EightDigitsOfThePictureNumberWithoutTheZoomCode) {
   const struct {
     uint32_t pictureId;
     const char* name;
@@ -74,7 +74,7 @@ TEST(SavedPictureName, EightDigitsOfThePictureNumberWithoutTheZoomCode) {
       {IdOf(0x05, 12345678), "12345678.jpg"},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(SavedPictureName(row.pictureId), row.name) << std::hex << row.pictureId;
+    EXPECT_EQ(PictureName(row.pictureId), row.name) << std::hex << row.pictureId;
 }
 
 TEST_F(SavePicturesTest, SavesTheCacheBitmapAsJpegReplacingAnExistingFile) {
@@ -135,7 +135,7 @@ TEST_F(SavePicturesTest, SaveAllWritesEveryPictureIntoTheChosenFolderUnderItsOwn
   ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/typed name.jpg", &error))
       << error;
   for (uint32_t number : {1u, 2u, 3u})
-    ExpectPictureOf(outFolder + "/" + SavedPictureName(number), number);
+    ExpectPictureOf(outFolder + "/" + PictureName(number), number);
   EXPECT_FALSE(fs::exists(outFolder + "/typed name.jpg"));
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outFolder)) ++files;

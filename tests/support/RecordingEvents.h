@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/SessionEvents.h"
@@ -40,6 +41,9 @@ public:
       rows = entries;
       ++listings;
     });
+  }
+  void PictureReceived(int row, bool arrived) override {
+    Locked([&] { received.emplace_back(row, arrived); });
   }
   void DownloadFinished() override { Locked([&] { downloadFinished = true; }); }
   void PictureDeleted(int row, uint32_t pictureId) override {
@@ -85,6 +89,7 @@ public:
   std::optional<bool> connected;
   std::vector<PictureEntry> rows;
   int listings = 0;
+  std::vector<std::pair<int, bool>> received;  // row, arrived
   bool downloadFinished = false;
   std::vector<uint32_t> deletedIds;
   std::optional<std::vector<uint32_t>> allDeleted;

@@ -21,12 +21,20 @@ std::vector<WireChunk> ReadWireLog(const std::string& path) {
   return chunks;
 }
 
-std::vector<uint8_t> HostBytes(const std::string& path) {
+namespace {
+
+std::vector<uint8_t> BytesOneWay(const std::string& path, bool hostToDevice) {
   std::vector<uint8_t> bytes;
   for (const WireChunk& chunk : ReadWireLog(path))
-    if (chunk.hostToDevice) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+    if (chunk.hostToDevice == hostToDevice) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
   return bytes;
 }
+
+} // namespace
+
+std::vector<uint8_t> HostBytes(const std::string& path) { return BytesOneWay(path, true); }
+
+std::vector<uint8_t> DeviceBytes(const std::string& path) { return BytesOneWay(path, false); }
 
 std::vector<std::string> HostPackets(const std::string& path) {
   const std::vector<uint8_t> bytes = HostBytes(path);

@@ -15,6 +15,8 @@ struct WireChunk {
 std::vector<WireChunk> ReadWireLog(const std::string& path);
 // Every byte the host sent, in order.
 std::vector<uint8_t> HostBytes(const std::string& path);
+// Every byte the device sent, in order.
+std::vector<uint8_t> DeviceBytes(const std::string& path);
 // The host's bytes as 4-byte packets "F8 31 00 00" (a partial tail is left out).
 std::vector<std::string> HostPackets(const std::string& path);
 

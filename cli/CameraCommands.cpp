@@ -1,0 +1,74 @@
+// One snapshot of the live view; the remote keys.
+#include "cli/PictureFiles.h"
+#include "cli/Tool.h"
+
+namespace vexa::cli {
+namespace {
+
+using std::chrono::seconds;
+
+// The stream sends several frames a second; a snapshot is waited for at most about ten seconds.
+constexpr seconds kFirstFrameLimit{10};
+constexpr seconds kStopLimit{5};
+constexpr seconds kSnapshotLimit{30};
+constexpr seconds kKeyLimit{5};
+
+// Starts the live view and waits for its first frame; the view is stopped again either way.
+bool LiveViewRuns(Tool& tool) {
+  MicroscopeSession& session = tool.link.Session();
+  session.StartLiveView();
+  const bool framed = tool.link.PumpUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
+  tool.link.Carry([](MicroscopeSession& s) { s.StopLiveView(); }, kStopLimit);
+  return framed;
+}
+
+std::optional<std::vector<uint8_t>> LastSnapshot(MicroscopeSession& session) {
+  const ImageBuffer& snapshots = session.Snapshots();
+  if (snapshots.Count() == 0) return std::nullopt;
+  const auto stream = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
+  if (!stream) return std::nullopt;
+  return std::vector<uint8_t>(stream->Data(), stream->Data() + stream->Size());
+}
+
+int Lost(Tool& tool) {
+  tool.ReportLoss();
+  return kNotFound;
+}
+
+} // namespace
+
+int CapturePicture(Tool& tool) {
+  if (!tool.Connect()) return kNotFound;
+  if (!LiveViewRuns(tool)) {
+    if (tool.events.lost) return Lost(tool);
+    tool.Error(tool.link.PortName() + ": no live picture came from the microscope");
+    return kNotFound;
+  }
+  tool.events.snapshotFile = tool.options.file;
+  MicroscopeSession& session = tool.link.Session();
+  tool.link.Carry([](MicroscopeSession& s) { s.TakeSnapshot(); }, kSnapshotLimit);
+  session.Snapshot().saveRequested = false;
+  const auto jpeg = LastSnapshot(session);
+  if (!jpeg) {
+    if (tool.events.lost) return Lost(tool);
+    if (!tool.ReportNotices()) tool.Error(tool.link.PortName() + ": the snapshot did not arrive from the microscope");
+    return kNotFound;
+  }
+  if (!WriteWhole(tool.options.file, *jpeg)) {
+    tool.Error(tool.options.file + ": cannot write the file");
+    return kPartlyDone;
+  }
+  tool.out << tool.options.file << '\n';
+  return kDone;
+}
+
+int PressKeys(Tool& tool) {
+  if (!tool.Connect()) return kNotFound;
+  for (RemoteKey key : tool.options.keys) {
+    tool.link.Carry([key](MicroscopeSession& session) { session.PressKey(key, false); }, kKeyLimit);
+    if (tool.events.lost) return Lost(tool);
+  }
+  return kDone;
+}
+
+} // namespace vexa::cli

@@ -1,0 +1,42 @@
+#pragma once
+// vexa-cli's one microscope: the session, pumped every 20 ms on the calling thread while a
+// command waits for what it asked of the session.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/ToolEvents.h"
+#include "protocol/MicroscopeSession.h"
+
+namespace vexa::cli {
+
+class DeviceLink {
+public:
+  explicit DeviceLink(ToolEvents& events) : events_(events), session_(events) {}
+  // A connected device is detached before its port is closed.
+  ~DeviceLink();
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+
+  // Scans the ports, or tries only the given one; true once a device answered.
+  bool Connect(std::optional<int> port);
+  // Pumps until done() holds, the device is lost with nothing left running, or the limit has
+  // passed; tick() is called after every pump. true when done() held.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                 const std::function<void()>& tick = {});
+  // Gives the session an intent and pumps until it has been carried out.
+  bool Carry(const std::function<void(MicroscopeSession&)>& intent,
+             std::chrono::milliseconds limit, const std::function<void()>& tick = {});
+
+  MicroscopeSession& Session() { return session_; }
+  // The device file of the connected port.
+  std::string PortName() const { return portName_; }
+
+private:
+  ToolEvents& events_;
+  MicroscopeSession session_;
+  std::string portName_;
+};
+
+} // namespace vexa::cli

@@ -1,0 +1,221 @@
+#include "cli/Options.h"
+
+#include <map>
+#include <utility>
+
+namespace vexa::cli {
+namespace {
+
+const std::map<std::string, RemoteKey> kKeyNames{
+    {"up", RemoteKey::Up},         {"down", RemoteKey::Down},        {"left", RemoteKey::Left},
+    {"right", RemoteKey::Right},   {"center", RemoteKey::Centre},    {"zoom-in", RemoteKey::ZoomIn},
+    {"zoom-out", RemoteKey::ZoomOut}, {"lock", RemoteKey::Lock}};
+
+const std::map<std::string, Command> kCommands{
+    {"--auto-detect", Command::AutoDetect}, {"--list", Command::List},
+    {"--get-all", Command::GetAll},         {"--get", Command::Get},
+    {"--delete", Command::Delete},          {"--delete-all", Command::DeleteAll},
+    {"--upload", Command::Upload},          {"--capture", Command::Capture},
+    {"--key", Command::Keys}};
+
+struct UsageError {
+  std::string text;
+};
+
+// A whole decimal number in [low, high].
+std::optional<long> NumberIn(const std::string& text, long low, long high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const long value = std::stol(text);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+class Parser {
+public:
+  explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+  CommandLine Parse() {
+    CommandLine line;
+    try {
+      while (at_ < arguments_.size()) {
+        const std::string option = Next();
+        if (option == "--help" || option == "-h") return {CommandLine::Outcome::Help, {}, {}};
+        if (option == "--version") return {CommandLine::Outcome::Version, {}, {}};
+        Take(option);
+      }
+      Check();
+      line.outcome = CommandLine::Outcome::Run;
+      line.options = options_;
+    } catch (const UsageError& error) {
+      line.error = error.text;
+    }
+    return line;
+  }
+
+private:
+  std::string Next() {
+    std::string argument = arguments_[at_++];
+    // --name=value is --name value.
+    const size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      inlineValue_ = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
+    return argument;
+  }
+
+  std::string Value(const std::string& option) {
+    if (inlineValue_) return *std::exchange(inlineValue_, std::nullopt);
+    if (at_ >= arguments_.size() || IsOption(arguments_[at_]))
+      throw UsageError{option + " needs a value"};
+    return arguments_[at_++];
+  }
+
+  // The arguments up to the next option.
+  std::vector<std::string> Values(const std::string& option) {
+    std::vector<std::string> values;
+    if (inlineValue_) values.push_back(*std::exchange(inlineValue_, std::nullopt));
+    while (at_ < arguments_.size() && !IsOption(arguments_[at_])) values.push_back(arguments_[at_++]);
+    if (values.empty()) throw UsageError{option + " needs a value"};
+    return values;
+  }
+
+  static bool IsOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+  }
+
+  void Take(const std::string& option) {
+    if (option == "--port") {
+      const auto port = NumberIn(Value(option), 0, 255);
+      if (!port) throw UsageError{"--port takes a port number from 0 to 255"};
+      options_.port = static_cast<int>(*port);
+    } else if (option == "--json") {
+      options_.json = true;
+    } else if (option == "--new") {
+      options_.onlyNew = true;
+    } else if (option == "--yes" || option == "-y") {
+      options_.yes = true;
+    } else if (option == "--quiet" || option == "-q") {
+      options_.quiet = true;
+    } else if (const auto command = kCommands.find(option); command != kCommands.end()) {
+      TakeCommand(option, command->second);
+    } else {
+      throw UsageError{"unknown option '" + option + "'"};
+    }
+    if (inlineValue_) throw UsageError{option + " takes no value"};
+  }
+
+  void TakeCommand(const std::string& option, Command command) {
+    if (chosen_ && !(command == Command::Keys && options_.command == Command::Keys))
+      throw UsageError{"one command at a time"};
+    chosen_ = true;
+    options_.command = command;
+    switch (command) {
+      case Command::GetAll: options_.folder = Value(option); break;
+      case Command::Get: {
+        std::vector<std::string> values = Values(option);
+        if (values.size() < 2) throw UsageError{"--get needs picture numbers and a folder"};
+        options_.folder = values.back();
+        values.pop_back();
+        options_.numbers = PictureNumbers(option, values);
+        break;
+      }
+      case Command::Delete: options_.numbers = PictureNumbers(option, Values(option)); break;
+      case Command::Upload:
+      case Command::Capture: options_.file = Value(option); break;
+      case Command::Keys: TakeKey(Value(option)); break;
+      default: break;
+    }
+  }
+
+  static std::vector<uint32_t> PictureNumbers(const std::string& option,
+                                              const std::vector<std::string>& values) {
+    std::vector<uint32_t> numbers;
+    for (const std::string& value : values) {
+      const auto number = NumberIn(value, 1, 0xFFFFFF);
+      if (!number) throw UsageError{option + ": '" + value + "' is not a picture number"};
+      numbers.push_back(static_cast<uint32_t>(*number));
+    }
+    return numbers;
+  }
+
+  void TakeKey(const std::string& name) {
+    const auto key = kKeyNames.find(name);
+    if (key == kKeyNames.end())
+      throw UsageError{"unknown key '" + name +
+                       "' (up, down, left, right, center, zoom-in, zoom-out, lock)"};
+    options_.keys.push_back(key->second);
+  }
+
+  void Check() const {
+    if (!chosen_) throw UsageError{"no command given"};
+    const Command command = options_.command;
+    if (options_.json && command != Command::List) throw UsageError{"--json goes with --list"};
+    if (options_.onlyNew && command != Command::GetAll && command != Command::Get)
+      throw UsageError{"--new goes with --get-all or --get"};
+    if (options_.yes && command != Command::Delete && command != Command::DeleteAll)
+      throw UsageError{"--yes goes with --delete or --delete-all"};
+  }
+
+  const std::vector<std::string>& arguments_;
+  size_t at_ = 0;
+  std::optional<std::string> inlineValue_;
+  bool chosen_ = false;
+  Options options_;
+};
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  return Parser(arguments).Parse();
+}
+
+std::string UsageText() {
+  return "usage: vexa-cli [--port N] [--quiet] COMMAND\n"
+         "       vexa-cli --help | --version\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
+         "\n"
+         "Talks to the handheld microscope on its USB serial port: lists, downloads, deletes\n"
+         "and uploads pictures, takes a snapshot and presses its remote keys.\n"
+         "\n"
+         "Commands (one per run):\n"
+         "  --auto-detect           find the microscope; print its port number and device\n"
+         "  --list [--json]         the pictures: name, size in bytes, magnification, ruler\n"
+         "  --get-all DIR [--new]   download every picture into DIR as 00000001.jpg, ...\n"
+         "  --get N... DIR [--new]  download the pictures numbered N... into DIR\n"
+         "  --delete N... [--yes]   delete the pictures numbered N...\n"
+         "  --delete-all [--yes]    delete every picture\n"
+         "  --upload FILE           fit a JPEG or BMP picture to 320 x 240 and send it\n"
+         "  --capture FILE          take one snapshot of the live view, save it as FILE\n"
+         "  --key NAME              press a remote key (repeatable): up, down, left, right,\n"
+         "                          center, zoom-in, zoom-out, lock\n"
+         "\n"
+         "Options:\n"
+         "  --port N      use port N instead of scanning (see --auto-detect)\n"
+         "  --json        print the list as a JSON array\n"
+         "  --new         skip pictures DIR already holds with the same size\n"
+         "  -y, --yes     delete without asking (needed when not on a terminal)\n"
+         "  -q, --quiet   no progress on standard error\n"
+         "  -h, --help    print this help\n"
+         "  --version     print the version\n"
+         "\n"
+         "Downloads are the microscope's own JPEG files, written whole or not at all.\n"
+         "Results go to standard output, progress and errors to standard error.\n"
+         "\n"
+         "Exit status: 0 done; 1 no microscope found, or it did not answer; 2 usage error;\n"
+         "3 partly done (each failure is named on standard error).\n"
+         "\n"
+         "Examples:\n"
+         "  vexa-cli --auto-detect\n"
+         "  vexa-cli --list --json\n"
+         "  vexa-cli --get-all ~/Pictures/microscope --new\n"
+         "  vexa-cli --port 0 --delete-all --yes\n"
+         "  vexa-cli --key zoom-in --key zoom-in\n"
+         "  vexa-cli --capture detail.jpg\n";
+}
+
+} // namespace vexa::cli

@@ -1,0 +1,50 @@
+#pragma once
+// What every command of vexa-cli works with: its options, the connected device, the progress
+// line and the two output streams; and the exit statuses.
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "cli/DeviceLink.h"
+#include "cli/Options.h"
+#include "cli/ProgressLine.h"
+#include "cli/ToolEvents.h"
+
+namespace vexa::cli {
+
+enum ExitStatus : int { kDone = 0, kNotFound = 1, kUsageError = 2, kPartlyDone = 3 };
+
+struct Tool {
+  const Options& options;
+  ToolEvents& events;
+  DeviceLink& link;
+  ProgressLine& progress;
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+
+  // Connects as the options say; on failure says why and returns false.
+  bool Connect() const;
+  // One plain error line on standard error: "vexa-cli: <text>".
+  void Error(const std::string& text) const;
+  // The session's error notices, each as an error line; true when there was one.
+  bool ReportNotices() const;
+  // Asks on standard error and reads the answer, unless --yes was given; true for yes.
+  bool Confirm(const std::string& question) const;
+  // A question can be asked (or need not be); otherwise says so and returns false.
+  bool CanConfirm() const;
+  // The device has gone: an error line naming its port.
+  void ReportLoss() const;
+};
+
+// The commands, each returning its exit status. Each checks what it can before it connects.
+int AutoDetect(Tool& tool);
+int ListPictures(Tool& tool);
+int GetPictures(Tool& tool);
+int DeletePictures(Tool& tool);
+int DeleteAllPictures(Tool& tool);
+int CapturePicture(Tool& tool);
+int PressKeys(Tool& tool);
+int UploadPicture(Tool& tool);
+
+} // namespace vexa::cli

@@ -1,0 +1,401 @@
+// vexa-cli as a user runs it: a process against the simulated microscope on a pseudo-terminal,
+// judged by its exit status, its output, the files it writes and the bytes on the wire.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "cli/ProgressLine.h"
+#include "platform/Bitmap.h"
+#include "protocol/Packets.h"
+#include "protocol/PictureTable.h"
+#include "render/UploadPicture.h"
+#include "sim/Microscope.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
+#include "tests/support/WireRecord.h"
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProcessInput;
+using test::ProcessOutcome;
+
+const std::string kNotFound =
+    "vexa-cli: No microscope found. Check the USB cable and that the microscope is switched on.\n";
+const std::string kDetach = "F8 12 00 00";
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (uint8_t byte : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%s%02X", text.empty() ? "" : " ", byte);
+    text += pair;
+  }
+  return text;
+}
+
+std::string Packet(PacketCode code, uint16_t param = 0) {
+  const PacketHeader header = MakeHeader(code, param);
+  return Hex({header.begin(), header.end()});
+}
+
+// A packet with a 32-bit argument is two groups of four bytes on the wire.
+std::vector<std::string> PacketWithArgument(PacketCode code, uint32_t argument) {
+  const auto value = U32Bytes(argument);
+  return {Packet(code, 4), Hex({value.begin(), value.end()})};
+}
+
+struct DevicePicture {
+  uint32_t pictureId;
+  std::string jpeg;
+};
+
+// The PictureData blocks the device sent, in order.
+std::vector<DevicePicture> PicturesSent(const std::vector<uint8_t>& bytes) {
+  std::vector<DevicePicture> pictures;
+  size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != kStartByte) {
+      ++at;
+      continue;
+    }
+    const auto code = static_cast<PacketCode>(bytes[at + 1]);
+    const uint16_t length = ReadU16(&bytes[at + 2]);
+    const bool payload = code == PacketCode::PictureData || code == PacketCode::PictureList;
+    if (payload && at + 4 + length > bytes.size()) break;
+    if (code == PacketCode::PictureData && length >= 8)
+      pictures.push_back({ReadU32(&bytes[at + 4]),
+                          std::string(bytes.begin() + static_cast<long>(at) + 12,
+                                      bytes.begin() + static_cast<long>(at) + 4 + length)});
+    at += 4 + (payload ? length : 0);
+  }
+  return pictures;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class VexaCli : public ::testing::Test {
+protected:
+  VexaCli() : ports_(folder_ / "ports"), wireLog_(folder_ / "wire.log") { fs::create_directory(ports_); }
+
+  void StartMicroscope(sim::SimConfig config = {}) {
+    config.portDir = ports_;
+    config.portNumber = 1;
+    config.wireLog = wireLog_;
+    microscope_ = std::make_unique<sim::Microscope>(config);
+    ASSERT_TRUE(microscope_->Start());
+  }
+
+  // Runs vexa-cli with the simulator's port folder. A loaded machine can let a scan miss the
+  // device's 200 ms probe answer (the answer comes, late): the command is then run again.
+  ProcessOutcome Cli(const std::vector<std::string>& arguments, ProcessInput input = {}) {
+    input.environment.emplace_back("VEXA_PORT_DIR", ports_);
+    hostMark_ = Wire(test::HostBytes).size();
+    deviceMark_ = Wire(test::DeviceBytes).size();
+    for (int attempt = 1;; ++attempt) {
+      ProcessOutcome outcome = RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+      const bool missed = outcome.status == 1 && microscope_ &&
+                          (outcome.err == kNotFound || outcome.err.find("no microscope answers") != std::string::npos);
+      if (!missed || attempt == 5) return outcome;
+    }
+  }
+
+  // The host's packets of the last run after its connect (Probe, Attach).
+  std::vector<std::string> PacketsAfterConnect() const {
+    const std::vector<uint8_t> all = Wire(test::HostBytes);
+    std::vector<std::string> packets;
+    for (size_t at = hostMark_; at + 4 <= all.size(); at += 4)
+      packets.push_back(Hex({all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at) + 4}));
+    const auto attach = std::find(packets.rbegin(), packets.rend(), Packet(PacketCode::Attach));
+    return {attach.base(), packets.end()};
+  }
+
+  std::vector<uint8_t> HostBytesOfLastRun() const {
+    const std::vector<uint8_t> all = Wire(test::HostBytes);
+    return {all.begin() + static_cast<long>(hostMark_), all.end()};
+  }
+
+  std::vector<DevicePicture> PicturesOfLastRun() const {
+    const std::vector<uint8_t> all = Wire(test::DeviceBytes);
+    return PicturesSent({all.begin() + static_cast<long>(deviceMark_), all.end()});
+  }
+
+  std::vector<uint8_t> Wire(std::vector<uint8_t> (*oneWay)(const std::string&)) const {
+    return fs::exists(wireLog_) ? oneWay(wireLog_) : std::vector<uint8_t>{};
+  }
+
+  test::TempFolder folder_;
+  std::string ports_;
+  std::string wireLog_;
+  std::unique_ptr<sim::Microscope> microscope_;
+  size_t hostMark_ = 0;
+  size_t deviceMark_ = 0;
+};
+
+TEST_F(VexaCli, AutoDetectPrintsThePortItFoundOrFailsWithOneLine) {
+  StartMicroscope();
+  const ProcessOutcome found = Cli({"--auto-detect"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "1 " + ports_ + "/ttyUSB1\n");
+  EXPECT_EQ(found.err, "");
+  EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
+
+  const ProcessOutcome wrongPort = Cli({"--port", "2", "--list"});
+  EXPECT_EQ(wrongPort.status, 1);
+  EXPECT_EQ(wrongPort.out, "");
+  EXPECT_EQ(wrongPort.err, "vexa-cli: " + ports_ + "/ttyUSB2: no microscope answers there\n");
+
+  microscope_.reset();
+  const ProcessOutcome missing = Cli({"--auto-detect"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, kNotFound);
+}
+
+TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
+  sim::SimConfig config;
+  config.pictures = 4;
+  config.zoomCodes = {0x00, 0x2F, 0x30, 0x10};  // 7X 3.20mm, 108X 0.22mm, 48X, none
+  StartMicroscope(config);
+  const ProcessOutcome listed = Cli({"--port", "1", "--list"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const ProcessOutcome json = Cli({"--list", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+
+  // The sizes are the device's: those of the pictures it then sends.
+  const ProcessOutcome got = Cli({"--get-all", folder_ / "all"});
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::vector<DevicePicture> sent = PicturesOfLastRun();
+  ASSERT_EQ(sent.size(), 4u);
+  auto size = [&](int i) { return sent[i].jpeg.size(); };
+  char expected[512];
+  std::snprintf(expected, sizeof expected,
+                "00000001.jpg  %8zu    7X  3.20mm\n00000002.jpg  %8zu  108X  0.22mm\n"
+                "00000003.jpg  %8zu   48X\n00000004.jpg  %8zu     -\n",
+                size(0), size(1), size(2), size(3));
+  EXPECT_EQ(listed.out, expected);
+  std::snprintf(expected, sizeof expected,
+                "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20},\n"
+                " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22},\n"
+                " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null},\n"
+                " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null}]\n",
+                size(0), size(1), size(2), size(3));
+  EXPECT_EQ(json.out, expected);
+  EXPECT_EQ(listed.err + json.err, "");
+}
+
+TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
+  StartMicroscope();
+  const std::string into = folder_ / "pictures/today";
+  const ProcessOutcome got = Cli({"--get-all", into});
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::vector<DevicePicture> sent = PicturesOfLastRun();
+  ASSERT_EQ(sent.size(), 3u);
+  std::string printed;
+  for (const DevicePicture& picture : sent) {
+    const std::string path = into + "/" + PictureName(picture.pictureId);
+    EXPECT_EQ(FileText(path), picture.jpeg) << path;
+    printed += path + "\n";
+  }
+  EXPECT_EQ(got.out, printed);
+  EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
+  EXPECT_EQ(PacketsAfterConnect().front(), Packet(PacketCode::ListPictures));
+}
+
+TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
+  StartMicroscope();
+  const std::string into = folder_ / "pictures";
+  ASSERT_EQ(Cli({"--get-all", into}).status, 0);
+  // A new shot (an uploaded picture becomes number 4) and a file that was cut short.
+  test::Quadrants(160, 120).SaveToFile(folder_ / "new.bmp");
+  ASSERT_EQ(Cli({"--upload", folder_ / "new.bmp"}).status, 0);
+  fs::resize_file(into + "/00000002.jpg", 100);
+
+  const ProcessOutcome again = Cli({"--get-all", into, "--new"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::vector<std::string> expected{Packet(PacketCode::ListPictures)};
+  for (uint32_t number : {2u, 4u})
+    for (const std::string& group : PacketWithArgument(PacketCode::GetPicture, number)) expected.push_back(group);
+  expected.push_back(kDetach);
+  EXPECT_EQ(PacketsAfterConnect(), expected);
+  for (const DevicePicture& picture : PicturesOfLastRun())
+    EXPECT_EQ(FileText(into + "/" + PictureName(picture.pictureId)), picture.jpeg);
+  EXPECT_EQ(again.out, into + "/00000002.jpg\n" + into + "/00000004.jpg\n");
+
+  const ProcessOutcome nothingNew = Cli({"--get", "1", "4", into, "--new"});
+  EXPECT_EQ(nothingNew.status, 0) << nothingNew.err;
+  EXPECT_EQ(PacketsAfterConnect(), (std::vector<std::string>{Packet(PacketCode::ListPictures), kDetach}));
+}
+
+TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
+  sim::SimConfig config;
+  config.pictures = 4;
+  StartMicroscope(config);
+  const ProcessOutcome deleted = Cli({"--delete", "2", "4", "--yes"});
+  ASSERT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "00000002.jpg\n00000004.jpg\n");
+  std::vector<std::string> expected{Packet(PacketCode::ListPictures)};
+  for (uint32_t number : {2u, 4u})
+    for (const std::string& group : PacketWithArgument(PacketCode::DeletePicture, MakePictureId(number, config.zoomCodes[number - 1])))
+      expected.push_back(group);
+  expected.push_back(kDetach);
+  EXPECT_EQ(PacketsAfterConnect(), expected);
+  EXPECT_EQ(microscope_->PictureCount(), 2u);
+
+  const ProcessOutcome absent = Cli({"--delete", "2", "--yes"});
+  EXPECT_EQ(absent.status, 3);
+  EXPECT_EQ(absent.err, "vexa-cli: no picture 2 on the microscope\n");
+
+  const ProcessOutcome all = Cli({"--delete-all", "-y"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(PacketsAfterConnect(), (std::vector<std::string>{Packet(PacketCode::DeleteAllPictures), kDetach}));
+  EXPECT_EQ(microscope_->PictureCount(), 0u);
+}
+
+TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
+  StartMicroscope();
+  ProcessInput no{{}, "n\n", true};
+  const ProcessOutcome declined = Cli({"--delete-all"}, no);
+  EXPECT_EQ(declined.status, 0) << declined.err;
+  EXPECT_NE(declined.err.find("Delete every picture on the microscope? This cannot be undone. [y/N] "),
+            std::string::npos) << declined.err;
+  EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
+  EXPECT_EQ(microscope_->PictureCount(), 3u);
+
+  ProcessInput yes{{}, "y\n", true};
+  const ProcessOutcome accepted = Cli({"--delete", "1"}, yes);
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  EXPECT_NE(accepted.err.find("Delete picture 1 from the microscope? [y/N] "), std::string::npos);
+  EXPECT_EQ(microscope_->PictureCount(), 2u);
+
+  const ProcessOutcome piped = Cli({"--delete-all"}, ProcessInput{{}, "y\n", false});
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.err, "vexa-cli: deleting asks first: give --yes when standard input is not a terminal\n");
+  EXPECT_TRUE(HostBytesOfLastRun().empty());
+  EXPECT_EQ(microscope_->PictureCount(), 2u);
+}
+
+TEST_F(VexaCli, UploadSendsTheFittedPictureAsTheWindowDoes) {
+  StartMicroscope();
+  const TBitmap source = test::Quadrants(640, 400);
+  ASSERT_TRUE(source.SaveToFile(folder_ / "slide.bmp"));
+  const std::vector<uint8_t> jpeg = ComposeUploadPicture(source);
+  ASSERT_FALSE(jpeg.empty());
+
+  const ProcessOutcome uploaded = Cli({"--upload", folder_ / "slide.bmp", "--quiet"});
+  ASSERT_EQ(uploaded.status, 0) << uploaded.err;
+  EXPECT_EQ(uploaded.out, folder_ / "slide.bmp" + "\n");
+  const PacketHeader header = MakeHeader(PacketCode::UploadPicture, static_cast<uint16_t>(jpeg.size()));
+  std::vector<uint8_t> expected(header.begin(), header.end());
+  expected.insert(expected.end(), jpeg.begin(), jpeg.end());
+  const std::vector<uint8_t> sent = HostBytesOfLastRun();
+  ASSERT_GE(sent.size(), expected.size() + 4);
+  // After the connect's Probe and Attach, before the Detach.
+  EXPECT_EQ(std::vector<uint8_t>(sent.end() - 4 - static_cast<long>(expected.size()), sent.end() - 4), expected);
+  EXPECT_EQ(microscope_->PictureCount(), 4u);
+
+  folder_.WriteFile("notes.jpg", "not a picture");
+  const ProcessOutcome unreadable = Cli({"--upload", folder_ / "notes.jpg"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.err, "vexa-cli: " + folder_ / "notes.jpg" + ": cannot read the picture (a JPEG or BMP file)\n");
+  EXPECT_TRUE(HostBytesOfLastRun().empty());
+}
+
+TEST_F(VexaCli, CaptureSavesTheSnapshotTheDeviceSent) {
+  StartMicroscope();
+  const std::string file = folder_ / "snap.jpg";
+  const ProcessOutcome captured = Cli({"--capture", file});
+  ASSERT_EQ(captured.status, 0) << captured.err;
+  EXPECT_EQ(captured.out, file + "\n");
+  const std::vector<DevicePicture> sent = PicturesOfLastRun();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(FileText(file), sent.back().jpeg);
+  EXPECT_EQ(PacketsAfterConnect(),
+            (std::vector<std::string>{Packet(PacketCode::LiveStart), Packet(PacketCode::LiveStop),
+                                      Packet(PacketCode::TakeSnapshot, 1), kDetach}));
+  EXPECT_FALSE(microscope_->LiveOn());
+}
+
+TEST_F(VexaCli, KeysArePressedInTheOrderGiven) {
+  StartMicroscope();
+  const uint8_t zoomBefore = microscope_->ZoomCode();
+  const ProcessOutcome pressed = Cli({"--key", "up", "--key=zoom-in", "--key", "lock", "--key", "center"});
+  ASSERT_EQ(pressed.status, 0) << pressed.err;
+  EXPECT_EQ(PacketsAfterConnect(),
+            (std::vector<std::string>{Packet(PacketCode::Key1), Packet(PacketCode::Key8),
+                                      Packet(PacketCode::Key7), Packet(PacketCode::Key3), kDetach}));
+  EXPECT_NE(microscope_->ZoomCode(), zoomBefore);
+}
+
+TEST_F(VexaCli, AVanishDuringGetAllKeepsTheWholePicturesAndNamesTheOthers) {
+  sim::SimConfig config;
+  config.zoomCodes = {0x0F, 0x00, 0x00};  // the first picture is the smallest
+  config.vanishAfter = 6000;               // so the second is cut off mid-block
+  config.returnMs = 60000;
+  StartMicroscope(config);
+  const std::string into = folder_ / "pictures";
+  const ProcessOutcome got = Cli({"--get-all", into});
+  EXPECT_EQ(got.status, 3) << got.err;
+  const std::vector<DevicePicture> whole = PicturesOfLastRun();
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
+  EXPECT_EQ(FileText(into + "/00000001.jpg"), whole[0].jpeg);
+  EXPECT_EQ(got.out, into + "/00000001.jpg\n");
+  EXPECT_EQ(got.err, "vexa-cli: " + ports_ + "/ttyUSB1: the microscope was disconnected\n"
+                     "vexa-cli: 00000002.jpg: not downloaded\nvexa-cli: 00000003.jpg: not downloaded\n");
+}
+
+TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
+  const std::vector<std::vector<std::string>> mistakes{
+      {},
+      {"--frobnicate"},
+      {"--list", "--get-all", "out"},
+      {"--get", "out"},
+      {"--get", "1", "x", "out"},
+      {"--delete"},
+      {"--port", "256", "--list"},
+      {"--key", "sideways"},
+      {"--json", "--get-all", "out"},
+      {"--list", "--new"},
+      {"--list=now"},
+      {"--capture"}};
+  for (const auto& arguments : mistakes) {
+    const ProcessOutcome outcome = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, {});
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + " ";
+    EXPECT_EQ(outcome.status, 2) << line;
+    EXPECT_EQ(outcome.out, "") << line;
+    EXPECT_EQ(outcome.err.rfind("vexa-cli: ", 0), 0u) << line << outcome.err;
+    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N] [--quiet] COMMAND\n"), std::string::npos) << line;
+  }
+  const ProcessOutcome help = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", {"--help"}, {});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: vexa-cli", 0), 0u);
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+}
+
+TEST(VexaCliProgress, FiguresOfATransfer) {
+  EXPECT_EQ(cli::TransferFigures(24600, 166000, 2.0), "24.6 of 166.0 KB  12.3 KB/s  0:11 left");
+  EXPECT_EQ(cli::TransferFigures(166000, 166000, 14.0), "166.0 of 166.0 KB  11.9 KB/s");
+  EXPECT_EQ(cli::TransferFigures(0, 8000, 0.5), "0.0 of 8.0 KB");
+}
+
+} // namespace
+} // namespace vexa

@@ -1,0 +1,26 @@
+#pragma once
+// Runs a program as a user would from a shell: its own environment additions, what it reads on
+// standard input (a pipe, or a terminal), and what it writes and returns.
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexa::test {
+
+struct ProcessInput {
+  std::vector<std::pair<std::string, std::string>> environment;  // added to this process's own
+  std::string text;       // written to its standard input, which is then closed (a pipe)
+  bool terminal = false;  // standard input is a terminal that receives text
+};
+
+struct ProcessOutcome {
+  int status = -1;  // the exit status; -1 when it crashed or was killed after the limit
+  std::string out, err;
+};
+
+ProcessOutcome RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const ProcessInput& input,
+                          std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+} // namespace vexa::test
