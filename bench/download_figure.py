@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Download time against the line-rate floor, from the simulator's wire log.
 
-Usage: download_figure.py WIRE_LOG FROM_LINE PICTURES
+Usage: download_figure.py WIRE_LOG FROM_LINE PICTURES [GOAL [NAME]]
 Starts at the first host-to-device chunk at or after line FROM_LINE (0-based) and ends at the
-last byte of the PICTURES-th picture block the device sent after it."""
+last byte of the PICTURES-th picture block the device sent after it. GOAL is the largest ratio
+that passes (default 1.10), NAME the figure's name (default download)."""
 import sys
 
 PICTURE_DATA = 0x83
@@ -23,6 +24,8 @@ def chunks(path, from_line):
 
 def main():
     path, from_line, pictures = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    goal = float(sys.argv[4]) if len(sys.argv) > 4 else 1.10
+    name = sys.argv[5] if len(sys.argv) > 5 else "download"
     start = None
     stream, times = bytearray(), []
     for seconds, direction, data in chunks(path, from_line):
@@ -42,14 +45,14 @@ def main():
         else:
             at += 1
     if start is None or blocks < pictures:
-        print(f"download: only {blocks} of {pictures} picture blocks found")
+        print(f"{name}: only {blocks} of {pictures} picture blocks found")
         return 1
     floor = sent * BITS_PER_BYTE / LINE_BITS_PER_SECOND
     took = end - start
     ratio = took / floor
-    verdict = "PASS" if ratio <= 1.10 else "FAIL"
-    print(f"download: {blocks} pictures, {block_bytes} block bytes, {sent} bytes sent, "
-          f"{took:.3f} s against a floor of {floor:.3f} s: {ratio:.3f} x (goal <= 1.10) {verdict}")
+    verdict = "PASS" if ratio <= goal else "FAIL"
+    print(f"{name}: {blocks} pictures, {block_bytes} block bytes, {sent} bytes sent, "
+          f"{took:.3f} s against a floor of {floor:.3f} s: {ratio:.3f} x (goal <= {goal:.2f}) {verdict}")
     return 0
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole-program figures with the real programs under Xvfb, driven by xdotool:
 #   idle CPU while connected (30 s), download of 20 pictures at line rate, resident memory
-#   during 60 s of live view at 25 frames/s.
+#   during 60 s of live view at 25 frames/s; and vexa-cli's download of the same 20 pictures.
 # Usage: bench/whole-program.sh [build folder]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,12 +28,7 @@ trap stop_programs EXIT
 
 # start_programs SESSION SIM-OPTIONS...: the wire log is $work/wire-SESSION.log.
 start_programs() {
-  wire="$work/wire-$1.log"
-  shift
-  "$build/sim/vexa-sim" --port-dir "$work/ports" --port 3 --wire-log "$wire" "$@" \
-    >"$work/sim.out" 2>&1 &
-  sim_pid=$!
-  sleep 0.5
+  start_simulator "$@"
   (cd "$work" && USERPROFILE="$work/profile" VEXA_PORT_DIR="$work/ports" \
     exec "$build/app/vexa" >"$work/vexa.out" 2>&1) &
   vexa_pid=$!
@@ -81,6 +76,24 @@ download() {
   python3 "$root/bench/download_figure.py" "$wire" "$mark" 20 || true
 }
 
+# vexa-cli --get-all, from its ListPictures to the last picture block.
+cli_download() {
+  local mark
+  mark=$(wc -l <"$wire")
+  VEXA_PORT_DIR="$work/ports" "$build/cli/vexa-cli" --get-all "$work/cli-pictures" --quiet >/dev/null
+  mark=$(awk -v from="$mark" 'NR > from && $2 == "H>D" && $3 == "F8" && $4 == "21" { print NR - 1; exit }' "$wire")
+  python3 "$root/bench/download_figure.py" "$wire" "$mark" 20 1.05 "vexa-cli download" || true
+}
+
+start_simulator() {
+  wire="$work/wire-$1.log"
+  shift
+  "$build/sim/vexa-sim" --port-dir "$work/ports" --port 3 --wire-log "$wire" "$@" \
+    >"$work/sim.out" 2>&1 &
+  sim_pid=$!
+  sleep 0.5
+}
+
 live_memory() {
   click 572 36
   local samples=()
@@ -103,5 +116,8 @@ stop_programs
 start_programs live --frame-rate 25
 connect
 live_memory
+stop_programs
+start_simulator cli --line-rate --pictures 20 --picture-quality 94
+cli_download
 stop_programs
 echo "logs in $work"

@@ -6,7 +6,9 @@
 namespace vexa::cli {
 namespace {
 
-constexpr int kPumpMs = 20;
+// Quicker than the window's 20 ms: each picture's answer is taken up sooner, and the tool has
+// nothing else to do meanwhile.
+constexpr int kPumpMs = 5;
 // A scan probes up to 256 ports for 200 ms each.
 constexpr std::chrono::minutes kScanLimit{2};
 

@@ -1,5 +1,5 @@
 #pragma once
-// vexa-cli's one microscope: the session, pumped every 20 ms on the calling thread while a
+// vexa-cli's one microscope: the session, pumped every 5 ms on the calling thread while a
 // command waits for what it asked of the session.
 #include <chrono>
 #include <functional>

@@ -211,6 +211,24 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   EXPECT_TRUE(events.notices.empty());
 }
 
+TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheList) {
+  listReply = {kId5, kId6, kId7};
+  procedures.ListOnly();
+  EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
+  EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
+  EXPECT_FALSE(events.downloadFinished);
+
+  // Rows the list does not have are left out; each picture's end is told, arrived or not.
+  silent = {5};
+  arguments.rowsToDownload = {2, 7, 0, -1};
+  procedures.DownloadRows();
+  EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
+                             WithArgument(PacketCode::GetPicture, 5)})));
+  EXPECT_EQ(events.received, (std::vector<std::pair<int, bool>>{{2, true}, {0, false}}));
+  EXPECT_EQ(Keys(), std::vector<uint32_t>{kId7});
+  EXPECT_TRUE(events.downloadFinished);
+}
+
 TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
   struct Case {
     const char* what;
