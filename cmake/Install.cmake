@@ -21,23 +21,11 @@ option(VEXA_DEBIAN_DOCS "Install the Debian changelog in the documentation folde
 set(VEXA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vexa)
 set(VEXA_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/vexa)
 
-# The versions are those of the delivered texts: vexa's Version_Info, VexaSetup's VersionNumber.
-function(vexa_ini_value file key out)
-  file(STRINGS ${file} lines REGEX "^${key}=")
-  list(GET lines 0 line)
-  string(REGEX REPLACE "^${key}=" "" value "${line}")
-  string(STRIP "${value}" value)
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-vexa_ini_value(${PROJECT_SOURCE_DIR}/assets/text/System.ini.utf8 Version_Info VEXA_VERSION)
-vexa_ini_value(${PROJECT_SOURCE_DIR}/assets/text/CompanyInfo.ini.utf8 VersionNumber VEXA_SETUP_VERSION)
-
 # The programs find the installed data folder relative to their own (bin/), so that an installed
 # tree can be moved or installed with another prefix (cmake --install --prefix) as it is.
 file(RELATIVE_PATH VEXA_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${VEXA_FULL_DATA_DIR})
 target_compile_definitions(vexa PRIVATE VEXA_VERSION="${VEXA_VERSION}"
                                         VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
-target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${VEXA_VERSION}")
 target_compile_definitions(VexaSetup PRIVATE VEXA_SETUP_VERSION="${VEXA_SETUP_VERSION}"
                                              VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
 

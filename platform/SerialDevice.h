@@ -10,6 +10,9 @@ namespace vexa {
 
 class SerialDevice {
 public:
+  // A write gives up when the driver has taken nothing for this long.
+  static constexpr int kWriteStallMs = 5000;
+
   SerialDevice() = default;
   ~SerialDevice() { Close(); }
   SerialDevice(const SerialDevice&) = delete;
@@ -36,11 +39,13 @@ public:
   bool Gone();
   // Reads up to count queued bytes without waiting; returns bytes read (0 when none, -1 on error).
   int Read(uint8_t* bytes, int count);
-  // Writes all count bytes; returns bytes written, or -1 on error.
+  // Writes all count bytes, waiting while the driver's queue is full; returns count, or -1 on
+  // an error or when the driver took nothing for kWriteStallMs.
   int Write(const uint8_t* bytes, int count);
 
 private:
   bool openDenied_ = false;
+  std::string heldDevice_;  // its identity in the OpenDeviceRegistry
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(-1);
 #else

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
-#include <mutex>
-#include <utility>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,51 +13,22 @@
 #include <unistd.h>
 
 #include "platform/DescriptorWrite.h"
+#include "platform/OpenDeviceRegistry.h"
 
 namespace vexa {
 
 namespace {
-
-constexpr int kWriteStallMs = 5000;
-
-// A device as the file system knows it, whatever path led to it.
-using DeviceIdentity = std::pair<dev_t, ino_t>;
-
-// The devices this process has open, by descriptor. The driver's exclusive mode does not stop
-// a privileged process from opening a device twice, so the second open is refused here.
-class OpenDeviceRegistry {
-public:
-  bool Claim(int fd, DeviceIdentity device) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    for (const auto& entry : held_)
-      if (entry.second == device) return false;
-    held_[fd] = device;
-    return true;
-  }
-  void Release(int fd) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    held_.erase(fd);
-  }
-
-private:
-  std::mutex mutex_;
-  std::map<int, DeviceIdentity> held_;
-};
-
-OpenDeviceRegistry& Registry() {
-  static OpenDeviceRegistry registry;
-  return registry;
-}
 
 std::string PortFolder() {
   const char* folder = std::getenv("VEXA_PORT_DIR");
   return folder && *folder ? folder : "/dev";
 }
 
-bool IdentityOf(int fd, DeviceIdentity& identity) {
+// A device as the file system knows it, whatever path led to it.
+bool IdentityOf(int fd, std::string& identity) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return false;
-  identity = {status.st_dev, status.st_ino};
+  identity = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
   return true;
 }
 
@@ -100,17 +69,18 @@ bool SerialDevice::Open(int portNumber) {
     openDenied_ = errno == EACCES || errno == EPERM;
     return false;
   }
-  DeviceIdentity device;
-  if (!IdentityOf(fd, device) || !Registry().Claim(fd, device)) {
+  std::string device;
+  if (!IdentityOf(fd, device) || !OpenDeviceRegistry::Instance().Claim(device)) {
     close(fd);
     return false;
   }
   if (ioctl(fd, TIOCEXCL) != 0) {
-    Registry().Release(fd);
+    OpenDeviceRegistry::Instance().Release(device);
     close(fd);
     return false;
   }
   fd_ = fd;
+  heldDevice_ = device;
   return true;
 }
 
@@ -138,7 +108,7 @@ bool SerialDevice::SetNonBlockingReads() {
 void SerialDevice::Close() {
   if (fd_ < 0) return;
   ioctl(fd_, TIOCNXCL);
-  Registry().Release(fd_);
+  OpenDeviceRegistry::Instance().Release(heldDevice_);
   close(fd_);
   fd_ = -1;
 }

@@ -5,13 +5,38 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/OpenDeviceRegistry.h"
+
 namespace vexa {
 
 namespace {
 
-constexpr DWORD kReadTotalTimeoutMs = 100;
-
 HANDLE Native(void* handle) { return static_cast<HANDLE>(handle); }
+
+// Binary, no flow control of either kind, no character replaced or dropped, and errors that do
+// not stop the driver until they are cleared: every byte passes as it is.
+void MakeTransparent(DCB& settings) {
+  settings.fBinary = TRUE;
+  settings.fParity = FALSE;
+  settings.fOutxCtsFlow = FALSE;
+  settings.fOutxDsrFlow = FALSE;
+  settings.fDtrControl = DTR_CONTROL_ENABLE;
+  settings.fDsrSensitivity = FALSE;
+  settings.fTXContinueOnXoff = TRUE;
+  settings.fOutX = FALSE;
+  settings.fInX = FALSE;
+  settings.fErrorChar = FALSE;
+  settings.fNull = FALSE;
+  settings.fRtsControl = RTS_CONTROL_ENABLE;
+  settings.fAbortOnError = FALSE;
+}
+
+bool Holds8N1At(HANDLE port, uint32_t bitsPerSecond) {
+  DCB now{};
+  now.DCBlength = sizeof now;
+  return GetCommState(port, &now) && now.BaudRate == bitsPerSecond && now.ByteSize == 8 &&
+         now.Parity == NOPARITY && now.StopBits == ONESTOPBIT;
+}
 
 } // namespace
 
@@ -19,16 +44,23 @@ std::string SerialDevice::PortName(int portNumber) {
   return "\\\\.\\COM" + std::to_string(portNumber);
 }
 
-// Share mode 0: nobody else, in this process or another, opens the port while we hold it.
+// Share mode 0: no other program opens the port while we hold it. Wine does not enforce that
+// for the device files it maps onto COM ports, so within this process the registry does.
 bool SerialDevice::Open(int portNumber) {
   openDenied_ = false;
   if (IsOpen()) return false;
-  HANDLE port = CreateFileA(PortName(portNumber).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  const std::string name = PortName(portNumber);
+  if (!OpenDeviceRegistry::Instance().Claim(name)) return false;
+  HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            0, nullptr);
   // Windows refuses a port held by another program with the same error as a missing right, so
   // a refusal is never taken as denied access here.
-  if (port == INVALID_HANDLE_VALUE) return false;
+  if (port == INVALID_HANDLE_VALUE) {
+    OpenDeviceRegistry::Instance().Release(name);
+    return false;
+  }
   handle_ = port;
+  heldDevice_ = name;
   return true;
 }
 
@@ -41,19 +73,21 @@ bool SerialDevice::Configure(uint32_t bitsPerSecond) {
   settings.ByteSize = 8;
   settings.Parity = NOPARITY;
   settings.StopBits = ONESTOPBIT;
-  return SetCommState(Native(handle_), &settings) != FALSE;
+  MakeTransparent(settings);
+  return SetCommState(Native(handle_), &settings) && Holds8N1At(Native(handle_), bitsPerSecond);
 }
 
-// Interval MAXDWORD: a read returns with what is queued. Only queued bytes are ever asked for,
-// so the total constant never makes a read wait. No write time-outs: writes complete.
+// Reads: interval MAXDWORD with both totals 0 returns at once with what is queued, also when
+// more is asked for. Writes: each call waits at most kWriteStallMs; Write goes on while the
+// driver takes bytes.
 bool SerialDevice::SetNonBlockingReads() {
   if (!IsOpen()) return false;
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;
   timeouts.ReadTotalTimeoutMultiplier = 0;
-  timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutMs;
+  timeouts.ReadTotalTimeoutConstant = 0;
   timeouts.WriteTotalTimeoutMultiplier = 0;
-  timeouts.WriteTotalTimeoutConstant = 0;
+  timeouts.WriteTotalTimeoutConstant = kWriteStallMs;
   return SetCommTimeouts(Native(handle_), &timeouts) != FALSE;
 }
 
@@ -61,11 +95,13 @@ void SerialDevice::Close() {
   if (!IsOpen()) return;
   CloseHandle(Native(handle_));
   handle_ = INVALID_HANDLE_VALUE;
+  OpenDeviceRegistry::Instance().Release(heldDevice_);
+  heldDevice_.clear();
 }
 
 bool SerialDevice::IsOpen() const { return Native(handle_) != INVALID_HANDLE_VALUE; }
 
-// The driver's error bits are cleared and ignored.
+// The driver's error bits (overrun, framing) are cleared and ignored.
 int SerialDevice::QueueLength() {
   if (!IsOpen()) return 0;
   DWORD errors = 0;
@@ -74,7 +110,8 @@ int SerialDevice::QueueLength() {
   return static_cast<int>(std::min<DWORD>(status.cbInQue, INT_MAX));
 }
 
-// A device that was unplugged makes the driver refuse every call on the handle.
+// A device that was unplugged, or a terminal whose other end closed (Wine), makes the driver
+// refuse every call on the handle.
 bool SerialDevice::Gone() {
   if (!IsOpen()) return false;
   DWORD errors = 0;
@@ -84,20 +121,23 @@ bool SerialDevice::Gone() {
 
 int SerialDevice::Read(uint8_t* bytes, int count) {
   if (!IsOpen() || count < 0) return -1;
+  if (count == 0) return 0;
   DWORD got = 0;
   if (!ReadFile(Native(handle_), bytes, static_cast<DWORD>(count), &got, nullptr)) return -1;
   return static_cast<int>(got);
 }
 
+// A synchronous write returns when all was written or its time-out ran out with part or none of
+// it taken (TRUE either way); the count it reports is what the driver took.
 int SerialDevice::Write(const uint8_t* bytes, int count) {
   if (!IsOpen() || count < 0) return -1;
   int done = 0;
   while (done < count) {
     DWORD written = 0;
     if (!WriteFile(Native(handle_), bytes + done, static_cast<DWORD>(count - done), &written,
-                   nullptr) ||
-        written == 0)
+                   nullptr))
       return -1;
+    if (written == 0) return -1;  // a whole time-out without progress
     done += static_cast<int>(written);
   }
   return done;

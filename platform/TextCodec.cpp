@@ -1,51 +1,16 @@
 #include "platform/TextCodec.h"
 
-#include <array>
-
 namespace vexa {
 
-int CodePageOfLanguage(int languageMode) {
-  constexpr std::array kCodePages = {1252, 950, 932, 936, 1254, 1251};
-  if (languageMode < 0 || languageMode >= static_cast<int>(kCodePages.size())) return kCodePages[0];
-  return kCodePages[static_cast<size_t>(languageMode)];
+QString DecodeText(const std::string& bytes, int codePage) {
+  if (codePage == kUtf8CodePage || IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+  return QString::fromStdString(CodePageToUtf8(bytes, codePage));
 }
 
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the sequence a lead byte opens, 0 when it cannot open one.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte's range excludes over-long forms, surrogates and code points past U+10FFFF.
-bool SecondByteFits(unsigned char lead, unsigned char second) {
-  if (lead == 0xE0) return second >= 0xA0;
-  if (lead == 0xED) return second <= 0x9F;
-  if (lead == 0xF0) return second >= 0x90;
-  if (lead == 0xF4) return second <= 0x8F;
-  return true;
-}
-
-} // namespace
-
-bool IsValidUtf8(const std::string& bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = SequenceLength(lead);
-    if (length == 0 || i + length > bytes.size()) return false;
-    for (size_t k = 1; k < length; ++k)
-      if (!IsContinuation(static_cast<unsigned char>(bytes[i + k]))) return false;
-    if (length > 1 && !SecondByteFits(lead, static_cast<unsigned char>(bytes[i + 1]))) return false;
-    i += length;
-  }
-  return true;
+std::string EncodeText(const QString& text, int codePage) {
+  const std::string utf8 = text.toStdString();
+  if (codePage == kUtf8CodePage) return utf8;
+  return Utf8ToCodePage(utf8, codePage);
 }
 
 } // namespace vexa

@@ -28,6 +28,7 @@ bool HoldsFile(const std::string& folder, const std::string& name) {
   return !folder.empty() && FileExists((fs::path(folder) / name).string());
 }
 
+#ifndef _WIN32
 // The value of key in a user-dirs.dirs file: KEY="$HOME/Pictures" or KEY="/absolute".
 std::string UserDirsEntry(const std::string& file, const std::string& key) {
   std::ifstream in(file);
@@ -42,6 +43,7 @@ std::string UserDirsEntry(const std::string& file, const std::string& key) {
   }
   return {};
 }
+#endif
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "tests/support/PlatformRules.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a", "k", "v",
                     "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\ny=2\r\n"},
         ReplaceCase{"key added to an empty last section without line ending", "[a]", "a", "k", "v",
-                    "[a]\nk=v"},
+                    std::string("[a]") + test::kNewFileLineEnding + "k=v"},
         ReplaceCase{"section added at the end, LF", "[a]\nx=1\n", "b", "k", "v",
                     "[a]\nx=1\n[b]\nk=v\n"},
         ReplaceCase{"section added after a last line without ending", "[a]\r\nx=1", "b", "k", "v",
@@ -177,8 +178,8 @@ TEST_F(IniFileOnDisk, FolderThatCannotTakeTheTemporaryFileFails) {
 
 TEST_F(IniFileOnDisk, WriteKeepsThePermissionsOfTheFile) {
   folder.WriteFile("System.ini", original);
-  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-  fs::permissions(path, mode);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto mode = fs::status(path).permissions();  // Windows keeps only read-only or not
   ASSERT_TRUE(TIniFile(path).WriteString("English", "Eng_Message1", "x"));
   EXPECT_EQ(fs::status(path).permissions(), mode);
 }

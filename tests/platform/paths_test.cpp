@@ -1,6 +1,7 @@
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 
+#include "tests/support/PlatformRules.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path written with '/' in the platform's separator.
+std::string Native(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = kNativeSeparator;
+  return path;
+}
+
 struct PathCase {
   const char* input;
-  const char* native;
+  const char* native;  // with '/' for the platform's separator
   const char* folder;
 };
 
 class PathNames : public testing::TestWithParam<PathCase> {};
 
 TEST_P(PathNames, UseTheNativeSeparatorAndSplitOffTheFolder) {
-  EXPECT_EQ(NativePath(GetParam().input), GetParam().native);
+  EXPECT_EQ(NativePath(GetParam().input), Native(GetParam().native));
   EXPECT_EQ(FolderOf(GetParam().input), GetParam().folder);
 }
 
@@ -35,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"", "", ""}));
 
 TEST(Paths, AppendNameAddsTheNameAsItStands) {
-  EXPECT_EQ(AppendName("/work/app", "\\System.ini"), "/work/app/System.ini");
-  EXPECT_EQ(AppendName("/home/u", "\\temp_pic\\"), "/home/u/temp_pic/");
-  EXPECT_EQ(AppendName("/work/app", "\\Windows_2K\\Setup.exe "), "/work/app/Windows_2K/Setup.exe ");
-  EXPECT_EQ(AppendName("", "\\System.ini"), "/System.ini");
+  EXPECT_EQ(AppendName("/work/app", "\\System.ini"), Native("/work/app/System.ini"));
+  EXPECT_EQ(AppendName("/home/u", "\\temp_pic\\"), Native("/home/u/temp_pic/"));
+  EXPECT_EQ(AppendName("/work/app", "\\Windows_2K\\Setup.exe "), Native("/work/app/Windows_2K/Setup.exe "));
+  EXPECT_EQ(AppendName("", "\\System.ini"), Native("/System.ini"));
 }
 
 struct ProfileCase {
@@ -56,10 +64,12 @@ TEST_P(ProfileFolder, IsUserProfileElseHome) {
 
 INSTANTIATE_TEST_SUITE_P(Variables, ProfileFolder,
                          testing::Values(ProfileCase{"/p/profile", "/p/home", "/p/profile"},
-                                         ProfileCase{nullptr, "/p/home", "/p/home"},
+                                         // Windows has no home folder besides the profile
+                                         ProfileCase{nullptr, "/p/home", test::kWindows ? "" : "/p/home"},
                                          ProfileCase{nullptr, nullptr, ""}));
 
 TEST(Environment, GetEnvTellsUnsetFromEmpty) {
+  if (test::kWindows) GTEST_SKIP() << "Windows removes a variable set empty";
   test::ScopedEnv set("VEXA_TEST_VALUE", ""), unset("VEXA_TEST_UNSET", nullptr);
   EXPECT_EQ(GetEnv("VEXA_TEST_VALUE"), std::optional<std::string>(""));
   EXPECT_EQ(GetEnv("VEXA_TEST_UNSET"), std::nullopt);
@@ -77,10 +87,12 @@ TEST_F(CurrentDirectoryIn, AFolderHasNoTrailingSeparator) {
   EXPECT_EQ(CurrentDirectory(), fs::canonical(folder.Path()).string());
 }
 
+// On Windows the root is the drive's: "C:".
 TEST_F(CurrentDirectoryIn, TheRootGivesAnEmptyTextThatNamesAppendTo) {
   fs::current_path("/");
-  EXPECT_EQ(CurrentDirectory(), "");
-  EXPECT_EQ(AppendName(CurrentDirectory(), "\\tmp"), "/tmp");
+  const std::string drive = fs::current_path().root_name().string();
+  EXPECT_EQ(CurrentDirectory(), drive);
+  EXPECT_EQ(AppendName(CurrentDirectory(), "\\tmp"), drive + Native("/tmp"));
 }
 
 TEST(Environment, FileAndFolderTests) {

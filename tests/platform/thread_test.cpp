@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +18,26 @@
 
 namespace vexa {
 namespace {
+
+// The calling thread's name as debuggers and system tools see it.
+std::string CurrentThreadName() {
+#ifdef _WIN32
+  using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto found = reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription"));
+  const auto getDescription = reinterpret_cast<GetThreadDescriptionFunction>(found);
+  PWSTR wide = nullptr;
+  if (!getDescription || FAILED(getDescription(GetCurrentThread(), &wide))) return {};
+  std::string name;
+  for (PWSTR c = wide; *c; ++c) name += static_cast<char>(*c);  // our names are ASCII
+  LocalFree(wide);
+  return name;
+#else
+  char name[32] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  return name;
+#endif
+}
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -199,9 +223,7 @@ TEST(Thread, CarriesItsNameForDebuggers) {
   ScriptedThread thread(
       false,
       [&](ScriptedThread&) {
-        char name[32] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        seen = name;
+        seen = CurrentThreadName();
         done = true;
       },
       "DataProcThread");

@@ -1,6 +1,9 @@
 // The per-user folders of an installed program and the choice of the folder a program runs in.
 #include "platform/UserFolders.h"
 
+#include "platform/Paths.h"
+
+#include "tests/support/PlatformRules.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@ struct CacheCase {
 class CacheBase : public testing::TestWithParam<CacheCase> {};
 
 TEST_P(CacheBase, IsUserProfileElseTheXdgCacheFolderOfVexa) {
+  if (test::kWindows && !GetParam().userProfile) GTEST_SKIP() << "the XDG folders are POSIX's";
   test::ScopedEnv profile("USERPROFILE", GetParam().userProfile),
       cache("XDG_CACHE_HOME", GetParam().xdgCache), home("HOME", GetParam().home);
   EXPECT_EQ(CacheBaseFolder(), GetParam().expected);
@@ -60,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CacheCase{nullptr, nullptr, nullptr, ""}));
 
 TEST(CacheBaseFolder, TheXdgFolderIsMadeWithItsParents) {
+  if (test::kWindows) GTEST_SKIP() << "the XDG folders are POSIX's";
   test::TempFolder home;
   test::ScopedEnv profile("USERPROFILE", nullptr), cache("XDG_CACHE_HOME", nullptr),
       homeVariable("HOME", home.Path().c_str());
@@ -79,6 +84,9 @@ TEST(CacheBaseFolder, AUserProfileFolderIsNeverMade) {
 
 class Pictures : public testing::Test {
 protected:
+  void SetUp() override {
+    if (test::kWindows) GTEST_SKIP() << "Windows leaves the folder to the dialog";
+  }
   test::TempFolder home_;
   test::ScopedEnv homeVariable_{"HOME", home_.Path().c_str()};
   test::ScopedEnv config_{"XDG_CONFIG_HOME", nullptr};
@@ -124,7 +132,7 @@ TEST(InstalledDataFolder, IsTheRelativeFolderHoldingTheMarker) {
   Fill(prefix / "share/vexa", {"Logo.bmp"});
   EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"), "");
   Fill(prefix / "share/vexa", {"System.ini"});
-  EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"), prefix / "share/vexa");
+  EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"), NativePath(prefix / "share/vexa"));
   EXPECT_EQ(InstalledDataFolder("", "../share/vexa", "System.ini"), "");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,11 +11,39 @@ namespace fs = std::filesystem;
 
 namespace vexa::test {
 
-TempFolder::TempFolder() {
+namespace {
+
+#ifdef _WIN32
+// A folder of a fresh random name: creating it fails when the name is taken.
+std::string MakeFolder() {
+  std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream name;
+    name << "vexa-test-" << std::hex << random();
+    const fs::path folder = fs::temp_directory_path() / name.str();
+    if (fs::create_directory(folder)) return folder.string();
+  }
+  throw std::runtime_error("no temporary folder");
+}
+
+// An empty value removes the variable.
+void SetEnv(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+#else
+std::string MakeFolder() {
   std::string pattern = (fs::temp_directory_path() / "vexa-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  return pattern;
 }
+
+void SetEnv(const char* name, const char* value) {
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+#endif
+
+} // namespace
+
+TempFolder::TempFolder() : path_(MakeFolder()) {}
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
@@ -38,14 +67,10 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
   const char* old = std::getenv(name);
   had_ = old != nullptr;
   if (had_) old_ = old;
-  if (value) setenv(name, value, 1);
-  else unsetenv(name);
+  SetEnv(name, value);
 }
 
-ScopedEnv::~ScopedEnv() {
-  if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-  else unsetenv(name_.c_str());
-}
+ScopedEnv::~ScopedEnv() { SetEnv(name_.c_str(), had_ ? old_.c_str() : nullptr); }
 
 std::string AssetsFolder() { return std::string(VEXA_SOURCE_DIR) + "/assets"; }
 

@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "platform/CodePage.h"
 
 #include <iconv.h>
 
@@ -9,8 +9,6 @@
 namespace vexa {
 
 namespace {
-
-constexpr int kUtf8CodePage = 65001;
 
 // One conversion with iconv; undecodable input is replaced and skipped.
 class Converter {
@@ -68,16 +66,13 @@ size_t OneUtf8Character(const char* in, size_t left) {
 
 } // namespace
 
-QString DecodeText(const std::string& bytes, int codePage) {
-  if (codePage == kUtf8CodePage || IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+std::string CodePageToUtf8(const std::string& bytes, int codePage) {
   Converter converter("UTF-8", CodePageName(codePage));
-  if (!converter.Usable()) return QString::fromLatin1(bytes);
-  return QString::fromUtf8(converter.Convert(bytes, "\xEF\xBF\xBD", OneByte));
+  if (!converter.Usable()) return Latin1ToUtf8(bytes);
+  return converter.Convert(bytes, "\xEF\xBF\xBD", OneByte);
 }
 
-std::string EncodeText(const QString& text, int codePage) {
-  const std::string utf8 = text.toStdString();
-  if (codePage == kUtf8CodePage) return utf8;
+std::string Utf8ToCodePage(const std::string& utf8, int codePage) {
   Converter converter(CodePageName(codePage), "UTF-8");
   if (!converter.Usable()) return utf8;
   return converter.Convert(utf8, "?", OneUtf8Character);

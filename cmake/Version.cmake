@@ -1,0 +1,10 @@
+# The versions are those of the delivered texts: vexa's Version_Info, VexaSetup's VersionNumber.
+function(vexa_ini_value file key out)
+  file(STRINGS ${file} lines REGEX "^${key}=")
+  list(GET lines 0 line)
+  string(REGEX REPLACE "^${key}=" "" value "${line}")
+  string(STRIP "${value}" value)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+vexa_ini_value(${PROJECT_SOURCE_DIR}/assets/text/System.ini.utf8 Version_Info VEXA_VERSION)
+vexa_ini_value(${PROJECT_SOURCE_DIR}/assets/text/CompanyInfo.ini.utf8 VersionNumber VEXA_SETUP_VERSION)

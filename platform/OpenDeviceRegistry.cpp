@@ -1,0 +1,20 @@
+#include "platform/OpenDeviceRegistry.h"
+
+namespace vexa {
+
+OpenDeviceRegistry& OpenDeviceRegistry::Instance() {
+  static OpenDeviceRegistry registry;
+  return registry;
+}
+
+bool OpenDeviceRegistry::Claim(const std::string& device) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return held_.insert(device).second;
+}
+
+void OpenDeviceRegistry::Release(const std::string& device) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  held_.erase(device);
+}
+
+} // namespace vexa
