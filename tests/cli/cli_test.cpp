@@ -1,9 +1,13 @@
 // vexa-cli as a user runs it: a process against the simulated microscope on a pseudo-terminal,
 // judged by its exit status, its output, the files it writes and the bytes on the wire.
+// With VEXA_CLI_EXE naming vexa-cli.exe, the same tests run that Windows build under wine64
+// ($VEXA_WINE, /usr/lib/wine/wine64 by default), the simulator's terminal mapped as its COM port
+// in $WINEPREFIX; what that build leaves out (the upload) or Wine has not (a console) is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +33,43 @@ using test::ProcessOutcome;
 
 const std::string kNotFound =
     "vexa-cli: No microscope found. Check the USB cable and that the microscope is switched on.\n";
+// The simulator's port: ttyUSB5, or COM5 under Wine (above the ports Wine maps by itself).
+constexpr int kPort = 5;
+
+std::string Environment(const char* name, const std::string& otherwise = "") {
+  const char* value = std::getenv(name);
+  return value && *value ? value : otherwise;
+}
+
+// The program under test: the native build, or the Windows build under Wine.
+struct ProgramUnderTest {
+  std::string windowsBuild = Environment("VEXA_CLI_EXE");
+  bool UnderWine() const { return !windowsBuild.empty(); }
+
+  ProcessOutcome Run(const std::vector<std::string>& arguments, const ProcessInput& input) const {
+    if (!UnderWine()) return test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+    std::vector<std::string> withProgram{windowsBuild};
+    withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
+    ProcessOutcome outcome =
+        test::RunProcess(Environment("VEXA_WINE", "/usr/lib/wine/wine64"), withProgram, input);
+    for (std::string* text : {&outcome.out, &outcome.err}) Unix(*text);
+    return outcome;
+  }
+  // Port n's device as the program names it.
+  std::string PortName(const std::string& portFolder, int n) const {
+    return UnderWine() ? "\\\\.\\COM" + std::to_string(n) : portFolder + "/ttyUSB" + std::to_string(n);
+  }
+  // A file of a folder as the program names it.
+  std::string FileIn(const std::string& folder, const std::string& name) const {
+    return folder + (UnderWine() ? "\\" : "/") + name;
+  }
+
+private:
+  // Line ends as on Linux: a Windows program's text output ends its lines with CR LF.
+  static void Unix(std::string& text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  }
+};
 const std::string kDetach = "F8 12 00 00";
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
@@ -97,10 +138,24 @@ protected:
 
   void StartMicroscope(sim::SimConfig config = {}) {
     config.portDir = ports_;
-    config.portNumber = 1;
+    config.portNumber = kPort;
     config.wireLog = wireLog_;
     microscope_ = std::make_unique<sim::Microscope>(config);
     ASSERT_TRUE(microscope_->Start());
+    if (program_.UnderWine()) MapComPort();
+  }
+
+  // $WINEPREFIX/dosdevices/com<kPort> leads to the simulator's terminal.
+  void MapComPort() {
+    const fs::path link = fs::path(Environment("WINEPREFIX")) / "dosdevices" / ("com" + std::to_string(kPort));
+    std::error_code ignored;
+    fs::remove(link, ignored);
+    fs::create_symlink(fs::read_symlink(microscope_->LinkPath()), link);
+  }
+
+  std::string PortName(int n) const { return program_.PortName(ports_, n); }
+  std::string FileIn(const std::string& folder, const std::string& name) const {
+    return program_.FileIn(folder, name);
   }
 
   // Runs vexa-cli with the simulator's port folder. A loaded machine can let a scan miss the
@@ -110,7 +165,7 @@ protected:
     hostMark_ = Wire(test::HostBytes).size();
     deviceMark_ = Wire(test::DeviceBytes).size();
     for (int attempt = 1;; ++attempt) {
-      ProcessOutcome outcome = RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+      ProcessOutcome outcome = program_.Run(arguments, input);
       const bool missed = outcome.status == 1 && microscope_ &&
                           (outcome.err == kNotFound || outcome.err.find("no microscope answers") != std::string::npos);
       if (!missed || attempt == 5) return outcome;
@@ -141,6 +196,7 @@ protected:
     return fs::exists(wireLog_) ? oneWay(wireLog_) : std::vector<uint8_t>{};
   }
 
+  ProgramUnderTest program_;
   test::TempFolder folder_;
   std::string ports_;
   std::string wireLog_;
@@ -153,14 +209,14 @@ TEST_F(VexaCli, AutoDetectPrintsThePortItFoundOrFailsWithOneLine) {
   StartMicroscope();
   const ProcessOutcome found = Cli({"--auto-detect"});
   EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_EQ(found.out, "1 " + ports_ + "/ttyUSB1\n");
+  EXPECT_EQ(found.out, std::to_string(kPort) + " " + PortName(kPort) + "\n");
   EXPECT_EQ(found.err, "");
   EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
 
-  const ProcessOutcome wrongPort = Cli({"--port", "2", "--list"});
+  const ProcessOutcome wrongPort = Cli({"--port", "7", "--list"});
   EXPECT_EQ(wrongPort.status, 1);
   EXPECT_EQ(wrongPort.out, "");
-  EXPECT_EQ(wrongPort.err, "vexa-cli: " + ports_ + "/ttyUSB2: no microscope answers there\n");
+  EXPECT_EQ(wrongPort.err, "vexa-cli: " + PortName(7) + ": no microscope answers there\n");
 
   microscope_.reset();
   const ProcessOutcome missing = Cli({"--auto-detect"});
@@ -174,7 +230,7 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   config.pictures = 4;
   config.zoomCodes = {0x00, 0x2F, 0x30, 0x10};  // 7X 3.20mm, 108X 0.22mm, 48X, none
   StartMicroscope(config);
-  const ProcessOutcome listed = Cli({"--port", "1", "--list"});
+  const ProcessOutcome listed = Cli({"--port", std::to_string(kPort), "--list"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const ProcessOutcome json = Cli({"--list", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
@@ -212,7 +268,7 @@ TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
   for (const DevicePicture& picture : sent) {
     const std::string path = into + "/" + PictureName(picture.pictureId);
     EXPECT_EQ(FileText(path), picture.jpeg) << path;
-    printed += path + "\n";
+    printed += FileIn(into, PictureName(picture.pictureId)) + "\n";
   }
   EXPECT_EQ(got.out, printed);
   EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
@@ -223,9 +279,9 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   StartMicroscope();
   const std::string into = folder_ / "pictures";
   ASSERT_EQ(Cli({"--get-all", into}).status, 0);
-  // A new shot (an uploaded picture becomes number 4) and a file that was cut short.
-  test::Quadrants(160, 120).SaveToFile(folder_ / "new.bmp");
-  ASSERT_EQ(Cli({"--upload", folder_ / "new.bmp"}).status, 0);
+  // A new shot (a snapshot the device stores as number 4) and a file that was cut short.
+  ASSERT_EQ(Cli({"--capture", folder_ / "shot.jpg"}).status, 0);
+  ASSERT_EQ(microscope_->PictureCount(), 4u);
   fs::resize_file(into + "/00000002.jpg", 100);
 
   const ProcessOutcome again = Cli({"--get-all", into, "--new"});
@@ -237,7 +293,7 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   EXPECT_EQ(PacketsAfterConnect(), expected);
   for (const DevicePicture& picture : PicturesOfLastRun())
     EXPECT_EQ(FileText(into + "/" + PictureName(picture.pictureId)), picture.jpeg);
-  EXPECT_EQ(again.out, into + "/00000002.jpg\n" + into + "/00000004.jpg\n");
+  EXPECT_EQ(again.out, FileIn(into, "00000002.jpg") + "\n" + FileIn(into, "00000004.jpg") + "\n");
 
   const ProcessOutcome nothingNew = Cli({"--get", "1", "4", into, "--new"});
   EXPECT_EQ(nothingNew.status, 0) << nothingNew.err;
@@ -270,6 +326,8 @@ TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
 }
 
 TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
+  // Wine makes a console of the terminal, but its line editing does not take the answer typed.
+  if (program_.UnderWine()) GTEST_SKIP() << "no answer at a console under Wine";
   StartMicroscope();
   ProcessInput no{{}, "n\n", true};
   const ProcessOutcome declined = Cli({"--delete-all"}, no);
@@ -293,6 +351,7 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
 }
 
 TEST_F(VexaCli, UploadSendsTheFittedPictureAsTheWindowDoes) {
+  if (program_.UnderWine()) GTEST_SKIP() << "the Windows build has no --upload";
   StartMicroscope();
   const TBitmap source = test::Quadrants(640, 400);
   ASSERT_TRUE(source.SaveToFile(folder_ / "slide.bmp"));
@@ -357,12 +416,13 @@ TEST_F(VexaCli, AVanishDuringGetAllKeepsTheWholePicturesAndNamesTheOthers) {
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
   EXPECT_EQ(FileText(into + "/00000001.jpg"), whole[0].jpeg);
-  EXPECT_EQ(got.out, into + "/00000001.jpg\n");
-  EXPECT_EQ(got.err, "vexa-cli: " + ports_ + "/ttyUSB1: the microscope was disconnected\n"
+  EXPECT_EQ(got.out, FileIn(into, "00000001.jpg") + "\n");
+  EXPECT_EQ(got.err, "vexa-cli: " + PortName(kPort) + ": the microscope was disconnected\n"
                      "vexa-cli: 00000002.jpg: not downloaded\nvexa-cli: 00000003.jpg: not downloaded\n");
 }
 
 TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
+  const ProgramUnderTest program;
   const std::vector<std::vector<std::string>> mistakes{
       {},
       {"--frobnicate"},
@@ -377,7 +437,7 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
       {"--list=now"},
       {"--capture"}};
   for (const auto& arguments : mistakes) {
-    const ProcessOutcome outcome = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, {});
+    const ProcessOutcome outcome = program.Run(arguments, {});
     std::string line;
     for (const std::string& argument : arguments) line += argument + " ";
     EXPECT_EQ(outcome.status, 2) << line;
@@ -385,7 +445,7 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
     EXPECT_EQ(outcome.err.rfind("vexa-cli: ", 0), 0u) << line << outcome.err;
     EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N] [--quiet] COMMAND\n"), std::string::npos) << line;
   }
-  const ProcessOutcome help = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", {"--help"}, {});
+  const ProcessOutcome help = program.Run({"--help"}, {});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: vexa-cli", 0), 0u);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
