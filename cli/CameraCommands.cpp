@@ -1,4 +1,5 @@
 // One snapshot of the live view; the remote keys.
+#include "cli/Interruption.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
 
@@ -40,6 +41,7 @@ int Lost(Tool& tool) {
 int CapturePicture(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   if (!LiveViewRuns(tool)) {
+    if (Interrupted()) return kInterrupted;
     if (tool.events.lost) return Lost(tool);
     tool.Error(tool.link.PortName() + ": no live picture came from the microscope");
     return kNotFound;

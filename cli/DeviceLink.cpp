@@ -1,5 +1,6 @@
 #include "cli/DeviceLink.h"
 
+#include "cli/Interruption.h"
 #include "platform/Environment.h"
 #include "platform/SerialDevice.h"
 
@@ -11,11 +12,20 @@ namespace {
 constexpr int kPumpMs = 5;
 // A scan probes up to 256 ports for 200 ms each.
 constexpr std::chrono::minutes kScanLimit{2};
+// A live view sees its stop within 100 ms.
+constexpr std::chrono::seconds kStopLimit{2};
 
 } // namespace
 
+// A live view still running (an interrupted capture) is stopped first; a command still running
+// (an interrupted download) ends with the session.
 DeviceLink::~DeviceLink() {
   if (!session_.PortOpen()) return;
+  const uint16_t pending = session_.PendingRequest();
+  if (pending == ReqLiveView || pending == ReqLiveViewStop) {
+    session_.StopLiveView();
+    PumpUntil([this] { return session_.Settled(); }, kStopLimit, {}, false);
+  }
   if (!events_.lost && session_.Settled()) session_.Detach();
   session_.Close();
 }
@@ -33,9 +43,10 @@ bool DeviceLink::Connect(std::optional<int> port) {
 }
 
 bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                           const std::function<void()>& tick) {
+                           const std::function<void()>& tick, bool interruptible) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
+    if (interruptible && Interrupted()) return false;
     // A lost device's port is closed, which ends the command's wait at once.
     if (events_.lost && session_.PortOpen()) session_.Close();
     if (events_.lost && session_.Settled()) return false;

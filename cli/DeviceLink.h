@@ -21,10 +21,11 @@ public:
 
   // Scans the ports, or tries only the given one; true once a device answered.
   bool Connect(std::optional<int> port);
-  // Pumps until done() holds, the device is lost with nothing left running, or the limit has
-  // passed; tick() is called after every pump. true when done() held.
+  // Pumps until done() holds, the device is lost with nothing left running, the limit has
+  // passed or (when interruptible) the user interrupted; tick() is called after every pump.
+  // true when done() held.
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                 const std::function<void()>& tick = {});
+                 const std::function<void()>& tick = {}, bool interruptible = true);
   // Gives the session an intent and pumps until it has been carried out.
   bool Carry(const std::function<void(MicroscopeSession&)>& intent,
              std::chrono::milliseconds limit, const std::function<void()>& tick = {});

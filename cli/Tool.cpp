@@ -2,6 +2,7 @@
 
 #include <istream>
 
+#include "cli/Interruption.h"
 #include "platform/SerialDevice.h"
 #include "platform/Terminal.h"
 
@@ -34,7 +35,9 @@ bool Tool::Confirm(const std::string& question) const {
   progress.Clear();
   err << question << " [y/N] " << std::flush;
   std::string answer;
+  LetInterruptionEnd();  // Ctrl-C at the prompt ends the program, with nothing running
   std::getline(in, answer);
+  CatchInterruption();
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
 }
 

@@ -12,7 +12,8 @@
 
 namespace vexa::cli {
 
-enum ExitStatus : int { kDone = 0, kNotFound = 1, kUsageError = 2, kPartlyDone = 3 };
+// kInterrupted is the shell's status of a program ended by Ctrl-C.
+enum ExitStatus : int { kDone = 0, kNotFound = 1, kUsageError = 2, kPartlyDone = 3, kInterrupted = 130 };
 
 struct Tool {
   const Options& options;

@@ -1,5 +1,6 @@
 #include "cli/VexaCli.h"
 
+#include "cli/Interruption.h"
 #include "cli/Tool.h"
 #include "platform/Terminal.h"
 
@@ -44,11 +45,15 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
       return kUsageError;
     case CommandLine::Outcome::Run: break;
   }
+  CatchInterruption();
   ToolEvents events;
   DeviceLink link(events);
   ProgressLine progress(err, !line.options.quiet && IsTerminal(StandardStream::Error));
   Tool tool{line.options, events, link, progress, in, out, err};
-  return RunCommand(tool);
+  const int status = RunCommand(tool);
+  if (!Interrupted()) return status;
+  tool.Error("interrupted");
+  return kInterrupted;
 }
 
 } // namespace vexa::cli

@@ -22,6 +22,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WireRecord.h"
 
 namespace vexa {
@@ -419,6 +420,40 @@ TEST_F(VexaCli, AVanishDuringGetAllKeepsTheWholePicturesAndNamesTheOthers) {
   EXPECT_EQ(got.out, FileIn(into, "00000001.jpg") + "\n");
   EXPECT_EQ(got.err, "vexa-cli: " + PortName(kPort) + ": the microscope was disconnected\n"
                      "vexa-cli: 00000002.jpg: not downloaded\nvexa-cli: 00000003.jpg: not downloaded\n");
+}
+
+TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
+  if (program_.UnderWine()) GTEST_SKIP() << "a signal is no Ctrl-C to a Windows program";
+  sim::SimConfig config;
+  config.pictures = 6;
+  config.lineRate = true;
+  config.frameWidth = 640;  // a first live frame that takes the line about two seconds
+  config.frameHeight = 480;
+  StartMicroscope(config);
+  const std::string into = folder_ / "pictures";
+  ProcessInput input;
+  input.interruptWhen = [&] { return fs::exists(into + "/00000002.jpg"); };
+  const ProcessOutcome got = Cli({"--get-all", into}, input);
+  EXPECT_EQ(got.status, 130) << got.err;
+  EXPECT_EQ(got.err.substr(got.err.size() - std::min<size_t>(got.err.size(), 22)), "vexa-cli: interrupted\n");
+  const std::vector<std::string> files = FilesIn(into);
+  EXPECT_GE(files.size(), 2u);
+  EXPECT_LT(files.size(), 6u);
+  const std::vector<DevicePicture> whole = PicturesOfLastRun();
+  for (const std::string& name : files) {
+    const auto sent = std::find_if(whole.begin(), whole.end(),
+                                   [&](const DevicePicture& picture) { return PictureName(picture.pictureId) == name; });
+    ASSERT_NE(sent, whole.end()) << name;
+    EXPECT_EQ(FileText(into + "/" + name), sent->jpeg) << name;
+  }
+
+  input.interruptWhen = [&] { return microscope_->LiveOn(); };
+  const ProcessOutcome captured = Cli({"--capture", folder_ / "snap.jpg"}, input);
+  EXPECT_EQ(captured.status, 130) << captured.err;
+  EXPECT_FALSE(fs::exists(folder_ / "snap.jpg"));
+  const std::vector<std::string> stopped{Packet(PacketCode::LiveStart), Packet(PacketCode::LiveStop), kDetach};
+  EXPECT_TRUE(test::WaitUntil([&] { return PacketsAfterConnect() == stopped; }));
+  EXPECT_TRUE(test::WaitUntil([&] { return !microscope_->LiveOn(); }));
 }
 
 TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {

@@ -69,15 +69,22 @@ bool MakeInput(Pipes& pipes, bool terminal) {
 }
 
 // Collects standard output and error until both end or the deadline passes; false then.
-bool Collect(const Pipes& pipes, bool terminal, ProcessOutcome& outcome, Clock::time_point deadline) {
-  bool outOpen = true, errOpen = true;
+bool Collect(const Pipes& pipes, const ProcessInput& input, pid_t child, ProcessOutcome& outcome,
+             Clock::time_point deadline) {
+  const bool terminal = input.terminal;
+  bool outOpen = true, errOpen = true, interrupted = false;
   while (outOpen || errOpen) {
+    if (!interrupted && input.interruptWhen && input.interruptWhen()) {
+      interrupted = true;
+      kill(child, SIGINT);
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd fds[3] = {{pipes.out[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
                      {pipes.err[0], static_cast<short>(errOpen ? POLLIN : 0), 0},
                      {terminal ? pipes.input[1] : -1, POLLIN, 0}};
-    if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
+    const long long wait = input.interruptWhen && !interrupted ? 10 : 1000;
+    if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), wait))) < 0) continue;
     if (fds[0].revents) outOpen = Drain(pipes.out[0], &outcome.out);
     if (fds[1].revents) errOpen = Drain(pipes.err[0], &outcome.err);
     if (fds[2].revents & POLLIN) Drain(pipes.input[1], nullptr);  // the terminal's echo
@@ -104,7 +111,7 @@ ProcessOutcome RunProcess(const std::string& program, const std::vector<std::str
   const ssize_t written = write(pipes.input[1], input.text.data(), input.text.size());
   (void)written;
   if (!input.terminal) close(pipes.input[1]);
-  const bool ended = child > 0 && Collect(pipes, input.terminal, outcome, Clock::now() + limit);
+  const bool ended = child > 0 && Collect(pipes, input, child, outcome, Clock::now() + limit);
   if (child > 0 && !ended) kill(child, SIGKILL);
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && ended && WIFEXITED(status))

@@ -2,6 +2,7 @@
 // Runs a program as a user would from a shell: its own environment additions, what it reads on
 // standard input (a pipe, or a terminal), and what it writes and returns.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@ struct ProcessInput {
   std::vector<std::pair<std::string, std::string>> environment;  // added to this process's own
   std::string text;       // written to its standard input, which is then closed (a pipe)
   bool terminal = false;  // standard input is a terminal that receives text
+  // Looked at while the program runs: once it holds, the program gets SIGINT (as from Ctrl-C).
+  std::function<bool()> interruptWhen{};
 };
 
 struct ProcessOutcome {
