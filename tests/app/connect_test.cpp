@@ -63,8 +63,12 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   EXPECT_FALSE(form.Connected());
   EXPECT_FALSE(form.Session().Port().PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
-  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{kProbe});
   EXPECT_FALSE(form.DownloadBtn->isEnabled());
+  // The device logs the probe when it reads it, which a loaded machine can delay.
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe}; }));
+  ProcessEventsFor(std::chrono::milliseconds(300));  // and nothing after it
+  EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{kProbe});
 }
 
 TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {

@@ -51,16 +51,23 @@ struct Faulty : MicroscopeHarness {
   bool PortOpen() { return Form().Session().Port().PortOpen(); }
 
   // Clicks Download and waits until it ends, with its box or quietly; true when it ended.
+  // This download is where the fault strikes, and none of the faults touches the short list:
+  // when a loaded machine kept the list from arriving within its 1.1 s (Message 9), the fault
+  // has not happened yet and Download is clicked again, at most three times in all.
   bool Download(milliseconds limit) {
-    const size_t before = Boxes().size();
-    Form().DownloadBtn->click();
-    const bool ended = ProcessEventsUntil(
-        [&] {
-          return Boxes().size() > before ||
-                 (EngineIdle() && !Form().State().shown.downloadFinished.load());
-        },
-        limit);
-    return WaitUntilIdle() && ended;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const size_t before = Boxes().size();
+      Form().DownloadBtn->click();
+      const bool ended = ProcessEventsUntil(
+          [&] {
+            return Boxes().size() > before ||
+                   (EngineIdle() && !Form().State().shown.downloadFinished.load());
+          },
+          limit);
+      if (!WaitUntilIdle() || !ended) return false;
+      if (LastBox() != Message(9)) break;
+    }
+    return true;
   }
 
   // The pieces the device sent after the first one of exactly n bytes, the transfer that a

@@ -36,8 +36,10 @@ bool MicroscopeHarness::Scan() {
 }
 
 bool MicroscopeHarness::Connect() {
-  for (int scan = 0; scan < 5; ++scan)
+  for (int scan = 0; scan < 5; ++scan) {
+    if (scan > 0) ProcessEventsFor(std::chrono::seconds(3));
     if (Scan() && vexa.Form().Connected()) return true;
+  }
   return false;
 }
 

@@ -18,7 +18,9 @@ struct MicroscopeHarness {
   bool Scan();
   // Connects for a test about something else: the scan gives the device 200 ms to answer its
   // probe, which a loaded machine can miss, so it scans again (at most five times) until the
-  // device is found. true once connected.
+  // device is found. Before scanning again it leaves the device 3 s: after a fault the
+  // simulator can be busy for up to 2 s (a write the host does not take, an upload whose bytes
+  // stopped) and takes no probe meanwhile. true once connected.
   bool Connect();
   // The simulator is killed: its end of the port closes and the port's name goes.
   void KillMicroscope();
