@@ -261,7 +261,16 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
 TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
   StartMicroscope();
   const std::string into = folder_ / "pictures/today";
-  const ProcessOutcome got = Cli({"--get-all", into});
+  // No cache folder, no file beside it: home and the folder it runs in stay empty (Wine keeps
+  // files of its own in the home folder, so there only the working folder is looked at).
+  const std::string home = folder_ / "home", here = folder_ / "here";
+  fs::create_directories(home);
+  fs::create_directories(here);
+  ProcessInput input;
+  input.workingFolder = here;
+  if (!program_.UnderWine())
+    input.environment = {{"HOME", home}, {"XDG_CACHE_HOME", ""}, {"XDG_DATA_HOME", ""}, {"USERPROFILE", ""}};
+  const ProcessOutcome got = Cli({"--get-all", into}, input);
   ASSERT_EQ(got.status, 0) << got.err;
   const std::vector<DevicePicture> sent = PicturesOfLastRun();
   ASSERT_EQ(sent.size(), 3u);
@@ -274,6 +283,8 @@ TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
   EXPECT_EQ(got.out, printed);
   EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
   EXPECT_EQ(PacketsAfterConnect().front(), Packet(PacketCode::ListPictures));
+  EXPECT_TRUE(fs::is_empty(home));
+  EXPECT_TRUE(fs::is_empty(here));
 }
 
 TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
@@ -330,7 +341,7 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
   // Wine makes a console of the terminal, but its line editing does not take the answer typed.
   if (program_.UnderWine()) GTEST_SKIP() << "no answer at a console under Wine";
   StartMicroscope();
-  ProcessInput no{{}, "n\n", true};
+  ProcessInput no{.text = "n\n", .terminal = true};
   const ProcessOutcome declined = Cli({"--delete-all"}, no);
   EXPECT_EQ(declined.status, 0) << declined.err;
   EXPECT_NE(declined.err.find("Delete every picture on the microscope? This cannot be undone. [y/N] "),
@@ -338,13 +349,13 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
   EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
   EXPECT_EQ(microscope_->PictureCount(), 3u);
 
-  ProcessInput yes{{}, "y\n", true};
+  ProcessInput yes{.text = "y\n", .terminal = true};
   const ProcessOutcome accepted = Cli({"--delete", "1"}, yes);
   EXPECT_EQ(accepted.status, 0) << accepted.err;
   EXPECT_NE(accepted.err.find("Delete picture 1 from the microscope? [y/N] "), std::string::npos);
   EXPECT_EQ(microscope_->PictureCount(), 2u);
 
-  const ProcessOutcome piped = Cli({"--delete-all"}, ProcessInput{{}, "y\n", false});
+  const ProcessOutcome piped = Cli({"--delete-all"}, ProcessInput{.text = "y\n"});
   EXPECT_EQ(piped.status, 2);
   EXPECT_EQ(piped.err, "vexa-cli: deleting asks first: give --yes when standard input is not a terminal\n");
   EXPECT_TRUE(HostBytesOfLastRun().empty());

@@ -57,7 +57,9 @@ bool MakeInput(Pipes& pipes, bool terminal) {
   return openpty(&pipes.input[1], &pipes.input[0], nullptr, nullptr, nullptr) == 0;
 }
 
-[[noreturn]] void BecomeChild(const Pipes& pipes, const std::string& program, char** argv, char** envp) {
+[[noreturn]] void BecomeChild(const Pipes& pipes, const std::string& program, const std::string& folder,
+                              char** argv, char** envp) {
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   dup2(pipes.input[0], STDIN_FILENO);
   dup2(pipes.out[1], STDOUT_FILENO);
   dup2(pipes.err[1], STDERR_FILENO);
@@ -105,7 +107,7 @@ ProcessOutcome RunProcess(const std::string& program, const std::vector<std::str
   Pipes pipes;
   if (!MakeInput(pipes, input.terminal) || pipe(pipes.out) != 0 || pipe(pipes.err) != 0) return outcome;
   const pid_t child = fork();
-  if (child == 0) BecomeChild(pipes, program, argv.data(), envp.data());
+  if (child == 0) BecomeChild(pipes, program, input.workingFolder, argv.data(), envp.data());
   for (int fd : {pipes.input[0], pipes.out[1], pipes.err[1]}) close(fd);
   // A short text fits the pipe or the terminal's buffer whole.
   const ssize_t written = write(pipes.input[1], input.text.data(), input.text.size());
