@@ -36,7 +36,7 @@ std::string InstalledDataFolder(const std::string& executableFolder, const std::
 //     has been copied into it (the user's own files are never overwritten).
 //   - Else, with an installed data folder and no per-user folder (a program that writes
 //     nothing), or when the per-user folder cannot be prepared: the installed data folder.
-//   - Else the current folder (the program reports its missing files as specified).
+//   - Else the current folder (the program reports the files it misses there).
 struct StartFolders {
   std::string current;
   std::string installedData;  // empty when the program is not installed

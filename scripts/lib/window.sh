@@ -1,7 +1,7 @@
 # Shared by scripts/check-package and scripts/screenshots (sourced, not run): the real vexa and
 # the simulator on a virtual display of their own, driven with xdotool, photographed with
 # ImageMagick. Every process started here is remembered and ended by window_cleanup.
-# Client coordinates are those of the specification's window table (the menu bar is above them).
+# Client coordinates are those of the main window's control layout (the menu bar is above them).
 
 window_pids=()
 window_display=""
