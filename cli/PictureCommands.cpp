@@ -74,8 +74,9 @@ public:
     if (!arrived) {
       failure = PictureName(entry.pictureId) + ": it did not arrive from the microscope";
     } else {
-      written = PicturePath(tool_.options.folder, entry.pictureId);
-      if (!WriteWhole(written, BytesOf(entry))) failure = std::exchange(written, "") + ": cannot write the file";
+      const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
+      if (WriteWhole(path, BytesOf(entry))) written = path;
+      else failure = path + ": cannot write the file";
     }
     std::lock_guard<std::mutex> hold(mutex_);
     ended_.insert(row);
