@@ -80,16 +80,16 @@ void MicroscopeSession::DownloadRows(std::vector<int> rows) {
     std::lock_guard<std::mutex> hold(arguments_.lock);
     arguments_.rowsToDownload = std::move(rows);
   }
-  RequestDownload(ReqDownloadRows);
+  RequestRouted(ReqDownloadRows, Route::Downloads);
 }
 
-void MicroscopeSession::DownloadAll() { RequestDownload(ReqDownloadAll); }
+void MicroscopeSession::DownloadAll() { RequestRouted(ReqDownloadAll, Route::Downloads); }
 
-// Picture blocks go to the downloads, not to the live view.
-void MicroscopeSession::RequestDownload(uint16_t code) {
+// Picture blocks go either to the downloads or to the live view, from this request on.
+void MicroscopeSession::RequestRouted(uint16_t code, Route route) {
   commandRequest_ = code;
-  state_.showLiveFrames = false;
-  state_.collectDownloads = true;
+  state_.showLiveFrames = route == Route::LiveView;
+  state_.collectDownloads = route == Route::Downloads;
   commandThread_->Resume();
 }
 
@@ -108,12 +108,7 @@ void MicroscopeSession::Upload(std::vector<uint8_t> jpeg) {
   Request(ReqUpload);
 }
 
-void MicroscopeSession::StartLiveView() {
-  commandRequest_ = ReqLiveView;
-  state_.showLiveFrames = true;
-  state_.collectDownloads = false;
-  commandThread_->Resume();
-}
+void MicroscopeSession::StartLiveView() { RequestRouted(ReqLiveView, Route::LiveView); }
 
 void MicroscopeSession::StopLiveView() { commandRequest_ = ReqLiveViewStop; }
 

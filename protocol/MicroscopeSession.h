@@ -86,7 +86,8 @@ public:
 
 private:
   void Request(uint16_t code);
-  void RequestDownload(uint16_t code);
+  enum class Route { Downloads, LiveView };
+  void RequestRouted(uint16_t code, Route route);
   void WaitForIdle();
 
   SessionEvents& events_;

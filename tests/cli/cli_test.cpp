@@ -71,27 +71,18 @@ private:
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
   }
 };
-const std::string kDetach = "F8 12 00 00";
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  for (uint8_t byte : bytes) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, "%s%02X", text.empty() ? "" : " ", byte);
-    text += pair;
-  }
-  return text;
-}
+const std::string kDetach = "F8 12 00 00";
 
 std::string Packet(PacketCode code, uint16_t param = 0) {
   const PacketHeader header = MakeHeader(code, param);
-  return Hex({header.begin(), header.end()});
+  return test::HexText({header.begin(), header.end()});
 }
 
 // A packet with a 32-bit argument is two groups of four bytes on the wire.
 std::vector<std::string> PacketWithArgument(PacketCode code, uint32_t argument) {
   const auto value = U32Bytes(argument);
-  return {Packet(code, 4), Hex({value.begin(), value.end()})};
+  return {Packet(code, 4), test::HexText({value.begin(), value.end()})};
 }
 
 struct DevicePicture {
@@ -175,10 +166,7 @@ protected:
 
   // The host's packets of the last run after its connect (Probe, Attach).
   std::vector<std::string> PacketsAfterConnect() const {
-    const std::vector<uint8_t> all = Wire(test::HostBytes);
-    std::vector<std::string> packets;
-    for (size_t at = hostMark_; at + 4 <= all.size(); at += 4)
-      packets.push_back(Hex({all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at) + 4}));
+    const std::vector<std::string> packets = test::FourByteGroups(HostBytesOfLastRun());
     const auto attach = std::find(packets.rbegin(), packets.rend(), Packet(PacketCode::Attach));
     return {attach.base(), packets.end()};
   }

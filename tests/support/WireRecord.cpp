@@ -36,20 +36,24 @@ std::vector<uint8_t> HostBytes(const std::string& path) { return BytesOneWay(pat
 
 std::vector<uint8_t> DeviceBytes(const std::string& path) { return BytesOneWay(path, false); }
 
-std::vector<std::string> HostPackets(const std::string& path) {
-  const std::vector<uint8_t> bytes = HostBytes(path);
-  std::vector<std::string> packets;
+std::string HexText(const std::vector<uint8_t>& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-    std::string packet;
-    for (size_t i = at; i < at + 4; ++i) {
-      if (i > at) packet += ' ';
-      packet += kHex[bytes[i] >> 4];
-      packet += kHex[bytes[i] & 0x0F];
-    }
-    packets.push_back(packet);
+  std::string text;
+  for (uint8_t byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0x0F];
   }
-  return packets;
+  return text;
 }
+
+std::vector<std::string> FourByteGroups(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> groups;
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    groups.push_back(HexText({bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4}));
+  return groups;
+}
+
+std::vector<std::string> HostPackets(const std::string& path) { return FourByteGroups(HostBytes(path)); }
 
 } // namespace vexa::test
