@@ -34,8 +34,9 @@ void TForm1::ListView1Click() {
 void TForm1::ShowSelectedPicture() {
   const int row = SelectedRow();
   if (row < 0) return;
-  if (NodeOfRow(session_->Table(), session_->Downloaded(), row) < 0) return;
-  const uint32_t id = session_->Table().entries[row].pictureId;
+  const std::optional<PictureEntry> entry = session_->Table().EntryAt(row);
+  if (!entry || NodeOfRow(session_->Table(), session_->Downloaded(), row) < 0) return;
+  const uint32_t id = entry->pictureId;
   state_.shown.currentPictureId = id;
   state_.shown.currentPictureNumber = PictureNumberOf(id);
   ShowStillPicture(CacheFileName(state_.config.cacheFolder, PictureNumberOf(id)));

@@ -52,14 +52,17 @@ void WindowSessionEvents::ConnectionChanged(bool connected) {
 }
 
 void WindowSessionEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
+  // The rows go in at once: a list of thousands fills in one step.
   Post([this, entries] {
-    form_.ListView1->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(entries.size()));
     for (const PictureEntry& entry : entries) {
       const PictureRow row = RowTexts(entry);
-      new QTreeWidgetItem(form_.ListView1, {QString::fromStdString(row.name),
-                                            QString::fromStdString(row.size),
-                                            QString::fromStdString(row.zoom)});
+      items.push_back(new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
+                                           QString::fromStdString(row.zoom)}));
     }
+    form_.ListView1->clear();
+    form_.ListView1->addTopLevelItems(items);
   });
 }
 

@@ -34,9 +34,8 @@ struct CommandLinks {
   CommandRequestSlot& commandRequest;
   CommandArguments& arguments;
   SessionEvents& events;
-  PictureTable& pictureTable;
   // The rows a picture list shows: the entries listed last, less those deleted since.
-  int& listedRows;
+  PictureTable& pictureTable;
   ImageBuffer& downloadedPictures;
   SnapshotState& snapshot;
   // The command thread's stop-aware sleep: false once it is stopping.

@@ -32,7 +32,7 @@ uint16_t RequestOf(RemoteKey key) {
 // The command thread exists before the parser, which wakes it when a reply is settled.
 MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      port_, state_, commandRequest_, arguments_, events_, table_, listedRows_, downloaded_, snapshot_,
+      port_, state_, commandRequest_, arguments_, events_, table_, downloaded_, snapshot_,
       [this](int ms) { return commandThread_->SleepMs(ms); },
       [this](int ms) { return commandThread_->WaitMs(ms); }});
   commandThread_ = std::make_unique<TCmdProcThread>(

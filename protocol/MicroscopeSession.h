@@ -79,7 +79,7 @@ public:
   uint16_t PendingRequest() const { return commandRequest_.load(); }
   SerialPort& Port() { return port_; }
   DeviceState& State() { return state_; }
-  const PictureTable& Table() const { return table_; }
+  const PictureTable& Table() const { return table_; }  // its calls copy under its lock
   ImageBuffer& Downloaded() { return downloaded_; }
   ImageBuffer& Snapshots() { return snapshots_; }
   SnapshotState& Snapshot() { return snapshot_; }
@@ -96,7 +96,6 @@ private:
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
   PictureTable table_;
-  int listedRows_ = 0;  // the command thread's
   ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   SnapshotState snapshot_;

@@ -65,6 +65,5 @@ constexpr uint32_t MakePictureId(uint32_t number, uint8_t zoomCode) {
 }
 
 constexpr uint32_t kBlockSlotSize = 65536;
-constexpr int kMaxPictureEntries = 64;
 
 } // namespace vexa

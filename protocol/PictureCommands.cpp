@@ -12,11 +12,6 @@ constexpr int kDownloadProgressEnd = 80;
 constexpr int kNoPicturesMessage = 8;
 constexpr int kNoListMessage = 9;
 
-std::vector<PictureEntry> ListedEntries(const PictureTable& table) {
-  const int count = EntryCount(table);
-  return std::vector<PictureEntry>(table.entries.begin(), table.entries.begin() + count);
-}
-
 // The listed rows among rows, in their order.
 std::vector<int> ListedRows(const std::vector<int>& rows, int listed) {
   std::vector<int> kept;
@@ -30,7 +25,9 @@ std::vector<int> ListedRows(const std::vector<int>& rows, int listed) {
 bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
   const int count = static_cast<int>(rows.size());
   for (int i = 0; i < count; ++i) {
-    const uint32_t number = PictureNumberOf(links.pictureTable.entries[rows[i]].pictureId);
+    const std::optional<PictureEntry> entry = links.pictureTable.EntryAt(rows[i]);
+    if (!entry) continue;
+    const uint32_t number = PictureNumberOf(entry->pictureId);
     links.state.replyState.store(ReplyState::Pending);
     if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, number)) return false;
     const Wait wait = WaitForReply(links, kPollMs, kPicturePolls);
@@ -61,10 +58,9 @@ std::optional<int> CommandProcedures::List() {
     return std::nullopt;
   }
   if (links_.state.replyState.load() == ReplyState::Failed) return std::nullopt;
-  const std::vector<PictureEntry> entries = ListedEntries(links_.pictureTable);
-  links_.listedRows = static_cast<int>(entries.size());
+  const std::vector<PictureEntry> entries = links_.pictureTable.Entries();
   links_.events.PicturesListed(entries);
-  return links_.listedRows;
+  return static_cast<int>(entries.size());
 }
 
 void CommandProcedures::ListOnly() { List(); }
@@ -89,21 +85,21 @@ void CommandProcedures::DownloadRows() {
     std::lock_guard<std::mutex> hold(links_.arguments.lock);
     rows = std::move(links_.arguments.rowsToDownload);
   }
-  DownloadListed(links_, ListedRows(rows, links_.listedRows));
+  DownloadListed(links_, ListedRows(rows, links_.pictureTable.Count()));
 }
 
 // Deletes the picture that the row shows: its PictureId comes from the row's own entry,
 // whatever the downloaded pictures hold. Nothing changes unless the packet was written.
 void CommandProcedures::DeleteRow() {
   const int r = links_.arguments.rowToDelete.load();
-  if (r < 0 || r >= EntryCount(links_.pictureTable)) return;
-  const uint32_t id = links_.pictureTable.entries[r].pictureId;
+  const std::optional<PictureEntry> entry = links_.pictureTable.EntryAt(r);
+  if (!entry) return;
+  const uint32_t id = entry->pictureId;
   if (!links_.events.ConfirmDeletePicture(PictureNumberOf(id))) return;
   if (!WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id)) return;
   const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);
   if (node >= 0) links_.downloadedPictures.RemoveAt(node);
-  RemoveEntry(links_.pictureTable, r, links_.listedRows);
-  if (links_.listedRows > 0) --links_.listedRows;
+  links_.pictureTable.RemoveRow(r);
   links_.events.PictureDeleted(r, id);
   links_.state.deviceMemoryFull.store(false);
 }
@@ -111,7 +107,7 @@ void CommandProcedures::DeleteRow() {
 void CommandProcedures::DeleteAll() {
   if (!links_.events.ConfirmDeleteAll()) return;
   if (!WritePacket(links_.port, PacketCode::DeleteAllPictures)) return;
-  links_.listedRows = 0;
+  links_.pictureTable.Clear();
   links_.events.AllPicturesDeleted(links_.downloadedPictures.Keys());
   links_.downloadedPictures.Clear();
   links_.state.deviceMemoryFull.store(false);

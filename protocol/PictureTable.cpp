@@ -1,8 +1,39 @@
 #include "protocol/PictureTable.h"
 
-#include <algorithm>
-
 namespace vexa {
+
+void PictureTable::Replace(std::vector<PictureEntry> entries) {
+  std::lock_guard<std::mutex> hold(lock_);
+  entries_ = std::move(entries);
+}
+
+std::vector<PictureEntry> PictureTable::Entries() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return entries_;
+}
+
+std::optional<PictureEntry> PictureTable::EntryAt(int row) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return std::nullopt;
+  return entries_[static_cast<size_t>(row)];
+}
+
+int PictureTable::Count() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<int>(entries_.size());
+}
+
+bool PictureTable::RemoveRow(int row) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return false;
+  entries_.erase(entries_.begin() + row);
+  return true;
+}
+
+void PictureTable::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  entries_.clear();
+}
 
 std::string PictureName(uint32_t pictureId) {
   constexpr size_t kDigits = 8;
@@ -11,19 +42,10 @@ std::string PictureName(uint32_t pictureId) {
   return digits + ".jpg";
 }
 
-int EntryCount(const PictureTable& table) {
-  return std::min<int>(table.pictureCount, kMaxPictureEntries);
-}
-
-void RemoveEntry(PictureTable& table, int r, int n) {
-  if (r < 0) return;
-  const int last = std::min(n, kMaxPictureEntries) - 1;
-  for (int k = r; k < last; ++k) table.entries[k] = table.entries[k + 1];
-}
-
 int NodeOfRow(const PictureTable& table, const ImageBuffer& downloaded, int row) {
-  if (row < 0 || row >= EntryCount(table)) return -1;
-  const uint32_t number = PictureNumberOf(table.entries[row].pictureId);
+  const std::optional<PictureEntry> entry = table.EntryAt(row);
+  if (!entry) return -1;
+  const uint32_t number = PictureNumberOf(entry->pictureId);
   if (row < static_cast<int>(downloaded.Count()) &&
       PictureNumberOf(downloaded.KeyAt(row)) == number)
     return row;

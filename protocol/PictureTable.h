@@ -1,10 +1,13 @@
 #pragma once
-// PictureTable: the device's picture list as the host holds it, room for 64 entries.
-// Written by the reply parser on a PictureList (before ReplyState turns Done) and by RemoveEntry;
-// the entry helpers tell rows, entries and downloaded pictures apart.
-#include <array>
+// PictureTable: the device's picture list as the host holds it: every entry of the last list the
+// device sent, less those deleted since. The reply parser replaces it on a PictureList (before
+// ReplyState turns Done), the command thread removes rows, every thread reads it; each call holds
+// the table's lock, and what leaves it is a copy.
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/ImageBuffer.h"
 #include "protocol/Packets.h"
@@ -14,22 +17,29 @@ namespace vexa {
 struct PictureEntry {
   uint32_t pictureId = 0;
   uint32_t size = 0;
+  bool operator==(const PictureEntry&) const = default;
 };
 
-struct PictureTable {
-  uint16_t pictureCount = 0;
-  std::array<PictureEntry, kMaxPictureEntries> entries{};
+class PictureTable {
+public:
+  void Replace(std::vector<PictureEntry> entries);
+  std::vector<PictureEntry> Entries() const;
+  // The entry of row; nothing for a row the table does not have.
+  std::optional<PictureEntry> EntryAt(int row) const;
+  int Count() const;
+  // Removes row; the rows after it move one up. false when there is no such row.
+  bool RemoveRow(int row);
+  void Clear();
+
+private:
+  mutable std::mutex lock_;  // guards entries_
+  std::vector<PictureEntry> entries_;
 };
 
 // The name a picture is known by: its PictureNumber in eight digits with leading zeros (all of
 // them when it has more) and ".jpg", e.g. "00000123.jpg".
 std::string PictureName(uint32_t pictureId);
 
-// The number of valid entries: PictureCount, never more than the table holds.
-int EntryCount(const PictureTable& table);
-// Moves the entries after row r of the n rows one place down. PictureCount stays as it was and
-// the entries after the last remaining row are left as they are.
-void RemoveEntry(PictureTable& table, int r, int n);
 // The downloaded node that holds the picture of row: node `row` when it carries that row's
 // PictureNumber, otherwise the first node that does (a download that timed out shifts the later
 // nodes), otherwise -1. Rows outside the table give -1.

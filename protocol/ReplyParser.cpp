@@ -24,11 +24,15 @@ PictureEntry EntryAt(const uint8_t* bytes) {
   return PictureEntry{ReadU32(bytes), ReadU32(bytes + 4)};
 }
 
+// A block's DataLength fits the packet's room and the slot.
+bool BlockFits(uint32_t length, uint32_t room) { return length <= room && length <= kBlockSlotSize; }
+
 } // namespace
 
 ReplyParser::ReplyParser(ParserLinks links) : links_(std::move(links)) {}
 
 bool ReplyParser::ParseOne() {
+  if (late_) return TakeLateRest();
   if (links_.buffer.Count() < kHeaderSize) return false;
   PacketHeader header{};
   {
@@ -74,32 +78,24 @@ void ReplyParser::NoteMemoryFull() {
 
 // A list's payload is Param + 1 bytes: the u16 count and Param - 1 bytes of entries. The whole
 // payload is awaited before any of it is taken, so a list is applied whole or not at all.
-// Only entries that are both announced and present are kept, at most the table's 64; the rest
-// of the payload is dropped. A Param of 0 leaves room for no count: its one byte is dropped
-// and the list reads as empty.
+// Only entries that are both announced and present are kept; the rest of the payload is dropped.
+// A Param of 0 leaves room for no count: its one byte is dropped and the list reads as empty.
 void ReplyParser::TakePictureList(uint16_t param) {
   const uint32_t payload = static_cast<uint32_t>(param) + 1;
-  if (!ReplyWait(payload)) return Settle(ReplyState::Failed);
-  std::array<uint8_t, kCountSize + kEntrySize * kMaxPictureEntries> taken{};
-  uint32_t kept = 0;
+  if (!AwaitPayload(PacketCode::PictureList, payload)) return;
+  std::vector<uint8_t> taken;
   {
     Hold hold(links_.receiveLock);
-    if (param == 0) {
-      DropHeld(payload);
-    } else {
-      if (links_.buffer.Read(taken.data(), kCountSize) != kCountSize)
-        return Settle(ReplyState::Failed);
-      const uint32_t present = (static_cast<uint32_t>(param) - 1) / kEntrySize;
-      kept = std::min({static_cast<uint32_t>(ReadU16(taken.data())), present,
-                       static_cast<uint32_t>(kMaxPictureEntries)});
-      if (kept > 0 && links_.buffer.Read(taken.data() + kCountSize, kept * kEntrySize) == 0)
-        return Settle(ReplyState::Failed);
-      DropHeld(param - 1 - kept * kEntrySize);
-    }
+    if (links_.buffer.ReadAppend(taken, payload) != payload) return Settle(ReplyState::Failed);
   }
-  for (uint32_t i = 0; i < kept; ++i)
-    links_.table.entries[i] = EntryAt(taken.data() + kCountSize + i * kEntrySize);
-  links_.table.pictureCount = static_cast<uint16_t>(kept);
+  std::vector<PictureEntry> entries;
+  if (param > 0) {
+    const uint32_t present = (static_cast<uint32_t>(param) - 1) / kEntrySize;
+    const uint32_t kept = std::min(static_cast<uint32_t>(ReadU16(taken.data())), present);
+    entries.reserve(kept);
+    for (uint32_t i = 0; i < kept; ++i) entries.push_back(EntryAt(taken.data() + kCountSize + i * kEntrySize));
+  }
+  links_.table.Replace(std::move(entries));
   Settle(ReplyState::Done);
 }
 
@@ -107,7 +103,7 @@ void ReplyParser::TakePictureList(uint16_t param) {
 // A block whose DataLength does not fit its packet (or the slot) is dropped unrouted; the
 // waiting command is still settled so that it moves on.
 void ReplyParser::TakePictureData(uint16_t param) {
-  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  if (!AwaitPayload(PacketCode::PictureData, param)) return;
   if (ReadBlock(param)) RouteBlock();
   Settle(ReplyState::Done);
 }
@@ -122,7 +118,7 @@ bool ReplyParser::ReadBlock(uint16_t param) {
   if (links_.buffer.Read(head.data(), kBlockHeaderSize) != kBlockHeaderSize) return false;
   const uint32_t room = param - kBlockHeaderSize;
   const uint32_t length = ReadU32(head.data() + 4);
-  if (length > room || length > kBlockSlotSize) {
+  if (!BlockFits(length, room)) {
     DropHeld(room);
     return false;
   }
@@ -130,6 +126,15 @@ bool ReplyParser::ReadBlock(uint16_t param) {
   if (length > 0 && links_.buffer.ReadAppend(block_.data, length) != length) return false;
   DropHeld(room - length);
   block_.pictureId = ReadU32(head.data());
+  return true;
+}
+
+bool ReplyParser::BlockFromPayload(const std::vector<uint8_t>& payload) {
+  if (payload.size() < kBlockHeaderSize) return false;
+  const uint32_t length = ReadU32(payload.data() + 4);
+  if (!BlockFits(length, static_cast<uint32_t>(payload.size()) - kBlockHeaderSize)) return false;
+  block_.pictureId = ReadU32(payload.data());
+  block_.data.assign(payload.begin() + kBlockHeaderSize, payload.begin() + kBlockHeaderSize + length);
   return true;
 }
 
@@ -149,7 +154,7 @@ void ReplyParser::RouteBlock() {
 
 // An Ack's payload is not interpreted: it is dropped and the waiting command settled.
 void ReplyParser::TakeAndSettle(uint16_t param) {
-  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  if (!AwaitPayload(PacketCode::Ack, param)) return;
   {
     Hold hold(links_.receiveLock);
     DropHeld(param);
@@ -159,7 +164,7 @@ void ReplyParser::TakeAndSettle(uint16_t param) {
 
 // A DiscardBlock that arrives whole leaves ReplyState as it was.
 void ReplyParser::TakeAndDrop(uint16_t param) {
-  if (!ReplyWait(param)) return Settle(ReplyState::Failed);
+  if (!AwaitPayload(PacketCode::DiscardBlock, param)) return;
   Hold hold(links_.receiveLock);
   DropHeld(param);
 }
@@ -174,29 +179,100 @@ void ReplyParser::Settle(ReplyState state) {
     links_.replySettled();
 }
 
-bool ReplyParser::ReplyWait(uint32_t need) {
+bool ReplyParser::AwaitPayload(PacketCode code, uint32_t need) {
+  const PayloadWait wait = ReplyWait(need);
+  if (wait == PayloadWait::Whole) return true;
+  if (wait == PayloadWait::Silent) KeepLate(code, need);
+  Settle(ReplyState::Failed);
+  return false;
+}
+
+ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
   uint32_t stall = 0;
   uint32_t last = 0;
   // A clear meanwhile (a port opened anew) takes away the start of the payload: give it up at
   // once, so that the bytes of the new connection are read as packets.
   const uint32_t generation = links_.buffer.Generation();
-  while (links_.buffer.Count() < need) {
-    if (!Sleep(kPollMs)) return false;
-    if (links_.buffer.Generation() != generation) return false;
-    const uint32_t held = links_.buffer.Count();
+  for (uint32_t held = links_.buffer.Count(); held < need;) {
+    if (!Sleep(kPollMs)) return PayloadWait::Stopped;
+    if (links_.buffer.Generation() != generation) return PayloadWait::Cleared;
+    held = links_.buffer.Count();
+    const PacketStart start = held != last && stall >= kResumeGapPolls && last > 0
+                                  ? StartAfter(last, held)
+                                  : PacketStart::No;
+    if (start == PacketStart::Yes) {
+      Hold hold(links_.receiveLock);
+      links_.buffer.Skip(last);
+      return PayloadWait::CutOff;
+    }
+    if (start == PacketStart::Undecided && held < need) held = last;  // too few bytes to tell yet
     if (held == last) {
       ++stall;
     } else {
       last = held;
       stall = 0;
     }
-    if (stall > kStallLimit) {
-      Hold hold(links_.receiveLock);
-      links_.buffer.Clear();
-      return false;
-    }
+    if (stall > kStallLimit) return PayloadWait::Silent;
   }
+  return PayloadWait::Whole;
+}
+
+PacketStart ReplyParser::StartAfter(uint32_t offset, uint32_t held) const {
+  constexpr uint32_t kLongestStart = 12;
+  const uint32_t look = std::min(held, offset + kLongestStart);
+  std::vector<uint8_t> bytes(look);
+  {
+    Hold hold(links_.receiveLock);
+    if (links_.buffer.Peek(bytes.data(), look) != look) return PacketStart::Undecided;
+  }
+  return ClassifyPacketStart(bytes.data() + offset, look - offset);
+}
+
+// What is held of the payload leaves the buffer now; its rest is taken as it comes.
+void ReplyParser::KeepLate(PacketCode code, uint32_t need) {
+  Hold hold(links_.receiveLock);
+  const uint32_t held = std::min(links_.buffer.Count(), need);
+  late_ = LatePayload{code, need - held, {}, links_.buffer.Generation(), false};
+  if (code == PacketCode::PictureData) links_.buffer.ReadAppend(late_->bytes, held);
+  else links_.buffer.Skip(held);
+}
+
+// The late rest of a payload; a packet that starts where the line resumed ends it instead.
+bool ReplyParser::TakeLateRest() {
+  if (links_.buffer.Generation() != late_->generation) {
+    late_.reset();
+    return true;
+  }
+  const uint32_t held = links_.buffer.Count();
+  if (held == 0) return false;
+  if (!late_->resumed) {
+    const PacketStart start = StartAfter(0, held);
+    if (start == PacketStart::Undecided) return false;
+    if (start == PacketStart::Yes) {
+      late_.reset();
+      return true;
+    }
+    late_->resumed = true;
+  }
+  const uint32_t take = std::min(held, late_->remaining);
+  {
+    Hold hold(links_.receiveLock);
+    if (late_->code == PacketCode::PictureData) links_.buffer.ReadAppend(late_->bytes, take);
+    else links_.buffer.Skip(take);
+  }
+  late_->remaining -= take;
+  if (late_->remaining == 0) FinishLate();
   return true;
+}
+
+// A late picture block is still a downloaded picture while downloads are collected; it settles
+// nothing, its request having been given up.
+void ReplyParser::FinishLate() {
+  const LatePayload late = std::move(*late_);
+  late_.reset();
+  if (late.code != PacketCode::PictureData || !links_.state.collectDownloads.load()) return;
+  if (BlockFromPayload(late.bytes))
+    links_.downloadedPictures.Append(block_.pictureId, std::move(block_.data));
 }
 
 bool ReplyParser::Sleep(int ms) {

@@ -4,12 +4,14 @@
 // waits on. It never holds ReceiveLock while waiting, writing to the port or routing a block.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "protocol/PictureTable.h"
 #include "platform/CriticalSection.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
+#include "protocol/PacketStart.h"
 #include "protocol/Packets.h"
 #include "serial/ReceiveBuffer.h"
 
@@ -40,16 +42,27 @@ public:
   static constexpr uint32_t kHeaderSize = 4;
   static constexpr int kPollMs = 10;
   static constexpr uint32_t kStallLimit = 500;
+  // A payload that resumes after this many polls without a byte may have been cut off: the bytes
+  // that resume it are looked at once, and a packet that starts there ends the payload.
+  static constexpr uint32_t kResumeGapPolls = 50;
+
+  enum class PayloadWait {
+    Whole,    // the payload is held
+    CutOff,   // a packet began after a silence: what was held of the payload has been dropped
+    Silent,   // 501 polls saw no new byte
+    Stopped,  // a stop was requested
+    Cleared,  // the buffer was cleared meanwhile (a port opened anew)
+  };
 
   explicit ReplyParser(ParserLinks links);
 
   // Handles the packet at the head of the buffer, or drops one byte that starts none.
   // false when fewer than four bytes are held: a notice that comes alone is handled at once.
   bool ParseOne();
-  // Waits until need bytes are held. After 501 polls without a new byte the buffer is
-  // cleared and the wait fails; it fails at once when a stop is requested or the buffer was
-  // cleared by someone else meanwhile.
-  bool ReplyWait(uint32_t need);
+  // Waits until need bytes are held. It gives up after 501 polls without a new byte (Silent),
+  // at once when a stop is requested or the buffer was cleared by someone else meanwhile, and
+  // when the line, silent for a while, resumes with the start of another packet (CutOff).
+  PayloadWait ReplyWait(uint32_t need);
 
 private:
   // The block being routed; its bytes (at most kBlockSlotSize) move on into a list.
@@ -58,13 +71,31 @@ private:
     std::vector<uint8_t> data;
   };
 
+  // A payload the parser stopped waiting for. Its late rest is still framed by the length its
+  // header announced: consumed as that payload, never searched for packet starts, unless a
+  // packet starts where the line resumes. A late picture block that arrives whole is kept.
+  struct LatePayload {
+    PacketCode code;
+    uint32_t remaining = 0;
+    std::vector<uint8_t> bytes;  // a PictureData payload so far
+    uint32_t generation = 0;
+    bool resumed = false;        // its first late bytes were looked at
+  };
+
   static bool StartsPacket(const PacketHeader& header);
+  // Waits for a payload of need bytes; false, after settling Failed, when it did not come whole.
+  bool AwaitPayload(PacketCode code, uint32_t need);
+  PacketStart StartAfter(uint32_t offset, uint32_t held) const;
+  void KeepLate(PacketCode code, uint32_t need);
+  bool TakeLateRest();
+  void FinishLate();
   void Handle(const PacketHeader& header);
   void AnswerProbe();
   void NoteMemoryFull();
   void TakePictureList(uint16_t param);
   void TakePictureData(uint16_t param);
   bool ReadBlock(uint16_t param);
+  bool BlockFromPayload(const std::vector<uint8_t>& payload);
   void RouteBlock();
   void TakeAndSettle(uint16_t param);
   void TakeAndDrop(uint16_t param);
@@ -74,6 +105,7 @@ private:
 
   ParserLinks links_;
   BlockSlot block_;
+  std::optional<LatePayload> late_;
   // The request the packet being handled answers.
   uint32_t request_ = 0;
 };

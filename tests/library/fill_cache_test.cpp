@@ -63,7 +63,9 @@ class FillCacheTest : public ::testing::Test {
 protected:
   FillCacheTest() {
     fs::create_directories(cacheFolder);
-    for (uint32_t number : kNumbers) table.entries[table.pictureCount++].pictureId = number;
+    std::vector<PictureEntry> entries;
+    for (uint32_t number : kNumbers) entries.push_back({number, 0});
+    table.Replace(entries);
     downloadFinished = true;
   }
 
@@ -142,16 +144,35 @@ const std::vector<std::string> kRunWithProblems = {
     "progress 80",  "progress 86", "progress 93", "progress 100",
     "progress 100", "problems",    "progress 0",  "ready"};
 
-TEST_F(FillCacheTest, AnUndecodablePictureIsReportedInTheEndBoxAndTheOthersAreCached) {
-  Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
-  Download(kNumbers[1], "this is not a JPEG picture");
-  Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
-  Run();
-  EXPECT_EQ(view.events, kRunWithProblems);
-  EXPECT_EQ(view.failures, std::vector<std::string>{"00000017.jpg: the picture data is damaged"});
-  ExpectCacheOf(kNumbers[0]);
-  EXPECT_FALSE(CacheExists(kNumbers[1]));
-  ExpectCacheOf(kNumbers[2]);
+// A block that is not a whole JPEG stream is damaged, even where the decoder would make a
+// picture of what there is.
+TEST_F(FillCacheTest, ADamagedPictureIsReportedInTheEndBoxAndTheOthersAreCached) {
+  const std::string whole = JpegOfNumber(kNumbers[1]);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"text", "this is not a JPEG picture"},
+      {"empty", ""},
+      {"cut short", whole.substr(0, whole.size() * 3 / 4)},
+      {"ten bytes", whole.substr(0, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    downloaded.Clear();
+    view.events.clear();
+    view.failures.clear();
+    downloadFinished = true;
+    Download(kNumbers[0], JpegOfNumber(kNumbers[0]));
+    Download(kNumbers[1], c.bytes);
+    Download(kNumbers[2], JpegOfNumber(kNumbers[2]));
+    Run();
+    EXPECT_EQ(view.events, kRunWithProblems);
+    EXPECT_EQ(view.failures, std::vector<std::string>{"00000017.jpg: the picture data is damaged"});
+    ExpectCacheOf(kNumbers[0]);
+    EXPECT_FALSE(CacheExists(kNumbers[1]));
+    ExpectCacheOf(kNumbers[2]);
+  }
 }
 
 TEST_F(FillCacheTest, ACacheFileThatCannotBeWrittenIsReportedAndTheRunFinishes) {
@@ -178,7 +199,7 @@ TEST_F(FillCacheTest, ARowWhosePictureNeverArrivedIsNamedAndLaterRowsGetTheirOwn
 }
 
 TEST_F(FillCacheTest, AnEmptyTableStillFinishes) {
-  table.pictureCount = 0;
+  table.Clear();
   Run();
   const std::vector<std::string> expected = {"progress 80", "progress 100", "download finished",
                                              "progress 0", "ready"};

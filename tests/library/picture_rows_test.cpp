@@ -45,56 +45,50 @@ TEST(PictureRowsTest, ZoomCodeNeverShowsInTheName) {
   EXPECT_NE(b.zoom, a.zoom);
 }
 
-PictureTable TableOf(const std::vector<uint32_t>& ids) {
-  PictureTable table;
-  table.pictureCount = static_cast<uint16_t>(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) table.entries[i] = {ids[i], 1000 + static_cast<uint32_t>(i)};
-  return table;
+void Fill(PictureTable& table, const std::vector<uint32_t>& ids) {
+  std::vector<PictureEntry> entries;
+  for (size_t i = 0; i < ids.size(); ++i) entries.push_back({ids[i], 1000 + static_cast<uint32_t>(i)});
+  table.Replace(entries);
 }
 
-std::vector<uint32_t> IdsOf(const PictureTable& table, int n) {
+std::vector<uint32_t> IdsOf(const PictureTable& table) {
   std::vector<uint32_t> ids;
-  for (int i = 0; i < n; ++i) ids.push_back(table.entries[i].pictureId);
+  for (const PictureEntry& entry : table.Entries()) ids.push_back(entry.pictureId);
   return ids;
 }
 
 struct RemoveCase {
   const char* what;
-  int r, n;
-  std::vector<uint32_t> expected;  // the first four entries afterwards
+  int row;
+  std::vector<uint32_t> expected;
 };
 
-TEST(PictureRowsTest, RemoveEntryMovesTheLaterEntriesDown) {
+// The rows after the removed one keep their pictures and sizes, whatever the table's length.
+TEST(PictureRowsTest, RemoveRowMovesTheLaterRowsUp) {
+  std::vector<uint32_t> thousands;
+  for (uint32_t i = 0; i < 3000; ++i) thousands.push_back(100 + i);
   const std::vector<RemoveCase> cases = {
-      {"row 0 of 3", 0, 3, {11, 12, 12, 0}},
-      {"middle row of 3", 1, 3, {10, 12, 12, 0}},
-      {"last row of 3", 2, 3, {10, 11, 12, 0}},
-      {"only row", 0, 1, {10, 11, 12, 0}},
+      {"row 0 of 3", 0, {11, 12}},
+      {"middle row of 3", 1, {10, 12}},
+      {"last row of 3", 2, {10, 11}},
+      {"row past the table", 3, {10, 11, 12}},
+      {"row before the table", -1, {10, 11, 12}},
   };
   for (const RemoveCase& c : cases) {
     SCOPED_TRACE(c.what);
-    PictureTable table = TableOf({10, 11, 12});
-    RemoveEntry(table, c.r, c.n);
-    EXPECT_EQ(IdsOf(table, 4), c.expected);
-    EXPECT_EQ(table.pictureCount, 3);
+    PictureTable table;
+    Fill(table, {10, 11, 12});
+    EXPECT_EQ(table.RemoveRow(c.row), c.row >= 0 && c.row < 3);
+    EXPECT_EQ(IdsOf(table), c.expected);
+    EXPECT_EQ(table.Count(), static_cast<int>(c.expected.size()));
   }
-}
-
-TEST(PictureRowsTest, RemoveEntryMovesSizesWithTheirPictures) {
-  PictureTable table = TableOf({10, 11, 12});
-  RemoveEntry(table, 0, 3);
-  EXPECT_EQ(table.entries[0].size, 1001u);
-  EXPECT_EQ(table.entries[1].size, 1002u);
-}
-
-TEST(PictureRowsTest, RemoveEntryStaysInsideAFullTable) {
-  std::vector<uint32_t> ids;
-  for (uint32_t i = 0; i < kMaxPictureEntries; ++i) ids.push_back(100 + i);
-  PictureTable table = TableOf(ids);
-  RemoveEntry(table, 0, 1000);
-  EXPECT_EQ(table.entries[0].pictureId, 101u);
-  EXPECT_EQ(table.entries[62].pictureId, 163u);
-  EXPECT_EQ(table.entries[63].pictureId, 163u);
+  PictureTable large;
+  Fill(large, thousands);
+  ASSERT_TRUE(large.RemoveRow(64));
+  EXPECT_EQ(large.Count(), 2999);
+  EXPECT_EQ(large.EntryAt(64), (PictureEntry{165, 1065}));
+  EXPECT_EQ(large.EntryAt(2998), (PictureEntry{3099, 3999}));
+  EXPECT_EQ(large.EntryAt(2999), std::nullopt);
 }
 
 void Download(ImageBuffer& buffer, const std::vector<uint32_t>& keys) {
@@ -111,7 +105,8 @@ struct PairCase {
 
 TEST(PictureRowsTest, NodeOfRowFindsTheNodeHoldingTheRowsPicture) {
   // Rows: numbers 5, 6, 7, the middle one with another zoom code in its block key.
-  const PictureTable table = TableOf({MakePictureId(5, 0x20), MakePictureId(6, 0x21), 7});
+  PictureTable table;
+  Fill(table, {MakePictureId(5, 0x20), MakePictureId(6, 0x21), 7});
   const uint32_t six = MakePictureId(6, 0x21);
   const std::vector<PairCase> cases = {
       {"all arrived", {MakePictureId(5, 0x20), six, 7}, 1, 1},
@@ -132,15 +127,6 @@ TEST(PictureRowsTest, NodeOfRowFindsTheNodeHoldingTheRowsPicture) {
     Download(downloaded, c.downloaded);
     EXPECT_EQ(NodeOfRow(table, downloaded, c.row), c.expected);
   }
-}
-
-TEST(PictureRowsTest, EntryCountNeverExceedsTheTable) {
-  PictureTable table;
-  EXPECT_EQ(EntryCount(table), 0);
-  table.pictureCount = 3;
-  EXPECT_EQ(EntryCount(table), 3);
-  table.pictureCount = 65;
-  EXPECT_EQ(EntryCount(table), kMaxPictureEntries);
 }
 
 } // namespace

@@ -151,12 +151,11 @@ protected:
   test::RecordingEvents events_;
   CommandArguments arguments_;
   PictureTable pictureTable_;
-  int listedRows_ = 0;
   ImageBuffer downloaded_;
   SnapshotState snapshot_;
   std::function<bool(int)> sleep_ = RealSleep;
   CommandProcedures procedures_{{port_, state_, request_, arguments_, events_, pictureTable_,
-                                 listedRows_, downloaded_, snapshot_,
+                                 downloaded_, snapshot_,
                                  [this](int ms) { return sleep_(ms); }}};
 };
 

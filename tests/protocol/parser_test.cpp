@@ -129,10 +129,8 @@ struct Rig {
     return consumed;
   }
 
-  void FillTableWithSentinels() {
-    table.pictureCount = 9;
-    for (PictureEntry& e : table.entries) e = {0xDEAD, 0xBEEF};
-  }
+  static std::vector<PictureEntry> Sentinels() { return std::vector<PictureEntry>(9, {0xDEAD, 0xBEEF}); }
+  void FillTableWithSentinels() { table.Replace(Sentinels()); }
 
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
   TCriticalSection lock;
@@ -239,7 +237,8 @@ TEST(ParserTest, PictureListsFillTheTableAndLeaveTheBufferExactlyBehindThem) {
   const Case cases[] = {
       {"no entries", PictureList(0, 0), 0},
       {"three entries", PictureList(3, 3), 3},
-      {"seventy entries keep the first 64", PictureList(70, 70), 64},
+      {"seventy entries", PictureList(70, 70), 70},
+      {"the most a list can carry", PictureList(8191, 8191), 8191},
       {"count larger than the entries present", PictureList(5, 2), 2},
       {"count smaller than the entries present", PictureList(2, 3), 2},
       {"a partial entry behind the entries", PictureList(2, 2, 5), 2},
@@ -253,11 +252,9 @@ TEST(ParserTest, PictureListsFillTheTableAndLeaveTheBufferExactlyBehindThem) {
     rig->Feed(c.list + kMarker);
     rig->Drain();
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
-    EXPECT_EQ(rig->table.pictureCount, c.pictureCount);
-    for (uint32_t i = 0; i < c.pictureCount; ++i) {
-      EXPECT_EQ(rig->table.entries[i].pictureId, 100 + i);
-      EXPECT_EQ(rig->table.entries[i].size, 1000 + i);
-    }
+    const std::vector<PictureEntry> entries = rig->table.Entries();
+    ASSERT_EQ(entries.size(), c.pictureCount);
+    for (uint32_t i = 0; i < c.pictureCount; ++i) EXPECT_EQ(entries[i], (PictureEntry{100 + i, 1000 + i}));
     EXPECT_TRUE(rig->state.probeAcknowledged.load()) << "the packet behind the list was lost";
     EXPECT_EQ(rig->buffer->Count(), 1u);
     EXPECT_EQ(rig->polls, 0);
@@ -273,16 +270,14 @@ TEST(ParserTest, AListArrivingInPiecesIsAppliedOnlyWhenWhole) {
   rig->arrivals[40] = Bytes(list.begin() + 20, list.end() - 1);
   rig->arrivals[90] = Bytes(list.end() - 1, list.end());
   rig->onPoll = [&](int) {
-    EXPECT_EQ(rig->table.pictureCount, 9);
-    EXPECT_EQ(rig->table.entries[0].pictureId, 0xDEADu);
+    EXPECT_EQ(rig->table.Entries(), Rig::Sentinels());
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Pending);
   };
   EXPECT_TRUE(rig->parser->ParseOne());
   EXPECT_EQ(rig->polls, 90);
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
-  ASSERT_EQ(rig->table.pictureCount, 3);
-  EXPECT_EQ(rig->table.entries[2].pictureId, 102u);
-  EXPECT_EQ(rig->table.entries[2].size, 1002u);
+  ASSERT_EQ(rig->table.Count(), 3);
+  EXPECT_EQ(rig->table.EntryAt(2), (PictureEntry{102, 1002}));
   EXPECT_EQ(rig->buffer->Count(), 0u);
 }
 
@@ -427,11 +422,87 @@ TEST(ParserTest, APayloadThatStopsArrivingFailsAndEmptiesTheBuffer) {
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
     EXPECT_EQ(rig->settledWakes, 1);
     EXPECT_EQ(rig->buffer->Count(), 0u);
-    EXPECT_EQ(rig->table.pictureCount, 9);
+    EXPECT_EQ(rig->table.Entries(), Rig::Sentinels());
     EXPECT_EQ(rig->downloads.Count(), 0u);
     // One poll sees the bytes already held, 501 more see nothing new.
     EXPECT_EQ(rig->polls, 502);
   }
+}
+
+// A device that stalls longer than the parser waits: the rest of its block comes late, holding
+// bytes that would read as a block header. It is still taken as that block (and kept), and the
+// packet after it is read as it comes.
+TEST(ParserTest, TheLateRestOfABlockIsTakenAsThatBlock) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  const Bytes jpeg = Filler(40) + PictureData(7, Filler(5)) + Filler(30);
+  const Bytes block = PictureData(1, jpeg);
+  rig->Feed(Bytes(block.begin(), block.begin() + 30));
+  EXPECT_TRUE(rig->parser->ParseOne());
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+  EXPECT_EQ(rig->buffer->Count(), 0u);
+  rig->state.replyState.store(ReplyState::Pending);  // the next request meanwhile
+  rig->Feed(Bytes(block.begin() + 30, block.begin() + 50));
+  rig->Drain();
+  rig->Feed(Bytes(block.begin() + 50, block.end()) + PictureData(2, Filler(9)) + kMarker);
+  rig->Drain();
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{1, jpeg}, {2, Filler(9)}}));
+  EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done) << "the next block settles its request";
+  EXPECT_TRUE(rig->state.probeAcknowledged.load());
+  EXPECT_EQ(rig->buffer->Count(), 1u);
+}
+
+// A device that gave its block up: what follows the silence is the next packet, whether the
+// silence outlasted the parser's wait or not.
+TEST(ParserTest, APacketThatStartsAfterASilenceCutsTheBlockOff) {
+  struct Case {
+    const char* name;
+    int arrivalPoll;  // 0: after the parser gave the block up
+  };
+  const Case cases[] = {{"within the wait", 60}, {"after the wait", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = MakeRig();
+    rig->state.collectDownloads = true;
+    const Bytes next = PictureData(2, Filler(9)) + kMarker;
+    rig->Feed(Header(PacketCode::PictureData, 400) + Filler(100));
+    if (c.arrivalPoll > 0) rig->arrivals[c.arrivalPoll] = next;
+    EXPECT_TRUE(rig->parser->ParseOne());
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
+    rig->state.replyState.store(ReplyState::Pending);
+    if (c.arrivalPoll == 0) rig->Feed(next);
+    rig->Drain();
+    EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{2, Filler(9)}}));
+    EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
+    EXPECT_TRUE(rig->state.probeAcknowledged.load());
+  }
+}
+
+// Bytes that resume a block after a short pause are its bytes, even when they look like a packet.
+TEST(ParserTest, AShortPauseDoesNotCutABlockOff) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  const Bytes jpeg = Filler(20) + PictureData(7, Filler(5));
+  const Bytes block = PictureData(1, jpeg);
+  rig->Feed(Bytes(block.begin(), block.begin() + 32));
+  rig->arrivals[ReplyParser::kResumeGapPolls - 1] = Bytes(block.begin() + 32, block.end());
+  rig->Drain();
+  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{1, jpeg}}));
+}
+
+// A port opened anew meanwhile: the late rest of the old connection's block is not awaited.
+TEST(ParserTest, ALateRestIsForgottenWhenTheBufferIsCleared) {
+  auto rig = MakeRig();
+  rig->state.collectDownloads = true;
+  rig->Feed(Header(PacketCode::PictureData, 400) + Filler(100));
+  rig->parser->ParseOne();
+  {
+    Hold hold(rig->lock);
+    rig->buffer->Clear();
+  }
+  rig->Feed(Filler(3, 0x10) + kMarker);
+  rig->Drain();
+  EXPECT_TRUE(rig->state.probeAcknowledged.load());
 }
 
 TEST(ParserTest, EveryNewByteRestartsTheStallCount) {
@@ -458,7 +529,7 @@ TEST(ParserTest, AWaitThatIsStoppedGivesUpAtOnceAndKeepsTheBytes) {
   links.sleep = [&](int) { return ++polls < 3; };
   rig->parser = std::make_unique<ReplyParser>(links);
   rig->Feed(Header(PacketCode::PictureData, 32) + Filler(3));
-  EXPECT_FALSE(rig->parser->ReplyWait(32));
+  EXPECT_EQ(rig->parser->ReplyWait(32), ReplyParser::PayloadWait::Stopped);
   EXPECT_EQ(polls, 3);
   EXPECT_EQ(rig->buffer->Count(), 7u);
 }

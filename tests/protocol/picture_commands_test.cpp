@@ -68,7 +68,7 @@ protected:
   void AnswerPacket(const Bytes& packet) {
     if (packet[1] == static_cast<uint8_t>(PacketCode::ListPictures)) {
       if (!listReply) return;
-      table = TableOf(*listReply);
+      FillTable(*listReply);
       Settle(listFails ? ReplyState::Failed : ReplyState::Done);
     } else if (packet[1] == static_cast<uint8_t>(PacketCode::GetPicture)) {
       const uint32_t number = ReadU32(&packet[4]);
@@ -83,16 +83,15 @@ protected:
     answeredAt.push_back(sleeps);
   }
 
-  static PictureTable TableOf(const std::vector<uint32_t>& ids) {
-    PictureTable listed;
-    listed.pictureCount = static_cast<uint16_t>(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) listed.entries[i] = {ids[i], 100 + static_cast<uint32_t>(i)};
-    return listed;
+  void FillTable(const std::vector<uint32_t>& ids) {
+    std::vector<PictureEntry> listed;
+    for (size_t i = 0; i < ids.size(); ++i) listed.push_back({ids[i], 100 + static_cast<uint32_t>(i)});
+    table.Replace(listed);
   }
 
   uint32_t IdOfNumber(uint32_t number) const {
-    for (int i = 0; i < table.pictureCount; ++i)
-      if (PictureNumberOf(table.entries[i].pictureId) == number) return table.entries[i].pictureId;
+    for (const PictureEntry& entry : table.Entries())
+      if (PictureNumberOf(entry.pictureId) == number) return entry.pictureId;
     return number;
   }
 
@@ -125,9 +124,8 @@ protected:
 
   // The rows and downloads that a finished download of these pictures leaves.
   void Listed(const std::vector<uint32_t>& ids) {
-    table = TableOf(ids);
-    events.rows.assign(table.entries.begin(), table.entries.begin() + static_cast<long>(ids.size()));
-    listedRows = static_cast<int>(ids.size());
+    FillTable(ids);
+    events.rows = table.Entries();
     for (uint32_t id : ids) Download(id);
   }
 
@@ -154,10 +152,9 @@ protected:
   test::RecordingEvents events{&sleeps};
   CommandArguments arguments;
   PictureTable table;
-  int listedRows = 0;
   ImageBuffer downloaded;
   SnapshotState snapshot;
-  CommandProcedures procedures{{port, state, request, arguments, events, table, listedRows,
+  CommandProcedures procedures{{port, state, request, arguments, events, table,
                                 downloaded, snapshot, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
@@ -279,9 +276,7 @@ TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEver
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
   EXPECT_EQ(events.questions, std::vector<std::string>{"delete 5?"});  // without its zoom code
-  EXPECT_EQ(table.pictureCount, 3);
-  EXPECT_EQ(table.entries[0].pictureId, kId6);
-  EXPECT_EQ(table.entries[1].pictureId, kId7);
+  EXPECT_EQ(table.Entries(), (std::vector<PictureEntry>{{kId6, 101}, {kId7, 102}}));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId5});
@@ -289,9 +284,8 @@ TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEver
 
 TEST_F(PictureCommandsTest, DeleteRowAfterATimedOutDownloadTakesTheRightNode) {
   Listed({kId5, kId7});
-  table = TableOf({kId5, kId6, kId7});  // picture 6 never arrived
+  FillTable({kId5, kId6, kId7});  // picture 6 never arrived
   events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
-  listedRows = 3;
   state.deviceMemoryFull.store(true);
   DeleteRow(2);
 
@@ -304,14 +298,13 @@ TEST_F(PictureCommandsTest, DeleteRowAfterATimedOutDownloadTakesTheRightNode) {
 
 TEST_F(PictureCommandsTest, DeleteRowOfARowNotDownloadedKeepsTheDownloads) {
   Listed({kId5, kId7});
-  table = TableOf({kId5, kId6, kId7});
+  FillTable({kId5, kId6, kId7});
   events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
-  listedRows = 3;
   DeleteRow(1);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId6)));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
-  EXPECT_EQ(table.entries[1].pictureId, kId7);
+  EXPECT_EQ(table.EntryAt(1)->pictureId, kId7);
   EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId6});
 }
 
@@ -338,7 +331,7 @@ TEST_F(PictureCommandsTest, DeleteRowDoesNothingWithoutARowOrConsent) {
     EXPECT_EQ(events.questions.size(), c.questions);
     EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId6, kId7}));
-    EXPECT_EQ(table.entries[0].pictureId, kId5);
+    EXPECT_EQ(table.Count(), 3);
     EXPECT_TRUE(events.deletedIds.empty());
     EXPECT_TRUE(state.deviceMemoryFull.load());
   }
@@ -354,7 +347,7 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesT
   EXPECT_TRUE(events.rows.empty());
   EXPECT_EQ(events.allDeleted, (std::vector<uint32_t>{kId5, kId6}));
   EXPECT_TRUE(Keys().empty());
-  EXPECT_EQ(table.pictureCount, 2);
+  EXPECT_EQ(table.Count(), 0);
   EXPECT_FALSE(state.deviceMemoryFull.load());
 }
 
