@@ -2,6 +2,8 @@
 #include "cli/Interruption.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "platform/Terminal.h"
+#include "protocol/WholeJpeg.h"
 
 namespace vexa::cli {
 namespace {
@@ -36,9 +38,26 @@ int Lost(Tool& tool) {
   return kNotFound;
 }
 
+// The snapshot's file can be written, and an existing one may be replaced; otherwise says why.
+// Checked before the snapshot is taken, since every snapshot is a new picture on the device.
+bool MayWriteSnapshot(Tool& tool) {
+  const std::string& file = tool.options.file;
+  if (const Problem problem = CheckFileToWrite(file)) {
+    tool.Error(file + ": " + *problem);
+    return false;
+  }
+  if (CompareWithFile(file, {}) == Existing::None || tool.options.overwrite == Overwrite::Force) return true;
+  if (IsTerminal(StandardStream::Input) && tool.options.overwrite == Overwrite::Ask &&
+      tool.Ask(file + " exists. Replace it?"))
+    return true;
+  tool.Error(file + ": the file exists (--force-overwrite replaces it)");
+  return false;
+}
+
 } // namespace
 
 int CapturePicture(Tool& tool) {
+  if (!MayWriteSnapshot(tool)) return kUsageError;
   if (!tool.Connect()) return kNotFound;
   if (!LiveViewRuns(tool)) {
     if (Interrupted()) return kInterrupted;
@@ -56,8 +75,12 @@ int CapturePicture(Tool& tool) {
     if (!tool.ReportNotices()) tool.Error(tool.link.PortName() + ": the snapshot did not arrive from the microscope");
     return kNotFound;
   }
-  if (!WriteWhole(tool.options.file, *jpeg)) {
-    tool.Error(tool.options.file + ": cannot write the file");
+  if (!IsWholeJpeg(jpeg->data(), jpeg->size())) {
+    tool.Error(tool.link.PortName() + ": the snapshot's picture data is damaged (not a whole JPEG); no file written");
+    return kPartlyDone;
+  }
+  if (const Problem problem = WriteWhole(tool.options.file, *jpeg)) {
+    tool.Error(tool.options.file + ": " + *problem);
     return kPartlyDone;
   }
   tool.out << tool.options.file << '\n';

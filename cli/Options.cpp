@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace vexa::cli {
@@ -22,6 +23,11 @@ struct UsageError {
   std::string text;
 };
 
+constexpr long kLastPictureNumber = 0xFFFFFF;
+constexpr const char* kCurrentFolder = ".";
+// A range covers at most this many pictures: more than any device holds.
+constexpr long kLongestRange = 65535;
+
 // A whole decimal number in [low, high].
 std::optional<long> NumberIn(const std::string& text, long low, long high) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -29,6 +35,25 @@ std::optional<long> NumberIn(const std::string& text, long low, long high) {
   const long value = std::stol(text);
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+// A picture's number, or its name as --list prints it (00000003.jpg).
+std::optional<long> PictureNumberIn(std::string_view text) {
+  constexpr std::string_view kSuffix = ".jpg";
+  if (text.size() > kSuffix.size() && text.substr(text.size() - kSuffix.size()) == kSuffix)
+    text.remove_suffix(kSuffix.size());
+  return NumberIn(std::string(text), 1, kLastPictureNumber);
+}
+
+// Pictures as the command line may name them: 3, 00000003.jpg or a range 1-3.
+std::optional<std::vector<uint32_t>> PictureSpec(std::string_view text) {
+  const size_t dash = text.find('-');
+  const auto first = PictureNumberIn(text.substr(0, dash));
+  const auto last = dash == std::string_view::npos ? first : PictureNumberIn(text.substr(dash + 1));
+  if (!first || !last || *last < *first || *last - *first >= kLongestRange) return std::nullopt;
+  std::vector<uint32_t> numbers;
+  for (long n = *first; n <= *last; ++n) numbers.push_back(static_cast<uint32_t>(n));
+  return numbers;
 }
 
 class Parser {
@@ -98,6 +123,11 @@ private:
       options_.yes = true;
     } else if (option == "--quiet" || option == "-q") {
       options_.quiet = true;
+    } else if (option == "--force-overwrite" || option == "--skip-existing") {
+      const Overwrite chosen = option == "--force-overwrite" ? Overwrite::Force : Overwrite::Skip;
+      if (options_.overwrite != Overwrite::Ask && options_.overwrite != chosen)
+        throw UsageError{"--force-overwrite and --skip-existing exclude each other"};
+      options_.overwrite = chosen;
     } else if (const auto command = kCommands.find(option); command != kCommands.end()) {
       TakeCommand(option, command->second);
     } else {
@@ -114,10 +144,11 @@ private:
     switch (command) {
       case Command::GetAll: options_.folder = Value(option); break;
       case Command::Get: {
+        // The last value names the folder unless it names pictures; without one, the current folder.
         std::vector<std::string> values = Values(option);
-        if (values.size() < 2) throw UsageError{"--get needs picture numbers and a folder"};
-        options_.folder = values.back();
-        values.pop_back();
+        const bool named = values.size() > 1 && !PictureSpec(values.back());
+        options_.folder = named ? values.back() : std::string(kCurrentFolder);
+        if (named) values.pop_back();
         options_.numbers = PictureNumbers(option, values);
         break;
       }
@@ -133,9 +164,9 @@ private:
                                               const std::vector<std::string>& values) {
     std::vector<uint32_t> numbers;
     for (const std::string& value : values) {
-      const auto number = NumberIn(value, 1, 0xFFFFFF);
-      if (!number) throw UsageError{option + ": '" + value + "' is not a picture number"};
-      numbers.push_back(static_cast<uint32_t>(*number));
+      const auto named = PictureSpec(value);
+      if (!named) throw UsageError{option + ": '" + value + "' is not a picture number, name or range"};
+      numbers.insert(numbers.end(), named->begin(), named->end());
     }
     return numbers;
   }
@@ -156,6 +187,11 @@ private:
       throw UsageError{"--new goes with --get-all or --get"};
     if (options_.yes && command != Command::Delete && command != Command::DeleteAll)
       throw UsageError{"--yes goes with --delete or --delete-all"};
+    const bool writes = command == Command::GetAll || command == Command::Get || command == Command::Capture;
+    if (options_.overwrite != Overwrite::Ask && !writes)
+      throw UsageError{"--force-overwrite and --skip-existing go with --get-all, --get or --capture"};
+    if (options_.onlyNew && options_.overwrite == Overwrite::Force)
+      throw UsageError{"--new never replaces a file: it does not go with --force-overwrite"};
   }
 
   const std::vector<std::string>& arguments_;
@@ -186,8 +222,11 @@ std::string HelpText() {
          "  --auto-detect           find the microscope; print its port number and device\n"
          "  --list [--json]         the pictures: name, size in bytes, magnification, ruler\n"
          "  --get-all DIR [--new]   download every picture into DIR as 00000001.jpg, ...\n"
-         "  --get N... DIR [--new]  download the pictures numbered N... into DIR\n"
-         "  --delete N... [--yes]   delete the pictures numbered N...\n"
+         "  --get N... [DIR] [--new]\n"
+         "                          download the pictures N... into DIR (by default the\n"
+         "                          current folder); N is a number (3), a name as --list\n"
+         "                          prints it (00000003.jpg) or a range (1-3)\n"
+         "  --delete N... [--yes]   delete the pictures N... (numbers, names or ranges)\n"
          "  --delete-all [--yes]    delete every picture\n"
          "  --upload FILE           fit a JPEG or BMP picture to 320 x 240 and send it\n"
          "  --capture FILE          take one snapshot of the live view, save it as FILE\n"
@@ -197,17 +236,26 @@ std::string HelpText() {
          "Options:\n"
          "  --port N      use port N instead of scanning (see --auto-detect)\n"
          "  --json        print the list as a JSON array\n"
-         "  --new         skip pictures DIR already holds with the same size\n"
+         "  --new         skip pictures DIR already holds with the same size; a different\n"
+         "                file of the same name is never replaced\n"
+         "  --force-overwrite\n"
+         "                replace an existing file that differs from the picture\n"
+         "  --skip-existing\n"
+         "                keep an existing file that differs from the picture, quietly\n"
          "  -y, --yes     delete without asking (needed when not on a terminal)\n"
          "  -q, --quiet   no progress on standard error\n"
          "  -h, --help    print this help\n"
          "  --version     print the version\n"
          "\n"
-         "Downloads are the microscope's own JPEG files, written whole or not at all.\n"
+         "Downloads are the microscope's own JPEG files, written whole or not at all; a\n"
+         "picture that is not a whole JPEG is damaged and not written. An existing file\n"
+         "that differs from the picture is not replaced unless --force-overwrite is given:\n"
+         "on a terminal vexa-cli asks, otherwise it keeps the file and names it (status 3).\n"
          "Results go to standard output, progress and errors to standard error.\n"
          "\n"
-         "Exit status: 0 done; 1 no microscope found, or it did not answer; 2 usage error;\n"
-         "3 partly done (each failure is named on standard error); 130 interrupted (Ctrl-C:\n"
+         "Exit status: 0 done; 1 no microscope found, it did not answer, or nothing of the\n"
+         "work could be done; 2 usage error or a file or folder that cannot be used; 3 partly\n"
+         "done (each failure is named on standard error); 130 interrupted (Ctrl-C:\n"
          "the files written are whole, a running live view is stopped).\n"
          "\n"
          "Examples:\n"

@@ -4,9 +4,12 @@
 #include <mutex>
 #include <set>
 
+#include "cli/Interruption.h"
 #include "cli/ListOutput.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "platform/Terminal.h"
+#include "protocol/WholeJpeg.h"
 
 namespace vexa::cli {
 namespace {
@@ -62,26 +65,30 @@ std::vector<int> RowsNotHeld(const Tool& tool, const std::vector<PictureEntry>& 
 }
 
 // Writes each picture as its wait ends (on the session's command thread) and hands the lines
-// to print to the calling thread.
+// to print to the calling thread. A picture whose file exists with other content waits for the
+// end, where the calling thread asks, replaces or keeps it as the options say.
 class Download {
 public:
   Download(Tool& tool, const std::vector<PictureEntry>& entries) : tool_(tool), entries_(entries) {}
 
   void Received(int row, bool arrived) {
     const PictureEntry& entry = entries_[row];
-    std::string failure;
-    std::string written;
-    if (!arrived) {
-      failure = PictureName(entry.pictureId) + ": it did not arrive from the microscope";
-    } else {
-      const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
-      if (WriteWhole(path, BytesOf(entry))) written = path;
-      else failure = path + ": cannot write the file";
-    }
+    const std::string name = PictureName(entry.pictureId);
     std::lock_guard<std::mutex> hold(mutex_);
     ended_.insert(row);
-    if (!written.empty()) lines_.push_back(written);
-    if (!failure.empty()) failures_.push_back(failure);
+    if (!arrived) return failures_.push_back(name + ": it did not arrive from the microscope");
+    std::vector<uint8_t> bytes = BytesOf(entry);
+    if (bytes.size() != entry.size)
+      notes_.push_back(name + ": " + std::to_string(bytes.size()) + " bytes arrived where the list announced " +
+                       std::to_string(entry.size));
+    if (!IsWholeJpeg(bytes.data(), bytes.size()))
+      return failures_.push_back(name + ": the picture data is damaged (not a whole JPEG); no file written");
+    const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
+    const Existing existing = CompareWithFile(path, bytes);
+    if (existing == Existing::Different && tool_.options.overwrite != Overwrite::Force)
+      return conflicts_.push_back({path, std::move(bytes)});
+    if (existing == Existing::Same) return Done(path);
+    Write(path, bytes);
   }
 
   // Prints what arrived since the last call; the failures are said once at the end.
@@ -101,9 +108,21 @@ public:
     return static_cast<int>(ended_.size());
   }
 
+  // Settles the files that differ from their pictures; on the calling thread, after the download.
+  void SettleConflicts() {
+    std::vector<Conflict> conflicts;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      conflicts.swap(conflicts_);
+    }
+    for (const Conflict& conflict : conflicts) Settle(conflict);
+    Print();
+  }
+
   // Says every picture that was not written; their number.
   int ReportFailures(const std::vector<int>& rows) {
     std::lock_guard<std::mutex> hold(mutex_);
+    for (const std::string& note : notes_) tool_.Error(note);
     for (const std::string& failure : failures_) tool_.Error(failure);
     int notEnded = 0;
     for (int row : rows) {
@@ -114,7 +133,45 @@ public:
     return static_cast<int>(failures_.size()) + notEnded;
   }
 
+  int Done() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return done_;
+  }
+
 private:
+  struct Conflict {
+    std::string path;
+    std::vector<uint8_t> bytes;
+  };
+
+  // Caller holds mutex_.
+  void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (const Problem problem = WriteWhole(path, bytes)) return failures_.push_back(path + ": " + *problem);
+    Done(path);
+  }
+  void Done(const std::string& path) {
+    lines_.push_back(path);
+    ++done_;
+  }
+
+  void Settle(const Conflict& conflict) {
+    const Options& options = tool_.options;
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (options.overwrite == Overwrite::Skip) {
+      ++done_;
+      return;
+    }
+    const bool ask = !options.onlyNew && IsTerminal(StandardStream::Input);
+    if (ask && tool_.Ask(conflict.path + " exists and differs from the picture on the microscope. Replace it?"))
+      return Write(conflict.path, conflict.bytes);
+    if (ask) {
+      ++done_;  // kept, as the user said
+      return;
+    }
+    failures_.push_back(conflict.path + ": a different file of that name is kept" +
+                        (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
+  }
+
   std::vector<uint8_t> BytesOf(const PictureEntry& entry) {
     const ImageBuffer& downloaded = tool_.link.Session().Downloaded();
     const auto stream = downloaded.DataAt(downloaded.IndexOfNumber(PictureNumberOf(entry.pictureId)));
@@ -127,7 +184,10 @@ private:
   std::mutex mutex_;  // guards the members below
   std::set<int> ended_;
   std::deque<std::string> lines_;
+  std::vector<std::string> notes_;
   std::vector<std::string> failures_;
+  std::vector<Conflict> conflicts_;
+  int done_ = 0;
 };
 
 uint64_t BytesOfRows(const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
@@ -136,8 +196,13 @@ uint64_t BytesOfRows(const std::vector<PictureEntry>& entries, const std::vector
   return bytes;
 }
 
-// Downloads the rows; the number of pictures not written.
-int DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
+struct Tally {
+  int done = 0;
+  int failed = 0;
+};
+
+// Downloads the rows; how many pictures were written (or found in place) and how many not.
+Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
   Download download(tool, entries);
   tool.events.OnPictureReceived([&download](int row, bool arrived) { download.Received(row, arrived); });
   MicroscopeSession& session = tool.link.Session();
@@ -153,8 +218,10 @@ int DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const std
   tool.events.OnPictureReceived(nullptr);
   download.Print();
   tool.progress.Clear();
+  if (!Interrupted()) download.SettleConflicts();
   if (tool.events.lost) tool.ReportLoss();
-  return download.ReportFailures(rows);
+  const int failed = download.ReportFailures(rows);
+  return {download.Done(), failed};
 }
 
 std::string NumberList(const std::vector<uint32_t>& numbers) {
@@ -175,18 +242,24 @@ int ListPictures(Tool& tool) {
 }
 
 int GetPictures(Tool& tool) {
-  if (const auto problem = PrepareFolder(tool.options.folder)) {
+  if (const Problem problem = PrepareFolder(tool.options.folder)) {
     tool.Error(tool.options.folder + ": " + *problem);
     return kUsageError;
   }
   if (!tool.Connect()) return kNotFound;
   const auto entries = ListOnDevice(tool);
   if (!entries) return kNotFound;
-  int failed = 0;
-  std::vector<int> rows = ChosenRows(tool, *entries, failed);
+  Tally tally;
+  std::vector<int> rows = ChosenRows(tool, *entries, tally.failed);
+  const size_t chosen = rows.size();
   if (tool.options.onlyNew) rows = RowsNotHeld(tool, *entries, rows);
-  if (!rows.empty()) failed += DownloadRows(tool, *entries, rows);
-  return failed == 0 ? kDone : kPartlyDone;
+  tally.done += static_cast<int>(chosen - rows.size());
+  if (!rows.empty()) {
+    const Tally downloaded = DownloadRows(tool, *entries, rows);
+    tally.done += downloaded.done;
+    tally.failed += downloaded.failed;
+  }
+  return StatusOf(tally.done, tally.failed);
 }
 
 int DeletePictures(Tool& tool) {
@@ -195,9 +268,10 @@ int DeletePictures(Tool& tool) {
   const auto listed = ListOnDevice(tool);
   if (!listed) return kNotFound;
   int failed = 0;
+  int deleted = 0;
   std::vector<uint32_t> numbers;
   for (int row : ChosenRows(tool, *listed, failed)) numbers.push_back(PictureNumberOf((*listed)[row].pictureId));
-  if (numbers.empty()) return kPartlyDone;
+  if (numbers.empty()) return StatusOf(deleted, failed);
   if (!tool.Confirm("Delete picture" + std::string(numbers.size() > 1 ? "s " : " ") +
                     NumberList(numbers) + " from the microscope?"))
     return kDone;
@@ -211,9 +285,10 @@ int DeletePictures(Tool& tool) {
       break;
     }
     tool.out << PictureName(number) << '\n';
+    ++deleted;
   }
   if (tool.events.lost) tool.ReportLoss();
-  return failed == 0 ? kDone : kPartlyDone;
+  return StatusOf(deleted, failed);
 }
 
 int DeleteAllPictures(Tool& tool) {

@@ -1,12 +1,27 @@
 #include "cli/PictureFiles.h"
 
 #include <filesystem>
+#include <random>
 
 #include "platform/FileBytes.h"
 
 namespace vexa::cli {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A file of a name no one uses, made and removed again: what a picture's file will meet there.
+Problem TryAFileIn(const fs::path& folder) {
+  const fs::path probe = folder / (".vexa-cli-write-test-" + std::to_string(std::random_device{}()));
+  std::string why;
+  if (!ReplaceFileBytes(probe.string(), "", &why)) return why;
+  std::error_code ignored;
+  fs::remove(probe, ignored);
+  return std::nullopt;
+}
+
+} // namespace
 
 std::string PicturePath(const std::string& folder, uint32_t pictureId) {
   return (fs::path(folder) / PictureName(pictureId)).string();
@@ -18,16 +33,53 @@ bool HoldsPicture(const std::string& folder, const PictureEntry& entry) {
   return fs::is_regular_file(path, error) && fs::file_size(path, error) == entry.size && !error;
 }
 
-std::optional<std::string> PrepareFolder(const std::string& folder) {
+Problem PrepareFolder(const std::string& folder) {
   std::error_code error;
-  if (fs::is_directory(folder, error)) return std::nullopt;
-  if (fs::exists(folder, error)) return "not a folder";
-  if (fs::create_directories(folder, error) || fs::is_directory(folder)) return std::nullopt;
-  return "cannot make the folder: " + error.message();
+  const fs::file_status status = fs::status(folder, error);
+  if (fs::exists(status) && !fs::is_directory(status)) return "not a folder";
+  if (!fs::exists(status)) {
+    fs::create_directories(folder, error);
+    if (error) return "cannot make the folder: " + error.message();
+  }
+  return TryAFileIn(folder);
 }
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return ReplaceFileBytes(path, std::string(bytes.begin(), bytes.end()));
+Problem CheckFileToWrite(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return "is a folder";
+  const fs::path parent = fs::path(path).parent_path();
+  const fs::path folder = parent.empty() ? fs::path(".") : parent;
+  const fs::file_status status = fs::status(folder, error);
+  if (error) return error.message();
+  if (!fs::is_directory(status)) return "its folder is not a folder";
+  return TryAFileIn(folder);
+}
+
+Problem CheckFileToRead(const std::string& path, uint64_t maxBytes) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error) return error.message();
+  if (fs::is_directory(status)) return "is a folder, not a picture file";
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  const uintmax_t size = fs::file_size(path, error);
+  if (error) return error.message();
+  if (size > maxBytes) return "too large for a picture (" + std::to_string(size) + " bytes)";
+  return std::nullopt;
+}
+
+Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error))) return Existing::None;
+  const std::optional<std::string> held = ReadFileBytes(path);
+  const bool same = held && held->size() == bytes.size() && std::equal(held->begin(), held->end(), bytes.begin(),
+                                                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  return same ? Existing::Same : Existing::Different;
+}
+
+Problem WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string why;
+  if (ReplaceFileBytes(path, std::string(bytes.begin(), bytes.end()), &why)) return std::nullopt;
+  return why;
 }
 
 } // namespace vexa::cli

@@ -1,5 +1,8 @@
 #pragma once
-// The files vexa-cli downloads into: DIR/00000001.jpg, ..., each the device's own JPEG bytes.
+// The files vexa-cli reads and writes: DIR/00000001.jpg, ..., each the device's own JPEG bytes;
+// the snapshot file; the picture to upload. Each check says why a path cannot be used, in the
+// system's words, before anything reaches the device.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,12 +11,24 @@
 
 namespace vexa::cli {
 
+using Problem = std::optional<std::string>;
+
 std::string PicturePath(const std::string& folder, uint32_t pictureId);
 // The folder already holds the picture's file with the size the device lists.
 bool HoldsPicture(const std::string& folder, const PictureEntry& entry);
-// Makes the folder when it is missing; why it cannot be used, or nothing when it can.
-std::optional<std::string> PrepareFolder(const std::string& folder);
+// Makes the folder when it is missing and tries a file in it; why it cannot be written into,
+// or nothing when it can.
+Problem PrepareFolder(const std::string& folder);
+// A file can be written at path: its folder exists and takes files, and path is no folder.
+Problem CheckFileToWrite(const std::string& path);
+// path is a regular file of at most maxBytes; looked at without opening it, so that neither a
+// pipe nor a device file can block or flood the reader.
+Problem CheckFileToRead(const std::string& path, uint64_t maxBytes);
+
+enum class Existing { None, Same, Different };
+// What path holds compared with bytes.
+Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Writes the bytes whole or not at all: a temporary file beside path, renamed over it.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes);
+Problem WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace vexa::cli

@@ -30,8 +30,9 @@ bool Tool::ReportNotices() const {
   return !errors.empty();
 }
 
-bool Tool::Confirm(const std::string& question) const {
-  if (options.yes) return true;
+bool Tool::Confirm(const std::string& question) const { return options.yes || Ask(question); }
+
+bool Tool::Ask(const std::string& question) const {
   progress.Clear();
   err << question << " [y/N] " << std::flush;
   std::string answer;

@@ -13,7 +13,20 @@
 namespace vexa::cli {
 
 // kInterrupted is the shell's status of a program ended by Ctrl-C.
-enum ExitStatus : int { kDone = 0, kNotFound = 1, kUsageError = 2, kPartlyDone = 3, kInterrupted = 130 };
+enum ExitStatus : int {
+  kDone = 0,
+  kNotFound = 1,
+  kNothingDone = 1,  // the work failed as a whole
+  kUsageError = 2,
+  kPartlyDone = 3,
+  kInterrupted = 130
+};
+
+// The status of work of which done parts were done and failed parts were not.
+inline int StatusOf(int done, int failed) {
+  if (failed == 0) return kDone;
+  return done > 0 ? kPartlyDone : kNothingDone;
+}
 
 struct Tool {
   const Options& options;
@@ -32,6 +45,8 @@ struct Tool {
   bool ReportNotices() const;
   // Asks on standard error and reads the answer, unless --yes was given; true for yes.
   bool Confirm(const std::string& question) const;
+  // Asks on standard error and reads the answer; true for yes.
+  bool Ask(const std::string& question) const;
   // A question can be asked (or need not be); otherwise says so and returns false.
   bool CanConfirm() const;
   // The device has gone: an error line naming its port.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "cli/PictureFiles.h"
 #include "cli/Tool.h"
 #include "protocol/UploadSending.h"
 #include "render/UploadPicture.h"
@@ -11,6 +12,8 @@ namespace vexa::cli {
 namespace {
 
 constexpr std::chrono::minutes kUploadLimit{5};
+// Far above any picture a camera or scanner makes; a larger file is no picture to fit.
+constexpr uint64_t kLargestPictureFile = 256ull << 20;
 
 bool NamesJpeg(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -22,6 +25,10 @@ bool NamesJpeg(const std::string& path) {
 // The picture as it is sent; nothing, after saying why, when the file cannot be sent.
 std::optional<std::vector<uint8_t>> UploadBytes(const Tool& tool) {
   const std::string& file = tool.options.file;
+  if (const Problem problem = CheckFileToRead(file, kLargestPictureFile)) {
+    tool.Error(file + ": " + *problem);
+    return std::nullopt;
+  }
   TBitmap source;
   if (!LoadUploadSource(file, NamesJpeg(file), source)) {
     tool.Error(file + ": cannot read the picture (a JPEG or BMP file)");
@@ -53,7 +60,7 @@ int UploadPicture(Tool& tool) {
   if (tool.events.memoryFull) tool.Error(tool.link.PortName() + ": the microscope's memory is full");
   else if (tool.events.lost) tool.ReportLoss();
   else tool.Error(tool.link.PortName() + ": the upload did not finish");
-  return kPartlyDone;
+  return kNothingDone;
 }
 
 } // namespace vexa::cli

@@ -50,7 +50,12 @@ int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostrea
   DeviceLink link(events);
   ProgressLine progress(err, !line.options.quiet && IsTerminal(StandardStream::Error));
   Tool tool{line.options, events, link, progress, in, out, err};
-  const int status = RunCommand(tool);
+  int status = kNothingDone;
+  try {
+    status = RunCommand(tool);
+  } catch (const std::exception& error) {
+    tool.Error(error.what());
+  }
   if (!Interrupted()) return status;
   tool.Error("interrupted");
   return kInterrupted;

@@ -1,5 +1,6 @@
 #include "platform/FileBytes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,31 +34,46 @@ std::string TemporaryNameBeside(const std::string& path) {
   return name.str();
 }
 
-bool WriteAndFlush(std::FILE* file, const std::string& bytes) {
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
+// The system's words for the last error of the C library.
+std::string LastErrorText() { return std::error_code(errno, std::generic_category()).message(); }
+
+bool Fail(std::string* why, const std::string& text) {
+  if (why) *why = text;
+  return false;
+}
+
+// Each step's first failure is the one told.
+bool WriteAndFlush(std::FILE* file, const std::string& bytes, std::string* why) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    return Fail(why, LastErrorText());
+  if (std::fflush(file) != 0) return Fail(why, LastErrorText());
 #ifndef _WIN32
-  ok = fsync(fileno(file)) == 0 && ok;
+  if (fsync(fileno(file)) != 0) return Fail(why, LastErrorText());
 #endif
-  return ok;
+  return true;
 }
 
 // Creates a new file beside path (never an existing one) holding bytes; its name, or nothing.
-std::optional<std::string> WriteTemporaryBeside(const std::string& path, const std::string& bytes) {
+std::optional<std::string> WriteTemporaryBeside(const std::string& path, const std::string& bytes,
+                                                std::string* why) {
   constexpr int kAttempts = 8;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string name = TemporaryNameBeside(path);
     std::FILE* file = std::fopen(name.c_str(), "wbx");
     if (!file) {
+      const std::string text = LastErrorText();
       std::error_code error;
       if (fs::exists(name, error)) continue;  // name taken: try another
+      Fail(why, text);
       return std::nullopt;
     }
-    const bool written = WriteAndFlush(file, bytes);
-    if (std::fclose(file) == 0 && written) return name;
+    bool written = WriteAndFlush(file, bytes, why);
+    if (std::fclose(file) != 0 && written) written = Fail(why, LastErrorText());
+    if (written) return name;
     std::remove(name.c_str());
     return std::nullopt;
   }
+  Fail(why, "no free temporary name");
   return std::nullopt;
 }
 
@@ -74,18 +90,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return all.str();
 }
 
-bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string* why) {
   std::error_code error;
   const fs::file_status original = fs::status(path, error);
-  if (!MayReplace(original)) return false;
-  const auto temporary = WriteTemporaryBeside(path, bytes);
+  if (!MayReplace(original))
+    return Fail(why, fs::is_regular_file(original) ? "the file is read-only" : "not a regular file");
+  const auto temporary = WriteTemporaryBeside(path, bytes, why);
   if (!temporary) return false;
   if (fs::exists(original)) fs::permissions(*temporary, original.permissions(), error);
   error.clear();
   fs::rename(*temporary, path, error);
   if (!error) return true;
   std::remove(temporary->c_str());
-  return false;
+  return Fail(why, error.message());
 }
 
 } // namespace vexa

@@ -12,13 +12,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 
 #include "cli/ProgressLine.h"
 #include "platform/Bitmap.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
+#include "render/JpegCodec.h"
 #include "render/UploadPicture.h"
 #include "sim/Microscope.h"
+#include "tests/cli/ScriptedDevice.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
@@ -285,15 +288,19 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   fs::resize_file(into + "/00000002.jpg", 100);
 
   const ProcessOutcome again = Cli({"--get-all", into, "--new"});
-  ASSERT_EQ(again.status, 0) << again.err;
+  ASSERT_EQ(again.status, 3) << again.err;
   std::vector<std::string> expected{Packet(PacketCode::ListPictures)};
   for (uint32_t number : {2u, 4u})
     for (const std::string& group : PacketWithArgument(PacketCode::GetPicture, number)) expected.push_back(group);
   expected.push_back(kDetach);
   EXPECT_EQ(PacketsAfterConnect(), expected);
-  for (const DevicePicture& picture : PicturesOfLastRun())
-    EXPECT_EQ(FileText(into + "/" + PictureName(picture.pictureId)), picture.jpeg);
-  EXPECT_EQ(again.out, FileIn(into, "00000002.jpg") + "\n" + FileIn(into, "00000004.jpg") + "\n");
+  // The file of another size is a different picture: kept and named, never replaced.
+  const std::vector<DevicePicture> sent = PicturesOfLastRun();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(fs::file_size(into + "/00000002.jpg"), 100u);
+  EXPECT_EQ(FileText(into + "/00000004.jpg"), sent[1].jpeg);
+  EXPECT_EQ(again.out, FileIn(into, "00000004.jpg") + "\n");
+  EXPECT_EQ(again.err, "vexa-cli: " + FileIn(into, "00000002.jpg") + ": a different file of that name is kept\n");
 
   const ProcessOutcome nothingNew = Cli({"--get", "1", "4", into, "--new"});
   EXPECT_EQ(nothingNew.status, 0) << nothingNew.err;
@@ -316,7 +323,7 @@ TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
   EXPECT_EQ(microscope_->PictureCount(), 2u);
 
   const ProcessOutcome absent = Cli({"--delete", "2", "--yes"});
-  EXPECT_EQ(absent.status, 3);
+  EXPECT_EQ(absent.status, 1) << "nothing was done";
   EXPECT_EQ(absent.err, "vexa-cli: no picture 2 on the microscope\n");
 
   const ProcessOutcome all = Cli({"--delete-all", "-y"});
@@ -453,6 +460,184 @@ TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
   const std::vector<std::string> stopped{Packet(PacketCode::LiveStart), Packet(PacketCode::LiveStop), kDetach};
   EXPECT_TRUE(test::WaitUntil([&] { return PacketsAfterConnect() == stopped; }));
   EXPECT_TRUE(test::WaitUntil([&] { return !microscope_->LiveOn(); }));
+}
+
+// More pictures than a table of 64 would hold: every one is listed, downloaded and named.
+TEST_F(VexaCli, EveryPictureTheDeviceListsIsListedAndDownloaded) {
+  sim::SimConfig config;
+  config.pictures = 70;
+  StartMicroscope(config);
+  const ProcessOutcome listed = Cli({"--list"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 70);
+  EXPECT_EQ(listed.out.substr(listed.out.rfind("00000070.jpg")).substr(0, 12), "00000070.jpg");
+
+  const std::string into = folder_ / "all";
+  const ProcessOutcome got = Cli({"--get-all", into});
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::vector<DevicePicture> sent = PicturesOfLastRun();
+  ASSERT_EQ(sent.size(), 70u);
+  EXPECT_EQ(FilesIn(into).size(), 70u);
+  EXPECT_EQ(FileText(into + "/00000070.jpg"), sent.back().jpeg);
+
+  // By name and range, into the folder it runs in.
+  const std::string here = folder_ / "here";
+  fs::create_directories(here);
+  ProcessInput input;
+  input.workingFolder = here;
+  const ProcessOutcome some = Cli({"--get", "00000064.jpg", "69-70"}, input);
+  ASSERT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(FilesIn(here), (std::vector<std::string>{"00000064.jpg", "00000069.jpg", "00000070.jpg"}));
+
+  const ProcessOutcome absent = Cli({"--get", "71", into});
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.err, "vexa-cli: no picture 71 on the microscope\n");
+}
+
+TEST_F(VexaCli, AListOfThousandsOfEntriesArrivesWhole) {
+  sim::SimConfig config;
+  config.listEntries = 5000;
+  StartMicroscope(config);
+  const ProcessOutcome listed = Cli({"--list", "--json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 5000);
+  EXPECT_NE(listed.out.find("\"number\": 5000,"), std::string::npos);
+}
+
+// Blocks a lying device sends: only a whole JPEG becomes a file; the others are named.
+TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
+  TMemoryStream encoded;
+  ASSERT_TRUE(EncodeJpegStream(test::Quadrants(320, 240), encoded, 90));
+  const sim::Bytes whole(encoded.Data(), encoded.Data() + encoded.Size());
+  const std::string jpeg(whole.begin(), whole.end());
+  const sim::Bytes text(320, 'x');
+  const std::vector<sim::ListEntry> entries{
+      {MakePictureId(1, 0), static_cast<uint32_t>(whole.size())}, {MakePictureId(2, 0), 8193},
+      {MakePictureId(3, 0), 8193}, {MakePictureId(4, 0), 320}};
+  test::ScriptedDevice device(ports_, kPort, entries,
+                              {{1, whole}, {2, {}}, {3, sim::Bytes(whole.begin(), whole.begin() + 10)}, {4, text}});
+  ASSERT_TRUE(device.Ok());
+  const std::string into = folder_ / "pictures";
+  const ProcessOutcome got = Cli({"--get-all", into});
+  EXPECT_EQ(got.status, 3);
+  EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
+  EXPECT_EQ(FileText(into + "/00000001.jpg"), jpeg);
+  EXPECT_EQ(got.err,
+            "vexa-cli: 00000002.jpg: 0 bytes arrived where the list announced 8193\n"
+            "vexa-cli: 00000003.jpg: 10 bytes arrived where the list announced 8193\n"
+            "vexa-cli: 00000002.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
+            "vexa-cli: 00000003.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
+            "vexa-cli: 00000004.jpg: the picture data is damaged (not a whole JPEG); no file written\n");
+
+  const ProcessOutcome none = Cli({"--get", "2", "4", folder_ / "none"});
+  EXPECT_EQ(none.status, 1) << "nothing was written";
+  EXPECT_TRUE(FilesIn(folder_ / "none").empty());
+}
+
+// A device that stalls longer than the host waits, and one that gives a block up: each costs
+// the one picture, and the others arrive whole.
+TEST_F(VexaCli, AStalledOrCutOffBlockCostsOnlyItsOwnPicture) {
+  struct Case {
+    const char* what;
+    sim::SimConfig config;
+  };
+  sim::SimConfig stall;
+  stall.stallAfter = 4000;
+  stall.stallMs = 8000;
+  sim::SimConfig cutOff;
+  cutOff.cutOff = true;
+  for (Case c : {Case{"stall", stall}, Case{"cut off", cutOff}}) {
+    SCOPED_TRACE(c.what);
+    c.config.lineRate = true;
+    c.config.zoomCodes = {0x00};  // pictures of the same, larger size
+    StartMicroscope(c.config);
+    const std::string into = folder_ / c.what;
+    const ProcessOutcome got = Cli({"--get-all", into, "--quiet"});
+    EXPECT_EQ(got.status, 3) << got.err;
+    EXPECT_EQ(got.err, "vexa-cli: 00000001.jpg: it did not arrive from the microscope\n");
+    EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"00000002.jpg", "00000003.jpg"}));
+    for (const DevicePicture& picture : PicturesOfLastRun()) {
+      if (PictureNumberOf(picture.pictureId) > 1) {
+        EXPECT_EQ(FileText(into + "/" + PictureName(picture.pictureId)), picture.jpeg);
+      }
+    }
+    microscope_.reset();
+  }
+}
+
+TEST_F(VexaCli, AnExistingDifferentFileIsKeptUnlessReplacingIsAskedFor) {
+  StartMicroscope();
+  const std::string into = folder_ / "pictures";
+  ASSERT_EQ(Cli({"--get-all", into}).status, 0);
+  const std::string picture = FileText(into + "/00000002.jpg");
+  const std::string mine = "my own notes, not a picture";
+  struct Case {
+    std::vector<std::string> options;
+    ProcessInput input;
+    int status;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {{}, {}, 3, false},
+      {{"--skip-existing"}, {}, 0, false},
+      {{"--force-overwrite"}, {}, 0, true},
+      {{}, ProcessInput{.text = "n\n", .terminal = true}, 0, false},
+      {{}, ProcessInput{.text = "y\n", .terminal = true}, 0, true},
+  };
+  for (const Case& c : cases) {
+    if (c.input.terminal && program_.UnderWine()) continue;
+    std::vector<std::string> arguments{"--get-all", into};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(arguments.back() + (c.input.terminal ? " on a terminal " + c.input.text : ""));
+    folder_.WriteFile("pictures/00000002.jpg", mine);
+    const ProcessOutcome got = Cli(arguments, c.input);
+    EXPECT_EQ(got.status, c.status) << got.err;
+    EXPECT_EQ(FileText(into + "/00000002.jpg"), c.replaced ? picture : mine);
+    EXPECT_EQ(FilesIn(into).size(), 3u);
+    if (c.status == 3) {
+      EXPECT_EQ(got.err, "vexa-cli: " + FileIn(into, "00000002.jpg") +
+                             ": a different file of that name is kept (--force-overwrite replaces it)\n");
+    }
+  }
+}
+
+// What cannot be read or written is found before a byte reaches the device.
+TEST_F(VexaCli, FilesAndFoldersThatCannotBeUsedAreRefusedBeforeConnecting) {
+  if (program_.UnderWine()) GTEST_SKIP() << "POSIX files";
+  StartMicroscope();
+  const std::string fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder_ / "huge.jpg";
+  { std::ofstream(huge).put('x'); }
+  fs::resize_file(huge, 300u << 20);  // sparse
+  folder_.WriteFile("plain", "a file");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::string tooLong = folder_ / std::string(300, 'd');
+  const Case cases[] = {
+      {{"--upload", folder_.Path()}, folder_.Path() + ": is a folder, not a picture file"},
+      {{"--upload", fifo}, fifo + ": not a regular file"},
+      {{"--upload", "/dev/zero"}, "/dev/zero: not a regular file"},
+      {{"--upload", huge}, huge + ": too large for a picture (314572800 bytes)"},
+      {{"--upload", folder_ / "absent.jpg"}, folder_ / "absent.jpg" + ": No such file or directory"},
+      {{"--get-all", tooLong}, tooLong + ": cannot make the folder: File name too long"},
+      {{"--get-all", folder_ / "plain"}, folder_ / "plain" + ": not a folder"},
+      {{"--get-all", "/proc/self/pictures"}, "/proc/self/pictures: cannot make the folder: No such file or directory"},
+      // A folder that takes no files, even root's: the system's words for it.
+      {{"--get", "1", "/proc/self"}, "/proc/self: No such file or directory"},
+      {{"--capture", "/proc/self/shot.jpg"}, "/proc/self/shot.jpg: No such file or directory"},
+      {{"--capture", folder_ / "plain"}, folder_ / "plain" + ": the file exists (--force-overwrite replaces it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const ProcessOutcome outcome = Cli(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "vexa-cli: " + c.error + "\n");
+    EXPECT_TRUE(HostBytesOfLastRun().empty());
+  }
+  EXPECT_EQ(FileText(folder_ / "plain"), "a file");
 }
 
 TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
