@@ -95,7 +95,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
   const auto& table = form.Session().Table();
   auto size = [&](int i) {
-    std::string digits = std::to_string(table.entries[i].size);
+    std::string digits = std::to_string(table.EntryAt(i)->size);
     return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
   };
   EXPECT_EQ(Rows(form.ListView1), (std::vector<std::string>{"00000001.jpg " + size(0) + " 7",
@@ -153,7 +153,7 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
   ASSERT_EQ(form.ListView1->topLevelItemCount(), 4);
   EXPECT_EQ(form.Session().Downloaded().Count(), 3u);
-  const uint32_t missing = PictureNumberOf(form.Session().Table().entries[3].pictureId);
+  const uint32_t missing = PictureNumberOf(form.Session().Table().EntryAt(3)->pictureId);
   EXPECT_FALSE(std::filesystem::exists(run.CacheFile(missing)));
   // A row without its picture shows nothing; the others show their own.
   run.ClickRow(1);
@@ -232,10 +232,41 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 2);
-  EXPECT_EQ(form.Session().Table().entries[1].pictureId, MakePictureId(3, 0x2F));
-  EXPECT_EQ(form.Session().Table().pictureCount, 3);
+  EXPECT_EQ(form.Session().Table().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
+  EXPECT_EQ(form.Session().Table().Count(), 2);
   EXPECT_FALSE(fs::exists(run.CacheFile(2)));
   EXPECT_TRUE(fs::exists(run.CacheFile(3)));
+}
+
+// More pictures than a table of 64 would hold: all are listed, downloaded and cached, and a
+// delete far down the list keeps the rows after it right.
+TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
+  sim::SimConfig config;
+  config.pictures = 70;
+  Downloaded run(config);
+  const auto boxes = run.Download(minutes(2));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, run.Message(7));
+  TForm1& form = run.Form();
+  ASSERT_EQ(form.ListView1->topLevelItemCount(), 70);
+  for (uint32_t number : {1u, 64u, 65u, 70u}) EXPECT_TRUE(fs::exists(run.CacheFile(number))) << number;
+
+  run.ClickRow(66);
+  ASSERT_EQ(form.ListView1->topLevelItem(66)->text(0), "00000067.jpg");
+  const size_t before = run.Boxes().size();
+  form.DelBtn->click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
+  EXPECT_TRUE(run.WaitUntilIdle());
+  const std::vector<std::string> deleted{"F8 23 04 00", "43 00 00 00"};  // picture 67, zoom code 0
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> packets = run.PacketsAfterConnect();
+    return packets.size() >= 2 && std::vector<std::string>(packets.end() - 2, packets.end()) == deleted;
+  }));
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 69);
+  EXPECT_EQ(form.ListView1->topLevelItem(66)->text(0), "00000068.jpg");
+  EXPECT_EQ(form.Session().Table().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
+  run.ClickRow(68);
+  EXPECT_EQ(form.State().shown.currentPictureNumber, 70u);
 }
 
 TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
