@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/ImageControl.h"
@@ -130,11 +131,12 @@ void TForm1::ShowMessageBox(int message, BoxIcon icon) {
 }
 
 void TForm1::Timer2Timer() {
-  FillCacheLinks links{state_.shown.downloadFinished, session_->Table(),
+  FillCacheLinks links{state_.shown.downloadFinished, state_.shown.fillCache, session_->Table(),
                        session_->Downloaded(),          state_.config.cacheFolder,
                        state_.rendering.previewPicture, state_.rendering.renderScratch,
                        *this, *this};
-  FillCache(links);
+  // The next rows as soon as the window has handled what came meanwhile.
+  if (FillCache(links)) QTimer::singleShot(0, this, [this] { Timer2Timer(); });
 }
 
 void TForm1::SetProgress(int value) { ProgressBar1->setValue(value); }

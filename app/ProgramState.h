@@ -7,6 +7,7 @@
 
 #include "app/MessageCatalogue.h"
 #include "app/Settings.h"
+#include "library/FillCache.h"
 #include "platform/Bitmap.h"
 #include "render/FrameRing.h"
 #include "render/Preview.h"
@@ -24,6 +25,7 @@ struct ShownPictures {
   std::atomic<bool> showRuler{false};
   // A download has asked for every picture; FillCache takes over and clears it.
   std::atomic<bool> downloadFinished{false};
+  FillCacheRun fillCache;  // the window thread's
 };
 
 struct Rendering {

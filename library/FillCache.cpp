@@ -35,24 +35,36 @@ std::optional<std::string> CacheRow(FillCacheLinks& links, int row, const Pictur
   return "its picture could not be stored (" + result.error + ")";
 }
 
-} // namespace
-
-void FillCache(FillCacheLinks& links) {
-  if (!links.downloadFinished.exchange(false)) return;
-  links.view.SetProgress(kProgressAtStart);
-  const std::vector<PictureEntry> entries = links.table.Entries();
-  const int count = static_cast<int>(entries.size());
-  std::vector<std::string> problems;
-  for (int row = 0; row < count; ++row) {
-    if (const auto why = CacheRow(links, row, entries[row]))
-      problems.push_back(RowTexts(entries[row]).name + ": " + *why);
-    links.view.SetProgress(kProgressAtStart + kProgressSpan * (row + 1) / count);
-  }
+// The end: the bar full, the box, the ready buttons.
+void Finish(FillCacheLinks& links) {
+  FillCacheRun& run = links.run;
+  run.active = false;
   links.view.SetProgress(kProgressFull);
-  if (problems.empty()) links.view.ShowDownloadFinished();
-  else links.view.ShowDownloadProblems(problems);
+  if (run.problems.empty()) links.view.ShowDownloadFinished();
+  else links.view.ShowDownloadProblems(run.problems);
   links.view.SetProgress(0);
   links.view.DownloadReady();
+}
+
+} // namespace
+
+bool FillCache(FillCacheLinks& links) {
+  FillCacheRun& run = links.run;
+  if (!run.active) {
+    if (!links.downloadFinished.exchange(false)) return false;
+    run = FillCacheRun{true, links.table.Entries(), 0, {}};
+    links.view.SetProgress(kProgressAtStart);
+  }
+  const int count = static_cast<int>(run.entries.size());
+  for (int step = 0; step < kRowsPerStep && run.nextRow < count; ++step) {
+    const int row = run.nextRow++;
+    if (const auto why = CacheRow(links, row, run.entries[row]))
+      run.problems.push_back(RowTexts(run.entries[row]).name + ": " + *why);
+    links.view.SetProgress(kProgressAtStart + kProgressSpan * (row + 1) / count);
+  }
+  if (run.nextRow < count) return true;
+  Finish(links);
+  return false;
 }
 
 } // namespace vexa

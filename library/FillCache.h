@@ -29,8 +29,18 @@ public:
   virtual void DownloadReady() = 0;
 };
 
+// A fill in progress: the rows listed when the download finished, the next one to render and
+// what went wrong so far.
+struct FillCacheRun {
+  bool active = false;
+  std::vector<PictureEntry> entries;
+  int nextRow = 0;
+  std::vector<std::string> problems;
+};
+
 struct FillCacheLinks {
   std::atomic<bool>& downloadFinished;
+  FillCacheRun& run;
   const PictureTable& table;
   const ImageBuffer& downloaded;
   const std::string& cacheFolder;
@@ -41,6 +51,9 @@ struct FillCacheLinks {
 };
 
 // Runs on every tick of the one-second timer; does nothing until a download has finished.
-void FillCache(FillCacheLinks& links);
+// Renders at most kRowsPerStep rows a call, so that the window handles its events between
+// steps; true while rows remain, and the caller should call again soon.
+constexpr int kRowsPerStep = 8;
+bool FillCache(FillCacheLinks& links);
 
 } // namespace vexa

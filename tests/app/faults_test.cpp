@@ -321,13 +321,15 @@ TEST(Faults, GarbageAndUnaskedPacketsBetweenAnswersLoseNoPicture) {
   EXPECT_TRUE(run.WaitUntilSent(kProbeAnswer));
 }
 
-TEST(Faults, AListOfMoreThan64EntriesShowsAtMost64RowsAndTheDownloadGoesOn) {
-  Faulty run(WithFault([](sim::SimConfig& c) { c.listEntries = 70; }));
+// Thousands of entries in one list: every one is a row, and the download goes on.
+TEST(Faults, AListOfThousandsOfEntriesShowsEveryRowAndTheDownloadGoesOn) {
+  Faulty run(WithFault([](sim::SimConfig& c) { c.listEntries = 5000; }));
   run.Form().DownloadBtn->click();
   TForm1& form = run.Form();
   ASSERT_TRUE(
       ProcessEventsUntil([&] { return form.Session().Downloaded().Count() == 3; }));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 64);
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 5000);
+  EXPECT_EQ(form.ListView1->topLevelItem(4999)->text(0), "00005000.jpg");
 }
 
 TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {

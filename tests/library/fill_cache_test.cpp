@@ -75,9 +75,9 @@ protected:
   }
 
   void Run() {
-    FillCacheLinks links{downloadFinished, table,   downloaded, cacheFolder,
-                         previewPicture, scratch, preview,    view};
-    FillCache(links);
+    FillCacheLinks links{downloadFinished, run,     table,   downloaded, cacheFolder,
+                         previewPicture,   scratch, preview, view};
+    while (FillCache(links)) ++steps;
   }
 
   // The cache file of number is a 320 x 240, 24-bit bitmap showing that number's picture.
@@ -101,6 +101,8 @@ protected:
   test::TempFolder folder;
   std::string cacheFolder = folder / "temp_pic/";
   std::atomic<bool> downloadFinished{false};
+  FillCacheRun run;
+  int steps = 0;  // calls that left rows for the next
   PictureTable table;
   ImageBuffer downloaded;
   TBitmap previewPicture{320, 240};
@@ -121,6 +123,20 @@ TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
   ExpectColour(previewPicture.Canvas().Pixel(160, 120), ColourOf(kNumbers[2]),
                "preview after the last picture");
   EXPECT_FALSE(downloadFinished);
+}
+
+// Hundreds of pictures are rendered a few rows a call: the window handles its events between.
+TEST_F(FillCacheTest, ManyPicturesAreRenderedInStepsAndAllCached) {
+  std::vector<PictureEntry> entries;
+  for (uint32_t number = 1; number <= 200; ++number) {
+    entries.push_back({number, 0});
+    Download(number, JpegOfNumber(number));
+  }
+  table.Replace(entries);
+  Run();
+  EXPECT_EQ(steps, 200 / kRowsPerStep - 1);
+  EXPECT_EQ(view.events.back(), "ready");
+  for (uint32_t number : {1u, 64u, 65u, 200u}) ExpectCacheOf(number);
 }
 
 TEST_F(FillCacheTest, DoesNothingUntilADownloadHasFinished) {
