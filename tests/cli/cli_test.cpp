@@ -137,15 +137,16 @@ protected:
     config.wireLog = wireLog_;
     microscope_ = std::make_unique<sim::Microscope>(config);
     ASSERT_TRUE(microscope_->Start());
-    if (program_.UnderWine()) MapComPort();
+    MapComPort(microscope_->LinkPath());
   }
 
-  // $WINEPREFIX/dosdevices/com<kPort> leads to the simulator's terminal.
-  void MapComPort() {
+  // Under Wine, $WINEPREFIX/dosdevices/com<kPort> leads to the device's terminal.
+  void MapComPort(const std::string& devicePath) const {
+    if (!program_.UnderWine()) return;
     const fs::path link = fs::path(Environment("WINEPREFIX")) / "dosdevices" / ("com" + std::to_string(kPort));
     std::error_code ignored;
     fs::remove(link, ignored);
-    fs::create_symlink(fs::read_symlink(microscope_->LinkPath()), link);
+    fs::create_symlink(fs::read_symlink(devicePath), link);
   }
 
   std::string PortName(int n) const { return program_.PortName(ports_, n); }
@@ -517,6 +518,7 @@ TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
   test::ScriptedDevice device(ports_, kPort, entries,
                               {{1, whole}, {2, {}}, {3, sim::Bytes(whole.begin(), whole.begin() + 10)}, {4, text}});
   ASSERT_TRUE(device.Ok());
+  MapComPort(ports_ + "/ttyUSB" + std::to_string(kPort));
   const std::string into = folder_ / "pictures";
   const ProcessOutcome got = Cli({"--get-all", into});
   EXPECT_EQ(got.status, 3);
