@@ -57,6 +57,7 @@ struct ProgramUnderTest {
     ProcessOutcome outcome =
         test::RunProcess(Environment("VEXA_WINE", "/usr/lib/wine/wine64"), withProgram, input);
     for (std::string* text : {&outcome.out, &outcome.err}) Unix(*text);
+    WithoutWineDiagnostics(outcome.err);
     return outcome;
   }
   // Port n's device as the program names it.
@@ -69,6 +70,14 @@ struct ProgramUnderTest {
   }
 
 private:
+  // Wine's own complaints (a client that loses the server at exit) are not the program's words.
+  static void WithoutWineDiagnostics(std::string& text) {
+    const std::string mark = "wine client error:";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+      const size_t end = text.find('\n', at);
+      text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+  }
   // Line ends as on Linux: a Windows program's text output ends its lines with CR LF.
   static void Unix(std::string& text) {
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
