@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgramState.h"
 #include "dialogs/AboutDlg.h"
@@ -34,6 +35,7 @@ class MicroscopeSession;
 class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
+struct DamagedFile;
 
 class TForm1 : public QMainWindow,
                public ButtonPanel,
@@ -182,7 +184,9 @@ private:
 
   // The start-up sequence and its steps.
   void FormCreate();
-  void ReadLanguageFiles(const std::string& folder);
+  void ReadLanguageFiles(const std::string& folder, std::vector<DamagedFile>& damaged);
+  // One line on standard error for each damaged file, and one box naming them all.
+  void ReportDamagedFiles(const std::vector<DamagedFile>& damaged);
   void LoadIcon();
   void LoadLogo(const std::string& folder);
   void CreateLiveFrameComposer();
