@@ -1,8 +1,10 @@
 // vexa: the desktop companion of the handheld microscope.
+#include <QAction>
 #include <QApplication>
 #include <exception>
 #include <iostream>
 
+#include "app/EndingSignals.h"
 #include "app/Program.h"
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
@@ -32,18 +34,23 @@ const vexa::CommandLineInfo kCommandLine{
     "copies each delivered file that it lacks from the installed share/vexa.\n"
     "Cache: $USERPROFILE/temp_pic/ when USERPROFILE is set, else $XDG_CACHE_HOME/vexa/temp_pic/\n"
     "(default ~/.cache/vexa/temp_pic/).\n"
-    "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"};
+    "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"
+    "Signals: SIGTERM and SIGINT end vexa as File > Exit does (the microscope detached, the\n"
+    "cache cleaned).\n"};
 
 } // namespace
 
 int main(int argc, char** argv) {
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
+  vexa::BlockEndingSignals();
   vexa::EnterStartFolder("vexa", "System.ini", VEXA_DATA_FROM_BIN, "vexa", true);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   try {
     vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); });
     if (program.Started()) {
+      // SIGTERM and SIGINT: File > Exit.
+      const vexa::EndingSignals ending([&program] { program.form->Exit1->trigger(); });
       dialogs.SetParent(program.form.get());
       vexa::ShowCentred(*program.form);
       QApplication::exec();
