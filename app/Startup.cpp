@@ -8,6 +8,7 @@
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/Unit1.h"
+#include "app/UserSettings.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 #include "platform/Locale.h"
@@ -54,6 +55,10 @@ void TForm1::FormCreate() {
     return;
   }
   config.settings = ReadSettings(systemIni);
+  // The user's own choice of language over the delivered one.
+  if (!config.userSettingsFile.empty())
+    if (const auto stored = StoredLanguageMode(config.userSettingsFile))
+      config.settings.storedLanguageMode = stored;
   std::vector<DamagedFile> damaged;
   const DamagedFile english{systemIni, config.messages.ReadLanguage(English, systemIni), true};
   if (!english.messages.empty()) damaged.push_back(english);

@@ -48,8 +48,9 @@ public:
   static constexpr int kClientHeight = 414;
 
   // Runs the start-up sequence in the process's working directory. endApplication tells the
-  // application to end (the program quits its message loop; tests record it).
-  TForm1(Dialogs& dialogs, std::function<void()> endApplication);
+  // application to end (the program quits its message loop; tests record it). userSettingsFile:
+  // the user's settings read over System.ini (UserSettings.h), or empty.
+  TForm1(Dialogs& dialogs, std::function<void()> endApplication, std::string userSettingsFile = {});
   ~TForm1() override;
 
   // System.ini was missing: the program ends without showing the window.

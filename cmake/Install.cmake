@@ -8,8 +8,9 @@
 #   <prefix>/share/doc/vexa/                  README.md, copyright (and the package's changelog)
 #   <prefix>/lib/udev/rules.d/70-vexa-microscope.rules   (VEXA_UDEV_RULES_DIR)
 #
-# An installed vexa started outside a folder holding System.ini runs in $XDG_DATA_HOME/vexa, into
-# which it copies the files of share/vexa that it lacks (platform/UserFolders.h).
+# An installed vexa started outside a folder holding System.ini reads the files of share/vexa where
+# they are and keeps the user's language choice in $XDG_CONFIG_HOME/vexa/vexa.ini
+# (platform/UserFolders.h, app/UserSettings.h).
 include(GNUInstallDirs)
 
 set(VEXA_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING

@@ -34,7 +34,7 @@ const vexa::CommandLineInfo kCommandLine{
 
 int main(int argc, char* argv[]) {
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
-  vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN, "vexa", false);
+  vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   vexa::setup::SystemLauncherShell shell;
