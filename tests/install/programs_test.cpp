@@ -9,9 +9,12 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 
 std::string Vexa() { return test::BuildFolder() + "/app/vexa"; }
 std::string VexaSetup() { return test::BuildFolder() + "/launcher/VexaSetup"; }
+std::string VexaSim() { return test::BuildFolder() + "/sim/vexa-sim"; }
 
 struct Outcome {
   int status = -1;  // -1: crashed or hung
@@ -81,6 +85,42 @@ TEST_P(CommandLineOf, AnUnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineOf, testing::Values("vexa", "VexaSetup"));
+
+// A man page's heading of an option: a line ".B", ".BI" or ".BR" naming it, as roff writes it
+// (every '-' as "\\-"), and not as the start of a longer option.
+bool HasOptionHeading(const std::string& page, const std::string& option) {
+  std::string escaped;
+  for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".B", 0) != 0) continue;
+    for (size_t at = line.find(escaped); at != std::string::npos; at = line.find(escaped, at + 1)) {
+      const size_t end = at + escaped.size();
+      if (end == line.size() || (line[end] != '\\' && !std::isalpha(static_cast<unsigned char>(line[end]))))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The package carries vexa-sim with its man page: the page describes every option of its help.
+TEST(VexaSimManPage, DescribesEveryOptionOfTheHelp) {
+  const Outcome help = RunProgram(VexaSim(), {"--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  std::ifstream in(std::string(VEXA_SOURCE_DIR) + "/assets/install/man/vexa-sim.1.in");
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(page.empty());
+  int options = 0;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string option = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_TRUE(HasOptionHeading(page, option)) << option;
+    ++options;
+  }
+  EXPECT_GT(options, 20);
+  EXPECT_FALSE(HasOptionHeading(page, "--no-such-option"));
+}
 
 // prefix/bin/vexa and prefix/share/vexa/ as cmake --install lays them out (the delivered INI
 // files and the bitmaps the program reads), a folder to start from and a fresh HOME.
