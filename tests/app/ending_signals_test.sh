@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end the real vexa as File > Exit does: connected to the simulator, with
 # downloaded pictures in its cache, it sends Detach (F8 12 00 00) as its last bytes, removes the
-# cached pictures and exits with status 0. On a virtual display of its own (Xvfb), driven with
+# cached pictures and exits with status 0; also while a box is open (the download's last one). On a virtual display of its own (Xvfb), driven with
 # xdotool (scripts/lib/window.sh).
 #   ending_signals_test.sh VEXA VEXA_SIM
 set -uo pipefail
@@ -30,8 +30,9 @@ ended_with_detach() { [ "$(last_host_bytes "$1")" = "F8 12 00 00" ]; }
 
 start_display
 passed=0 failed=0
-for signal in TERM INT; do
-  case=$work/$signal
+for run in TERM INT TERM:box-open; do
+  signal=${run%%:*}
+  case=$work/${run/:/-}
   mkdir -p "$case/ports" "$case/profile" "$case/folder"
   cp "$root"/assets/*.ini "$root"/assets/*.bmp "$case/folder/"
   start_sim "$case/ports" "$sim" --pictures 3 --wire-log "$case/wire.log"
@@ -46,10 +47,10 @@ for signal in TERM INT; do
     click 188 36  # Download the three pictures into the cache
     [ -z "$problem" ] && ! wait_files "$case/profile/temp_pic" "*.bmp" 3 120 && problem="the pictures were not cached"
     [ -z "$problem" ] && ! wait_box 60 && problem="no box after the download"
-    close_box
+    [ "$run" = "$signal" ] && close_box
   fi
   if [ -n "$problem" ]; then
-    echo "FAIL  SIG$signal: $problem"
+    echo "FAIL  SIG$run: $problem"
     failed=$((failed + 1))
     kill "$vexa_pid" 2>/dev/null
     continue
@@ -61,10 +62,10 @@ for signal in TERM INT; do
   cached=$(find "$case/profile/temp_pic" -name '*.bmp' | wc -l)
   last=$(last_host_bytes "$case/wire.log")
   if [ "$status" = 0 ] && [ "$last" = "F8 12 00 00" ] && [ "$cached" = 0 ]; then
-    echo "ok    SIG$signal: status 0, Detach last on the wire, cache cleaned"
+    echo "ok    SIG$run: status 0, Detach last on the wire, cache cleaned"
     passed=$((passed + 1))
   else
-    echo "FAIL  SIG$signal: status $status (0 expected), last bytes sent '$last' (F8 12 00 00 expected)," \
+    echo "FAIL  SIG$run: status $status (0 expected), last bytes sent '$last' (F8 12 00 00 expected)," \
          "$cached pictures left in the cache (0 expected)"
     failed=$((failed + 1))
   fi
