@@ -1,11 +1,12 @@
 // The interface language: the six menu handlers, applying a language's texts, and storing
-// the choice in System.ini.
+// the choice in System.ini, or in the user's settings file of an installed vexa.
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 
 #include "app/Unit1.h"
+#include "app/UserSettings.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -47,6 +48,13 @@ void TForm1::ApplyLanguage() {
 }
 
 void TForm1::WriteLanguageModeBack() {
+  const int mode = state_.config.language.Get();
+  const std::string& userSettings = state_.config.userSettingsFile;
+  if (!userSettings.empty()) {
+    std::string error;
+    if (!StoreLanguageMode(userSettings, mode, &error)) ShowStandardError(error);
+    return;
+  }
   const std::string path = AppendName(state_.config.startupFolder, kSystemIniName);
   if (!FileReadable(path)) {
     ShowLoadFailure(path);
@@ -55,7 +63,7 @@ void TForm1::WriteLanguageModeBack() {
   }
   std::string error;
   if (!TIniFile(path).WriteString(kSettingsSection, "LanguageMode",
-                                  std::to_string(state_.config.language.Get()), &error))
+                                  std::to_string(mode), &error))
     ShowStandardError(error);
 }
 

@@ -1,5 +1,6 @@
 #include "app/MessageCatalogue.h"
 
+#include "app/BuiltInEnglish.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 
@@ -17,14 +18,42 @@ const LanguageFile& LanguageFileOf(int languageMode) {
   return files.at(languageMode);
 }
 
-void MessageCatalogue::ReadLanguage(int languageMode, const std::string& iniPath) {
+bool IsShownMessage(int number) {
+  return number == 1 || (number >= 3 && number <= 16) || (number >= 19 && number <= 28);
+}
+
+std::vector<int> MessageCatalogue::ReadLanguage(int languageMode, const std::string& iniPath) {
   const LanguageFile& file = LanguageFileOf(languageMode);
   const TIniFile ini(iniPath);
   Table& table = tables_.at(languageMode);
   const std::string prefix = file.prefix;
-  for (int n = 1; n <= kMessagesRead; ++n)
+  std::vector<int> lacking;
+  for (int n = 1; n <= kMessagesRead; ++n) {
     table.texts[n] = ini.ReadString(file.section, prefix + "Message" + std::to_string(n));
+    table.english[n] = languageMode == English;
+    if (table.texts[n].empty() && IsShownMessage(n)) lacking.push_back(n);
+  }
   table.title = ini.ReadString(file.section, prefix + "Title");
+  return lacking;
+}
+
+void MessageCatalogue::FillGapsFromEnglish(int languageMode) {
+  Table& table = tables_.at(languageMode);
+  const Table& english = tables_.at(English);
+  for (int n = 1; n <= kMessagesRead; ++n) {
+    if (!IsShownMessage(n) || !table.texts[n].empty()) continue;
+    table.texts[n] = english.texts[n];
+    table.english[n] = true;
+  }
+}
+
+void MessageCatalogue::FillEnglishGapsFromBuiltIn() {
+  Table& english = tables_.at(English);
+  for (int n = 1; n <= kMessagesRead; ++n) {
+    if (!IsShownMessage(n) || !english.texts[n].empty()) continue;
+    english.texts[n] = BuiltInEnglishText(n);
+    english.english[n] = true;
+  }
 }
 
 const std::string& MessageCatalogue::Text(int languageMode, int number) const {
@@ -32,7 +61,9 @@ const std::string& MessageCatalogue::Text(int languageMode, int number) const {
 }
 
 QString MessageCatalogue::DisplayText(int languageMode, int number) const {
-  return DecodeText(Text(languageMode, number), CodePageOfLanguage(languageMode));
+  const Table& table = tables_.at(languageMode);
+  const int textLanguage = table.english.at(number) ? English : languageMode;
+  return DecodeText(table.texts.at(number), CodePageOfLanguage(textLanguage));
 }
 
 } // namespace vexa

@@ -5,9 +5,11 @@
 
 namespace vexa {
 
-Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication) {
+Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication,
+                      std::string userSettingsFile) {
   Program program;
-  program.form = std::make_unique<TForm1>(dialogs, std::move(endApplication));
+  program.form =
+      std::make_unique<TForm1>(dialogs, std::move(endApplication), std::move(userSettingsFile));
   if (!program.Started()) return program;
   TForm1& form = *program.form;
   program.aboutDlg = std::make_unique<TAboutDlg>(

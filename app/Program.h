@@ -18,7 +18,9 @@ struct Program {
   int ExitStatus() const { return Started() ? 0 : 1; }
 };
 
-Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication);
+// userSettingsFile: the user's settings read over System.ini (UserSettings.h), or empty.
+Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication,
+                      std::string userSettingsFile = {});
 // Shows the main window centred on the screen.
 void ShowCentred(TForm1& form);
 

@@ -40,6 +40,9 @@ struct Configuration {
   CurrentLanguage language;
   std::string startupFolder;
   std::string cacheFolder;
+  // The user's settings file read over System.ini (an installed vexa); empty: the choice of
+  // language is kept in System.ini of the start-up folder.
+  std::string userSettingsFile;
 };
 
 struct ProgramState {

@@ -4,9 +4,11 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "app/DamagedFiles.h"
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/Unit1.h"
+#include "app/UserSettings.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 #include "platform/Locale.h"
@@ -53,7 +55,14 @@ void TForm1::FormCreate() {
     return;
   }
   config.settings = ReadSettings(systemIni);
-  config.messages.ReadLanguage(English, systemIni);
+  // The user's own choice of language over the delivered one.
+  if (!config.userSettingsFile.empty())
+    if (const auto stored = StoredLanguageMode(config.userSettingsFile))
+      config.settings.storedLanguageMode = stored;
+  std::vector<DamagedFile> damaged;
+  const DamagedFile english{systemIni, config.messages.ReadLanguage(English, systemIni), true};
+  if (!english.messages.empty()) damaged.push_back(english);
+  config.messages.FillEnglishGapsFromBuiltIn();
 
   // Icon, caption, logo.
   config.settings.iconFile = AppendName(folder, "\\" + config.settings.iconFile);
@@ -61,8 +70,9 @@ void TForm1::FormCreate() {
   setWindowTitle(DecodeText(config.settings.companyTitle, CodePageOfLanguage(English)));
   LoadLogo(folder);
 
-  // The other language files, one box for each that is missing.
-  ReadLanguageFiles(folder);
+  // The other language files, one box for each that is missing; then one box for the damaged.
+  ReadLanguageFiles(folder, damaged);
+  ReportDamagedFiles(damaged);
 
   // Live frames are composed into the ring from here on.
   CreateLiveFrameComposer();
@@ -93,12 +103,25 @@ void TForm1::FormCreate() {
   Timer3->start();
 }
 
-void TForm1::ReadLanguageFiles(const std::string& folder) {
+// Texts a file lacks, or all of a missing file's, are taken from English.
+void TForm1::ReadLanguageFiles(const std::string& folder, std::vector<DamagedFile>& damaged) {
+  MessageCatalogue& messages = state_.config.messages;
   for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
     const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
-    if (FileReadable(path)) state_.config.messages.ReadLanguage(mode, path);
-    else ShowLoadFailure(path);
+    if (FileReadable(path)) {
+      const std::vector<int> lacking = messages.ReadLanguage(mode, path);
+      if (!lacking.empty()) damaged.push_back({path, lacking, false});
+    } else {
+      ShowLoadFailure(path);
+    }
+    messages.FillGapsFromEnglish(mode);
   }
+}
+
+void TForm1::ReportDamagedFiles(const std::vector<DamagedFile>& damaged) {
+  if (damaged.empty()) return;
+  for (const DamagedFile& file : damaged) std::fprintf(stderr, "%s\n", DamagedFileLine(file).c_str());
+  dialogs_.MessageBox({"vexa", DamagedFilesBoxText(damaged), BoxIcon::Warning, BoxButtons::Ok, false});
 }
 
 void TForm1::LoadIcon() {

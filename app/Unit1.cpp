@@ -61,8 +61,9 @@ QFont BoldFont(int points) {
 
 } // namespace
 
-TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication)
+TForm1::TForm1(Dialogs& dialogs, std::function<void()> endApplication, std::string userSettingsFile)
     : dialogs_(dialogs), endApplication_(std::move(endApplication)) {
+  state_.config.userSettingsFile = std::move(userSettingsFile);
   setObjectName("Form1");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

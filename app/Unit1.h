@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgramState.h"
 #include "dialogs/AboutDlg.h"
@@ -34,6 +35,7 @@ class MicroscopeSession;
 class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
+struct DamagedFile;
 
 class TForm1 : public QMainWindow,
                public ButtonPanel,
@@ -46,8 +48,9 @@ public:
   static constexpr int kClientHeight = 414;
 
   // Runs the start-up sequence in the process's working directory. endApplication tells the
-  // application to end (the program quits its message loop; tests record it).
-  TForm1(Dialogs& dialogs, std::function<void()> endApplication);
+  // application to end (the program quits its message loop; tests record it). userSettingsFile:
+  // the user's settings read over System.ini (UserSettings.h), or empty.
+  TForm1(Dialogs& dialogs, std::function<void()> endApplication, std::string userSettingsFile = {});
   ~TForm1() override;
 
   // System.ini was missing: the program ends without showing the window.
@@ -182,7 +185,9 @@ private:
 
   // The start-up sequence and its steps.
   void FormCreate();
-  void ReadLanguageFiles(const std::string& folder);
+  void ReadLanguageFiles(const std::string& folder, std::vector<DamagedFile>& damaged);
+  // One line on standard error for each damaged file, and one box naming them all.
+  void ReportDamagedFiles(const std::vector<DamagedFile>& damaged);
   void LoadIcon();
   void LoadLogo(const std::string& folder);
   void CreateLiveFrameComposer();

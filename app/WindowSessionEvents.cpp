@@ -103,26 +103,28 @@ bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uin
 }
 
 bool WindowSessionEvents::AskOkCancel(const std::string& caption,
-                                      const std::function<std::string()>& text, BoxIcon icon) {
+                                      const std::function<std::string()>& text, BoxIcon icon,
+                                      BoxAnswer defaultAnswer) {
   return form_.Hand().Invoke<bool>(
       [&] {
-        const BoxRequest request{caption, text(), icon, BoxButtons::OkCancel, true};
+        BoxRequest request{caption, text(), icon, BoxButtons::OkCancel, true};
+        request.defaultAnswer = defaultAnswer;
         return form_.Boxes().MessageBox(request) == BoxAnswer::Ok;
       },
       false);
 }
 
+bool WindowSessionEvents::AskBeforeDeleting(const std::function<std::string()>& text) {
+  return AskOkCancel(kDeviceBoxCaption, text, BoxIcon::Warning, BoxAnswer::Cancel);
+}
+
 bool WindowSessionEvents::ConfirmDeletePicture(uint32_t pictureNumber) {
-  return AskOkCancel(
-      kDeviceBoxCaption,
-      [&] { return FormatWithNumber(MessageText(kDeleteOneMessage), pictureNumber); },
-      BoxIcon::Information);
+  return AskBeforeDeleting(
+      [&] { return FormatWithNumber(MessageText(kDeleteOneMessage), pictureNumber); });
 }
 
 bool WindowSessionEvents::ConfirmDeleteAll() {
-  return AskOkCancel(kDeviceBoxCaption,
-                     [&] { return FormatWithoutArgument(MessageText(kDeleteAllMessage)); },
-                     BoxIcon::Information);
+  return AskBeforeDeleting([&] { return FormatWithoutArgument(MessageText(kDeleteAllMessage)); });
 }
 
 bool WindowSessionEvents::ConfirmSaveSnapshot() {

@@ -44,8 +44,11 @@ private:
   void Post(std::function<void()> change);
   // Message number's text in the current language (window thread).
   std::string MessageText(int number) const;
+  // An OK/Cancel box on the window thread; true for OK. Enter presses defaultAnswer.
   bool AskOkCancel(const std::string& caption, const std::function<std::string()>& text,
-                   BoxIcon icon);
+                   BoxIcon icon, BoxAnswer defaultAnswer = BoxAnswer::Ok);
+  // A question before something on the device is deleted: a warning, and Enter refuses.
+  bool AskBeforeDeleting(const std::function<std::string()>& text);
 
   TForm1& form_;
 };

@@ -1,9 +1,12 @@
 // vexa: the desktop companion of the handheld microscope.
+#include <QAction>
 #include <QApplication>
 #include <exception>
 #include <iostream>
 
+#include "app/EndingSignals.h"
 #include "app/Program.h"
+#include "app/UserSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/UserFolders.h"
@@ -27,23 +30,30 @@ const vexa::CommandLineInfo kCommandLine{
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Files: started in a folder that holds System.ini, vexa runs there. An installed vexa started\n"
-    "elsewhere runs in $XDG_DATA_HOME/vexa (default ~/.local/share/vexa), into which it first\n"
-    "copies each delivered file that it lacks from the installed share/vexa.\n"
+    "Files: started in a folder that holds System.ini, vexa runs there and keeps the language\n"
+    "choice in that System.ini. An installed vexa started elsewhere reads the delivered files in\n"
+    "the installed share/vexa and keeps the choice in $XDG_CONFIG_HOME/vexa/vexa.ini (default\n"
+    "~/.config/vexa/vexa.ini).\n"
     "Cache: $USERPROFILE/temp_pic/ when USERPROFILE is set, else $XDG_CACHE_HOME/vexa/temp_pic/\n"
     "(default ~/.cache/vexa/temp_pic/).\n"
-    "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"};
+    "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"
+    "Signals: SIGTERM and SIGINT end vexa as File > Exit does (the microscope detached, the\n"
+    "cache cleaned).\n"};
 
 } // namespace
 
 int main(int argc, char** argv) {
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
-  vexa::EnterStartFolder("vexa", "System.ini", VEXA_DATA_FROM_BIN, "vexa", true);
+  vexa::BlockEndingSignals();
+  const vexa::StartFolder start = vexa::EnterStartFolder("vexa", "System.ini", VEXA_DATA_FROM_BIN);
+  const std::string userSettings = vexa::PrepareUserSettings(start);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   try {
-    vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); });
+    vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); }, userSettings);
     if (program.Started()) {
+      // SIGTERM and SIGINT: File > Exit.
+      const vexa::EndingSignals ending([&program] { program.form->Exit1->trigger(); });
       dialogs.SetParent(program.form.get());
       vexa::ShowCentred(*program.form);
       QApplication::exec();

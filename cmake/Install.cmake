@@ -1,15 +1,16 @@
 # Installation (cmake --install) and the Debian package (CPack, scripts/package).
 #
-#   <prefix>/bin/vexa, <prefix>/bin/VexaSetup, <prefix>/bin/vexa-cli
+#   <prefix>/bin/vexa, <prefix>/bin/VexaSetup, <prefix>/bin/vexa-cli, <prefix>/bin/vexa-sim
 #   <prefix>/share/vexa/                      the delivered INI files and bitmaps (read-only)
 #   <prefix>/share/applications/vexa.desktop
 #   <prefix>/share/icons/hicolor/*/apps/vexa.{png,svg}
-#   <prefix>/share/man/man1/{vexa,VexaSetup,vexa-cli}.1.gz
+#   <prefix>/share/man/man1/{vexa,VexaSetup,vexa-cli,vexa-sim}.1.gz
 #   <prefix>/share/doc/vexa/                  README.md, copyright (and the package's changelog)
 #   <prefix>/lib/udev/rules.d/70-vexa-microscope.rules   (VEXA_UDEV_RULES_DIR)
 #
-# An installed vexa started outside a folder holding System.ini runs in $XDG_DATA_HOME/vexa, into
-# which it copies the files of share/vexa that it lacks (platform/UserFolders.h).
+# An installed vexa started outside a folder holding System.ini reads the files of share/vexa where
+# they are and keeps the user's language choice in $XDG_CONFIG_HOME/vexa/vexa.ini
+# (platform/UserFolders.h, app/UserSettings.h).
 include(GNUInstallDirs)
 
 set(VEXA_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
@@ -29,7 +30,8 @@ target_compile_definitions(vexa PRIVATE VEXA_VERSION="${VEXA_VERSION}"
 target_compile_definitions(VexaSetup PRIVATE VEXA_SETUP_VERSION="${VEXA_SETUP_VERSION}"
                                              VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
 
-install(TARGETS vexa VexaSetup vexa-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The simulated microscope comes along, so that vexa and vexa-cli can be tried without one.
+install(TARGETS vexa VexaSetup vexa-cli vexa-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The files the programs read at run time; the Glyph_*.bmp design glyphs are built into vexa.
 file(GLOB delivered_ini ${PROJECT_SOURCE_DIR}/assets/*.ini)
@@ -50,7 +52,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${install_sources}/copyright DESTI
 # Man pages: the installed data folder filled in, compressed as Debian wants them (gzip -9n).
 find_program(VEXA_GZIP gzip)
 set(man_outputs "")
-foreach(page vexa VexaSetup vexa-cli)
+foreach(page vexa VexaSetup vexa-cli vexa-sim)
   configure_file(${install_sources}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   if(VEXA_GZIP)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.1.gz
@@ -78,7 +80,7 @@ if(VEXA_DEBIAN_DOCS)
   install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 add_custom_target(vexa_install_files ALL DEPENDS ${man_outputs})
-foreach(page vexa VexaSetup vexa-cli)
+foreach(page vexa VexaSetup vexa-cli vexa-sim)
   if(VEXA_GZIP)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
@@ -99,8 +101,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "them, uploads a picture and runs the live view with snapshots. Its interface\n"
     "speaks English, Chinese, Japanese, Turkish and Russian.\n"
     "\n"
-    "The package also holds VexaSetup, the launcher of the installation medium, and\n"
-    "a udev rule that gives the logged-in user access to the microscope.")
+    "The package also holds vexa-cli, the command-line client, vexa-sim, a simulated\n"
+    "microscope to try both without one, VexaSetup, the launcher of the installation\n"
+    "medium, and a udev rule that gives the logged-in user access to the microscope.")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

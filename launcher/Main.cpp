@@ -45,7 +45,15 @@ void EndProcessAtOnce(int status) {
 
 } // namespace
 
-LauncherHooks SystemLauncherHooks() { return {&SystemLanguageId, &EndProcessAtOnce}; }
+LauncherHooks SystemLauncherHooks(const std::string& relativeData) {
+  LauncherHooks hooks{&SystemLanguageId, &EndProcessAtOnce};
+#ifndef _WIN32
+  hooks.linuxSystem = [relativeData] { return ReadLinuxSystem(SystemPlaces(relativeData)); };
+#else
+  (void)relativeData;
+#endif
+  return hooks;
+}
 
 TForm1::TForm1(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks)
     : dialogs_(dialogs), shell_(shell), hooks_(std::move(hooks)) {
@@ -111,12 +119,11 @@ void TForm1::ApplyLanguage() {
 }
 
 void TForm1::ShowError(const std::string& text) {
-  BoxRequest box;
-  box.caption = kProgramTitle;
-  box.text = text;
-  box.icon = BoxIcon::Error;
-  box.buttons = BoxButtons::Ok;
-  dialogs_.MessageBox(box);
+  dialogs_.MessageBox({kProgramTitle, text, BoxIcon::Error, BoxButtons::Ok, false});
+}
+
+void TForm1::ShowInformation(const std::string& text) {
+  dialogs_.MessageBox({kProgramTitle, text, BoxIcon::Information, BoxButtons::Ok, false});
 }
 
 void TForm1::StartInstaller(const char* name) {
@@ -125,9 +132,20 @@ void TForm1::StartInstaller(const char* name) {
     ShowError("Cannot start \"" + WithoutTrailingBlanks(commandLine) + "\".");
 }
 
-void TForm1::InstallOrvoBtnClick() { StartInstaller(kApplicationInstaller); }
+// On Linux: the package opened with the desktop's package installer, or a box saying how vexa
+// is installed, or that it is.
+void TForm1::InstallOrvoBtnClick() {
+  if (!hooks_.linuxSystem) return StartInstaller(kApplicationInstaller);
+  const ApplicationEntry entry = ApplicationEntryOf(hooks_.linuxSystem());
+  if (!entry.openPackage.empty()) shell_.OpenDocument(entry.openPackage);
+  else ShowInformation(entry.text);
+}
 
-void TForm1::InstallUSBBtnClick() { StartInstaller(kDriverInstaller); }
+// On Linux: a box about access to the microscope's serial port.
+void TForm1::InstallUSBBtnClick() {
+  if (!hooks_.linuxSystem) return StartInstaller(kDriverInstaller);
+  ShowInformation(SerialAccessText(hooks_.linuxSystem()));
+}
 
 void TForm1::ExitBtnClick() { hooks_.exitProcess(0); }
 

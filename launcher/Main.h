@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launcher/LauncherSettings.h"
+#include "launcher/LinuxSetup.h"
 
 class QLabel;
 class QPushButton;
@@ -18,12 +19,16 @@ namespace vexa::setup {
 
 class LauncherShell;
 
-// What the window takes from the system; tests replace both.
+// What the window takes from the system; tests replace them.
 struct LauncherHooks {
   std::function<std::string()> languageId;  // the system locale's language identifier
   std::function<void(int)> exitProcess;     // ends the process at once with the status
+  // On Linux, what the system holds: the two install entries then speak of the package and of
+  // the serial port's access. Unset: they start the medium's Windows installers.
+  std::function<LinuxSystem()> linuxSystem = nullptr;
 };
-LauncherHooks SystemLauncherHooks();
+// The system's own; relativeData leads from the launcher's bin/ to the installed data folder.
+LauncherHooks SystemLauncherHooks(const std::string& relativeData = "../share/vexa");
 
 class TForm1 : public QWidget {
 public:
@@ -57,6 +62,7 @@ private:
   // Starts the installer at the current directory + name; a start failure shows a box naming it.
   void StartInstaller(const char* name);
   void ShowError(const std::string& text);
+  void ShowInformation(const std::string& text);
 
   Dialogs& dialogs_;
   LauncherShell& shell_;

@@ -20,8 +20,11 @@ namespace {
 
 const vexa::CommandLineInfo kCommandLine{
     "VexaSetup", VEXA_SETUP_VERSION,
-    "VexaSetup, the launcher of the microscope's installation medium: starts the application\n"
-    "installer or the USB driver installer found in the folder it runs in.\n"
+    "VexaSetup, the launcher of the microscope's installation medium. On Windows it starts the\n"
+    "application installer or the USB driver installer found in the folder it runs in. On Linux\n"
+    "its first button opens vexa's package (vexa_*.deb in that folder) with the desktop's package\n"
+    "installer, or says how to install it, or that vexa is installed; its second button tells\n"
+    "whether the microscope's serial port may be opened, and how to allow it.\n"
     "\n"
     "Options:\n"
     "  -h, --help   print this help and exit\n"
@@ -34,11 +37,11 @@ const vexa::CommandLineInfo kCommandLine{
 
 int main(int argc, char* argv[]) {
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
-  vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN, "vexa", false);
+  vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   vexa::setup::SystemLauncherShell shell;
-  vexa::setup::TForm1 form(dialogs, shell);
+  vexa::setup::TForm1 form(dialogs, shell, vexa::setup::SystemLauncherHooks(VEXA_DATA_FROM_BIN));
   dialogs.SetParent(&form);
   form.show();
   return application.exec();

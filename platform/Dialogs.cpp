@@ -63,6 +63,8 @@ BoxAnswer QtDialogs::MessageBox(const BoxRequest& request) {
                                                           : QMessageBox::Ok,
                   parent_);
   if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (request.buttons == BoxButtons::OkCancel)
+    box.setDefaultButton(request.defaultAnswer == BoxAnswer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
 }
 

@@ -22,6 +22,8 @@ struct BoxRequest {
   BoxIcon icon = BoxIcon::None;
   BoxButtons buttons = BoxButtons::Ok;
   bool onTop = false;
+  // The button that Enter presses: a question whose OK destroys something has Cancel.
+  BoxAnswer defaultAnswer = BoxAnswer::Ok;
 };
 
 struct FileDialogRequest {

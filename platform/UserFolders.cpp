@@ -115,70 +115,49 @@ std::string InstalledDataFolder(const std::string& executableFolder, const std::
   return HoldsFile(trimmed, markerName) ? trimmed : std::string();
 }
 
-bool CopyMissingFiles(const std::string& from, const std::string& to, std::string* problem) {
-  std::error_code error;
-  fs::create_directories(to, error);
-  if (!IsFolder(to)) {
-    if (problem) *problem = "cannot create " + to;
-    return false;
-  }
-  for (fs::directory_iterator entry(from, error), end; !error && entry != end; entry.increment(error)) {
-    if (!entry->is_regular_file(error)) continue;
-    const fs::path target = fs::path(to) / entry->path().filename();
-    if (fs::exists(fs::symlink_status(target, error))) continue;  // the user's own
-    fs::copy_file(entry->path(), target, fs::copy_options::skip_existing, error);
-    if (error) {
-      if (problem) *problem = "cannot copy " + entry->path().string() + " to " + to + ": " + error.message();
-      return false;
-    }
-    // Copies of read-only installed files stay writable for their owner (System.ini is rewritten).
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-    error.clear();
-  }
-  if (error) {
-    if (problem) *problem = "cannot read " + from + ": " + error.message();
-    return false;
-  }
-  return true;
-}
-
 StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& markerName) {
   if (HoldsFile(folders.current, markerName) || !HoldsFile(folders.installedData, markerName))
-    return {StartFolderKind::Current, folders.current, {}};
-  if (folders.perUser.empty()) return {StartFolderKind::InstalledData, folders.installedData, {}};
-  std::string problem;
-  if (CopyMissingFiles(folders.installedData, folders.perUser, &problem))
-    return {StartFolderKind::PerUser, folders.perUser, {}};
-  return {StartFolderKind::InstalledData, folders.installedData, problem};
+    return {StartFolderKind::Current, folders.current};
+  return {StartFolderKind::InstalledData, folders.installedData};
+}
+
+std::string UserConfigFolder(const std::string& name) {
+#ifndef _WIN32
+  const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+  if (!config.empty()) return config + "/" + name;
+#else
+  (void)name;
+#endif
+  return {};
+}
+
+std::string UserDataFolder(const std::string& name) {
+#ifndef _WIN32
+  const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+  if (!data.empty()) return data + "/" + name;
+#else
+  (void)name;
+#endif
+  return {};
 }
 
 StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
-                             const std::string& relativeData, const std::string& dataName,
-                             bool keepsUserFiles) {
+                             const std::string& relativeData) {
   StartFolders folders;
   folders.current = CurrentDirectory();
 #ifndef _WIN32
   folders.installedData = InstalledDataFolder(ExecutableFolder(), relativeData, markerName);
-  if (keepsUserFiles) {
-    const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-    if (!data.empty()) folders.perUser = data + "/" + dataName;
-  }
 #else
   (void)relativeData;
-  (void)dataName;
-  (void)keepsUserFiles;
 #endif
   StartFolder chosen = ChooseStartFolder(folders, markerName);
-  if (!chosen.problem.empty())
-    std::fprintf(stderr, "%s: %s; running in %s, where settings cannot be kept\n", programName.c_str(),
-                 chosen.problem.c_str(), chosen.path.c_str());
   if (chosen.kind != StartFolderKind::Current) {
     std::error_code error;
     fs::current_path(chosen.path, error);
     if (error) {
       std::fprintf(stderr, "%s: cannot enter %s: %s\n", programName.c_str(), chosen.path.c_str(),
                    error.message().c_str());
-      chosen = {StartFolderKind::Current, folders.current, error.message()};
+      chosen = {StartFolderKind::Current, folders.current};
     }
   }
   return chosen;

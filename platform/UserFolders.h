@@ -1,6 +1,6 @@
 #pragma once
-// The per-user folders of an installed program (POSIX: the XDG base directories) and the choice
-// of the folder a program runs in.
+// The per-user folders of a program (POSIX: the XDG base directories) and the choice of the
+// folder a program runs in.
 #include <string>
 
 namespace vexa {
@@ -31,36 +31,32 @@ std::string InstalledDataFolder(const std::string& executableFolder, const std::
 
 // The folder a program runs in.
 //   - The current folder holds markerName (the build tree, the tests, a copied folder): there.
-//   - Else, with an installed data folder (holding markerName) and a per-user folder: the
-//     per-user folder, made with its parents, after each file of the data folder that it lacks
-//     has been copied into it (the user's own files are never overwritten).
-//   - Else, with an installed data folder and no per-user folder (a program that writes
-//     nothing), or when the per-user folder cannot be prepared: the installed data folder.
+//   - Else, with an installed data folder (holding markerName): that folder, read as it is; the
+//     program copies nothing out of it and keeps what the user changes elsewhere.
 //   - Else the current folder (the program reports the files it misses there).
 struct StartFolders {
   std::string current;
   std::string installedData;  // empty when the program is not installed
-  std::string perUser;        // empty for a program that keeps nothing per user
 };
-enum class StartFolderKind { Current, PerUser, InstalledData };
+enum class StartFolderKind { Current, InstalledData };
 struct StartFolder {
   StartFolderKind kind = StartFolderKind::Current;
   std::string path;
-  std::string problem;  // why the per-user folder could not be used, else empty
 };
 StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& markerName);
 
-// Copies each regular file of from that to lacks, making to with its parents. False with a
-// reason when to cannot be made or a file cannot be copied.
-bool CopyMissingFiles(const std::string& from, const std::string& to, std::string* problem);
+// A per-user folder of the program named name, POSIX only (empty elsewhere, and when neither the
+// variable nor HOME is set): $XDG_CONFIG_HOME/<name> (default ~/.config/<name>), where the user's
+// own settings live; $XDG_DATA_HOME/<name> (default ~/.local/share/<name>).
+std::string UserConfigFolder(const std::string& name);
+std::string UserDataFolder(const std::string& name);
 
 // The program entry's step: chooses the start folder of a program named programName (for
-// messages) from the current folder, the installed data folder beside the executable
-// (executable folder + relativeData) and, when keepsUserFiles, $XDG_DATA_HOME/<dataName>
-// (default ~/.local/share/<dataName>); makes it the current folder; reports a problem on
-// standard error. POSIX only; elsewhere the current folder stays.
+// messages) from the current folder and the installed data folder beside the executable
+// (executable folder + relativeData), and makes it the current folder; a failure to enter it is
+// reported on standard error and the current folder stays. POSIX only; elsewhere the current
+// folder stays.
 StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
-                             const std::string& relativeData, const std::string& dataName,
-                             bool keepsUserFiles);
+                             const std::string& relativeData);
 
 } // namespace vexa

@@ -58,17 +58,22 @@ TEST(LanguageMenu, ChoosingTheSameLanguageTwiceWritesItAgain) {
   EXPECT_NE(once.find("LanguageMode=5"), std::string::npos);
 }
 
-TEST(LanguageMenu, MissingLanguageFileGivesEmptyTextsAndAnotherCanBeChosen) {
+// A missing language file lacks every text: the English ones stand in, so nothing is empty.
+TEST(LanguageMenu, MissingLanguageFileGivesTheEnglishTextsAndAnotherCanBeChosen) {
   VexaHarness vexa;
   fs::remove(vexa.work / "System_TR.ini");
   vexa.Start();
   TForm1& form = vexa.Form();
   form.Turkish1Click();
-  EXPECT_TRUE(form.CheckBox1->text().isEmpty());
-  EXPECT_TRUE(form.UploadBtn->toolTip().isEmpty());
+  const auto& messages = form.State().config.messages;
+  EXPECT_EQ(form.CheckBox1->text(), messages.DisplayText(English, 20));
+  EXPECT_EQ(form.UploadBtn->toolTip(), messages.DisplayText(English, 23));
+  EXPECT_EQ(form.Language1->title(), messages.DisplayText(English, 3));
+  EXPECT_FALSE(form.CheckBox1->text().isEmpty());
   EXPECT_EQ(form.Turkish1->text(), "Turkish");
-  form.EnglishMenuClick();
-  EXPECT_EQ(form.CheckBox1->text(), form.State().config.messages.DisplayText(English, 20));
+  form.Russian1Click();
+  EXPECT_EQ(form.CheckBox1->text(), messages.DisplayText(Russian, 20));
+  EXPECT_NE(form.CheckBox1->text(), messages.DisplayText(English, 20));
 }
 
 TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {

@@ -227,6 +227,9 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   EXPECT_TRUE(run.WaitUntilIdle());
   const BoxRequest question = run.Boxes()[before];
   EXPECT_EQ(question.buttons, BoxButtons::OkCancel);
+  // Enter refuses: Cancel is the default, and a warning says what OK does.
+  EXPECT_EQ(question.defaultAnswer, BoxAnswer::Cancel);
+  EXPECT_EQ(question.icon, BoxIcon::Warning);
   std::string expected = run.Message(13);
   expected.replace(expected.find("%d"), 2, "2");  // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
@@ -288,6 +291,9 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   std::string question = run.Message(10);
   question.replace(question.find("%%"), 2, "%");
   EXPECT_EQ(run.Boxes()[before].text, question);
+  EXPECT_EQ(run.Boxes()[before].buttons, BoxButtons::OkCancel);
+  EXPECT_EQ(run.Boxes()[before].defaultAnswer, BoxAnswer::Cancel);
+  EXPECT_EQ(run.Boxes()[before].icon, BoxIcon::Warning);
   // Only Delete All follows the download: the cancelled delete sent nothing.
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 24 00 00"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);

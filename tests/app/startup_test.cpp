@@ -1,7 +1,9 @@
 // Start-up of the real window in temporary folders: the boxes and standard error lines each
 // missing file gives, the ending without a window and its exit status, the cache folder, the
 // language choice.
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -43,6 +45,55 @@ std::vector<std::string> LinesNaming(const std::vector<std::string>& lines, Vexa
 
 const char* const kLanguageFiles[] = {"System_TC.ini", "System_JPN.ini", "System_SC.ini",
                                       "System_TR.ini", "System_RUS.ini"};
+
+enum class Damage { CutShort, BinaryJunk, SectionRenamed };
+
+// Damages a delivered file of the working folder as a broken copy or disk would.
+void DamageFile(VexaHarness& vexa, const std::string& file, Damage damage) {
+  const std::string original = vexa.work.ReadFile(file);
+  std::string damaged;
+  switch (damage) {
+    case Damage::CutShort:  // in the middle of the fourth message's line
+      damaged = original.substr(0, original.find("Message4=") + 9);
+      break;
+    case Damage::BinaryJunk:
+      for (uint32_t x = 12345; damaged.size() < 4096;) {
+        x = x * 1103515245u + 12345u;
+        damaged.push_back(static_cast<char>(x >> 24));
+      }
+      break;
+    case Damage::SectionRenamed:  // the texts' section, named as no language's
+      damaged = original;
+      for (int mode = English; mode <= Russian; ++mode) {
+        const LanguageFile& texts = LanguageFileOf(mode);
+        if (file != texts.fileName + 1) continue;
+        const std::string section = std::string("[") + texts.section + "]";
+        damaged.replace(damaged.find(section), section.size(), "[Other]");
+      }
+      break;
+  }
+  vexa.work.WriteFile(file, damaged);
+}
+
+void (TForm1::*const kLanguageClicks[])() = {
+    &TForm1::EnglishMenuClick, &TForm1::ChineseMenuClick, &TForm1::JapanMenuClick,
+    &TForm1::SimpleChineseMenuClick, &TForm1::Turkish1Click, &TForm1::Russian1Click};
+
+// Every menu of the bar, check box, hint and box text of the current language is there.
+void ExpectEverythingLabelled(TForm1& form) {
+  for (QMenu* menu : {form.F1, form.Language1, form.Help1}) {
+    EXPECT_FALSE(menu->title().isEmpty()) << menu->objectName().toStdString();
+    EXPECT_TRUE(menu->menuAction()->isVisible()) << menu->objectName().toStdString();
+  }
+  for (QAction* item : {form.Exit1, form.About1}) EXPECT_FALSE(item->text().isEmpty());
+  EXPECT_EQ(form.Language1->actions().size(), 6);
+  for (QCheckBox* box : {form.CheckBox1, form.CheckBox2}) EXPECT_FALSE(box->text().isEmpty());
+  for (QPushButton* button : {form.ConnectBtn, form.UploadBtn, form.DownloadBtn, form.SaveBtn,
+                              form.SaveAllBtn, form.DelBtn, form.DelAllBtn})
+    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+  for (int number : {7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+    EXPECT_FALSE(form.MessageText(number).empty()) << "message " << number;
+}
 
 } // namespace
 
@@ -154,5 +205,61 @@ TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
     EXPECT_EQ(vexa.Form().State().config.language.Get(), c.expected);
     EXPECT_EQ(vexa.Form().CheckBox1->text(),
               vexa.Form().State().config.messages.DisplayText(c.expected, 20));
+  }
+}
+
+// A damaged System.ini or language file (cut short, binary junk, its section renamed) keeps the
+// menu bar, the check boxes, the hints and the boxes labelled in every language: texts a
+// language file lacks are the English ones, texts System.ini lacks the built-in English ones.
+// Each damaged file is named in one line on standard error, and all of them in one box.
+TEST(Startup, DamagedFilesKeepEveryTextAndAreNamedOnStandardErrorAndInOneBox) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Damage>> damaged;
+    int language;  // a damaged language, whose check box then reads "Show Ruler"
+  };
+  const Case cases[] = {
+      {"System.ini cut short", {{"System.ini", Damage::CutShort}}, English},
+      {"System.ini binary junk", {{"System.ini", Damage::BinaryJunk}}, English},
+      {"System_RUS.ini without its section", {{"System_RUS.ini", Damage::SectionRenamed}}, Russian},
+      {"System_JPN.ini junk, System_TR.ini cut short",
+       {{"System_JPN.ini", Damage::BinaryJunk}, {"System_TR.ini", Damage::CutShort}}, Japanese},
+      {"System.ini and System_TC.ini junk",
+       {{"System.ini", Damage::BinaryJunk}, {"System_TC.ini", Damage::BinaryJunk}}, TraditionalChinese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv lang("LANG", "en_US.UTF-8");
+    VexaHarness vexa;
+    for (const auto& [file, damage] : c.damaged) DamageFile(vexa, file, damage);
+    const std::vector<std::string> errors = StartAndCaptureStderr(vexa);
+    ASSERT_TRUE(vexa.Prog().Started());
+
+    const auto boxes = vexa.dialogs.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "vexa");
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Warning);
+    for (const char* file : {"System.ini", "System_TC.ini", "System_JPN.ini", "System_SC.ini",
+                             "System_TR.ini", "System_RUS.ini"}) {
+      bool isDamaged = false;
+      for (const auto& damaged : c.damaged) isDamaged = isDamaged || damaged.first == file;
+      const std::string path = (fs::canonical(vexa.work.Path()) / file).string();
+      EXPECT_EQ(boxes[0].text.find(path + ":") != std::string::npos, isDamaged) << file;
+      const std::vector<std::string> lines = LinesNaming(errors, vexa, file);
+      ASSERT_EQ(lines.size(), isDamaged ? 1u : 0u) << file;
+      for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("vexa: " + path + " is damaged: it lacks the text", 0), 0u) << line;
+    }
+
+    TForm1& form = vexa.Form();
+    for (int mode = English; mode <= Russian; ++mode) {
+      SCOPED_TRACE(mode);
+      (form.*kLanguageClicks[mode])();
+      ExpectEverythingLabelled(form);
+      if (mode == c.language) {
+        EXPECT_EQ(form.CheckBox1->text().toStdString(), "Show Ruler");
+        EXPECT_EQ(form.F1->title().toStdString(), "&File");
+      }
+    }
   }
 }

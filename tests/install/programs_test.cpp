@@ -1,15 +1,20 @@
 // The programs as a user starts them. --help, --version and a wrong argument end before any
 // window (no display is given to them); an installed vexa started from another folder with a
-// fresh HOME runs in its per-user folder and caches under the XDG cache folder.
+// fresh HOME reads the installed files where they are, copies none, keeps the user's settings
+// under the XDG configuration folder and caches under the XDG cache folder.
+#include "platform/IniFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +25,7 @@ namespace fs = std::filesystem;
 
 std::string Vexa() { return test::BuildFolder() + "/app/vexa"; }
 std::string VexaSetup() { return test::BuildFolder() + "/launcher/VexaSetup"; }
+std::string VexaSim() { return test::BuildFolder() + "/sim/vexa-sim"; }
 
 struct Outcome {
   int status = -1;  // -1: crashed or hung
@@ -80,6 +86,42 @@ TEST_P(CommandLineOf, AnUnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineOf, testing::Values("vexa", "VexaSetup"));
 
+// A man page's heading of an option: a line ".B", ".BI" or ".BR" naming it, as roff writes it
+// (every '-' as "\\-"), and not as the start of a longer option.
+bool HasOptionHeading(const std::string& page, const std::string& option) {
+  std::string escaped;
+  for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".B", 0) != 0) continue;
+    for (size_t at = line.find(escaped); at != std::string::npos; at = line.find(escaped, at + 1)) {
+      const size_t end = at + escaped.size();
+      if (end == line.size() || (line[end] != '\\' && !std::isalpha(static_cast<unsigned char>(line[end]))))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The package carries vexa-sim with its man page: the page describes every option of its help.
+TEST(VexaSimManPage, DescribesEveryOptionOfTheHelp) {
+  const Outcome help = RunProgram(VexaSim(), {"--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  std::ifstream in(std::string(VEXA_SOURCE_DIR) + "/assets/install/man/vexa-sim.1.in");
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(page.empty());
+  int options = 0;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string option = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_TRUE(HasOptionHeading(page, option)) << option;
+    ++options;
+  }
+  EXPECT_GT(options, 20);
+  EXPECT_FALSE(HasOptionHeading(page, "--no-such-option"));
+}
+
 // prefix/bin/vexa and prefix/share/vexa/ as cmake --install lays them out (the delivered INI
 // files and the bitmaps the program reads), a folder to start from and a fresh HOME.
 class InstalledVexa : public testing::Test {
@@ -101,7 +143,7 @@ protected:
   }
 
   // Starts the installed vexa offscreen in elsewhere/ and waits until its start-up has made the
-  // cache folder (its last step); then ends it.
+  // cache folder (its last step); notes the folder it runs in; then ends it.
   bool StartAndEnd() {
     QProcess process;
     QProcessEnvironment environment = WithoutDisplay();
@@ -120,40 +162,62 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       started = fs::is_directory(root_ / "home/.cache/vexa/temp_pic");
     }
+    std::error_code error;
+    runsIn_ = fs::read_symlink("/proc/" + std::to_string(process.processId()) + "/cwd", error);
     process.kill();
     process.waitForFinished();
     err_ = process.readAllStandardError().toStdString();
     return started;
   }
 
+  void WriteOldCopy(const std::string& languageMode) {
+    fs::create_directories(root_ / "home/.local/share/vexa");
+    const std::string copy = root_ / "home/.local/share/vexa/System.ini";
+    fs::copy_file(test::AssetsFolder() + "/System.ini", copy, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(TIniFile(copy).WriteString("Image_Envirnment", "LanguageMode", languageMode));
+  }
+
+  std::string StoredChoice() const {
+    return TIniFile(root_ / "home/.config/vexa/vexa.ini").ReadString("Image_Envirnment", "LanguageMode");
+  }
+
   test::TempFolder root_;
   std::string err_;
+  fs::path runsIn_;
 };
 
-TEST_F(InstalledVexa, StartedElsewhereRunsInThePerUserFolderAndCachesUnderTheCacheFolder) {
+TEST_F(InstalledVexa, StartedElsewhereReadsTheInstalledFilesCopiesNothingAndCachesUnderTheCacheFolder) {
   ASSERT_TRUE(StartAndEnd()) << err_;
-  for (const auto& entry : fs::directory_iterator(root_ / "prefix/share/vexa"))
-    EXPECT_TRUE(fs::is_regular_file(root_ / ("home/.local/share/vexa/" + entry.path().filename().string())))
-        << entry.path();
+  EXPECT_EQ(runsIn_, fs::canonical(root_ / "prefix/share/vexa"));
+  EXPECT_FALSE(fs::exists(root_ / "home/.local")) << "a copy of the delivered files";
+  EXPECT_FALSE(fs::exists(root_ / "home/.config")) << "no choice was made";
   EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
   EXPECT_FALSE(fs::exists(root_ / "home/temp_pic"));
   EXPECT_TRUE(fs::is_empty(root_ / "home/.cache/vexa/temp_pic"));
 }
 
-TEST_F(InstalledVexa, TheUsersOwnSettingsStay) {
-  fs::create_directories(root_ / "home/.local/share/vexa");
-  fs::copy_file(test::AssetsFolder() + "/System.ini", root_ / "home/.local/share/vexa/System.ini");
-  std::ofstream(root_ / "home/.local/share/vexa/System.ini", std::ios::app) << "\r\n; the user's own\r\n";
-  const std::string own = root_.ReadFile("home/.local/share/vexa/System.ini");
+// An older vexa ran in a copy of the delivered files in ~/.local/share/vexa; the language chosen
+// there is taken over into ~/.config/vexa/vexa.ini at the first start, and only then.
+TEST_F(InstalledVexa, TheLanguageChoiceOfAnOlderCopyIsTakenOverOnce) {
+  WriteOldCopy("5");
+  const std::string oldCopy = root_.ReadFile("home/.local/share/vexa/System.ini");
   ASSERT_TRUE(StartAndEnd()) << err_;
-  EXPECT_EQ(root_.ReadFile("home/.local/share/vexa/System.ini"), own);
-  EXPECT_TRUE(fs::is_regular_file(root_ / "home/.local/share/vexa/System_RUS.ini"));
+  EXPECT_EQ(StoredChoice(), "5");
+  EXPECT_EQ(root_.ReadFile("home/.local/share/vexa/System.ini"), oldCopy);
+  EXPECT_NE(err_.find(root_ / "home/.config/vexa/vexa.ini"), std::string::npos) << err_;
+
+  WriteOldCopy("3");
+  ASSERT_TRUE(StartAndEnd()) << err_;
+  EXPECT_EQ(StoredChoice(), "5");
+  EXPECT_EQ(err_.find("vexa.ini"), std::string::npos) << err_;
 }
 
 TEST_F(InstalledVexa, StartedInAFolderHoldingSystemIniRunsThere) {
   test::CopyAssets(root_ / "elsewhere");
   ASSERT_TRUE(StartAndEnd()) << err_;
-  EXPECT_FALSE(fs::exists(root_ / "home/.local/share/vexa"));
+  EXPECT_EQ(runsIn_, fs::canonical(root_ / "elsewhere"));
+  EXPECT_FALSE(fs::exists(root_ / "home/.local"));
+  EXPECT_FALSE(fs::exists(root_ / "home/.config"));
 }
 
 // An installed VexaSetup started elsewhere runs in share/vexa itself: it writes nothing, so it

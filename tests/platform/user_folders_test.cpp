@@ -1,4 +1,4 @@
-// The per-user folders of an installed program and the choice of the folder a program runs in.
+// The per-user folders of a program and the choice of the folder a program runs in.
 #include "platform/UserFolders.h"
 
 #include "platform/Paths.h"
@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -120,11 +122,6 @@ void Fill(const std::string& folder, std::initializer_list<const char*> names) {
   }
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(InstalledDataFolder, IsTheRelativeFolderHoldingTheMarker) {
   test::TempFolder prefix;
   fs::create_directories(prefix / "bin");
@@ -136,85 +133,68 @@ TEST(InstalledDataFolder, IsTheRelativeFolderHoldingTheMarker) {
   EXPECT_EQ(InstalledDataFolder("", "../share/vexa", "System.ini"), "");
 }
 
-TEST(CopyMissingFiles, CopiesWhatIsMissingAndKeepsTheUsersOwn) {
-  test::TempFolder root;
-  Fill(root / "share", {"System.ini", "System_RUS.ini", "Logo.bmp"});
-  fs::create_directory(root / "share/sub");  // folders are not copied
-  Fill(root / "user", {});
-  std::ofstream(root / "user/System.ini") << "LanguageMode=5";
-  std::string problem;
-  ASSERT_TRUE(CopyMissingFiles(root / "share", root / "user", &problem)) << problem;
-  EXPECT_EQ(Read(root / "user/System.ini"), "LanguageMode=5");
-  EXPECT_EQ(Read(root / "user/System_RUS.ini"), "System_RUS.ini");
-  EXPECT_EQ(Read(root / "user/Logo.bmp"), "Logo.bmp");
-  EXPECT_FALSE(fs::exists(root / "user/sub"));
-}
-
-TEST(CopyMissingFiles, MakesTheFolderWithItsParents) {
-  test::TempFolder root;
-  Fill(root / "share", {"System.ini"});
-  ASSERT_TRUE(CopyMissingFiles(root / "share", root / "home/.local/share/vexa", nullptr));
-  EXPECT_TRUE(fs::is_regular_file(root / "home/.local/share/vexa/System.ini"));
-}
-
-TEST(CopyMissingFiles, SaysWhyWhenTheFolderCannotBeMade) {
-  test::TempFolder root;
-  Fill(root / "share", {"System.ini"});
-  std::ofstream(root / "file") << "a file where a folder should be";
-  std::string problem;
-  EXPECT_FALSE(CopyMissingFiles(root / "share", root / "file/vexa", &problem));
-  EXPECT_NE(problem.find("cannot create"), std::string::npos) << problem;
-}
-
 class StartFolderChoice : public testing::Test {
 protected:
-  StartFolder Choose(bool currentHolds, bool installed, bool perUser) {
+  StartFolder Choose(bool currentHolds, bool installed) {
     Fill(root_ / "current", {"notes.txt"});
     if (currentHolds) Fill(root_ / "current", {"System.ini"});
     if (installed) Fill(root_ / "share/vexa", {"System.ini", "System_TR.ini", "Startup.bmp"});
-    return ChooseStartFolder({root_ / "current", installed ? root_ / "share/vexa" : "",
-                              perUser ? root_ / "home/.local/share/vexa" : ""},
-                             "System.ini");
+    return ChooseStartFolder({root_ / "current", installed ? root_ / "share/vexa" : ""}, "System.ini");
   }
   test::TempFolder root_;
 };
 
 TEST_F(StartFolderChoice, AFolderHoldingTheMarkerIsKept) {
-  const StartFolder chosen = Choose(true, true, true);
+  const StartFolder chosen = Choose(true, true);
   EXPECT_EQ(chosen.kind, StartFolderKind::Current);
   EXPECT_EQ(chosen.path, root_ / "current");
-  EXPECT_FALSE(fs::exists(root_ / "home"));
 }
 
 TEST_F(StartFolderChoice, AProgramThatIsNotInstalledStaysWhereItWasStarted) {
-  const StartFolder chosen = Choose(false, false, true);
+  const StartFolder chosen = Choose(false, false);
   EXPECT_EQ(chosen.kind, StartFolderKind::Current);
   EXPECT_EQ(chosen.path, root_ / "current");
-  EXPECT_FALSE(fs::exists(root_ / "home"));
 }
 
-TEST_F(StartFolderChoice, AnInstalledProgramRunsInThePerUserFolderFilledFromTheDataFolder) {
-  const StartFolder chosen = Choose(false, true, true);
-  EXPECT_EQ(chosen.kind, StartFolderKind::PerUser);
-  EXPECT_EQ(chosen.path, root_ / "home/.local/share/vexa");
-  for (const char* name : {"System.ini", "System_TR.ini", "Startup.bmp"})
-    EXPECT_TRUE(fs::is_regular_file(fs::path(chosen.path) / name)) << name;
-  EXPECT_TRUE(chosen.problem.empty());
-}
-
-TEST_F(StartFolderChoice, AProgramThatKeepsNothingRunsInTheDataFolder) {
-  const StartFolder chosen = Choose(false, true, false);
+// The delivered files are read where they are installed: nothing is copied anywhere.
+TEST_F(StartFolderChoice, AnInstalledProgramRunsInTheDataFolderAndCopiesNothing) {
+  const StartFolder chosen = Choose(false, true);
   EXPECT_EQ(chosen.kind, StartFolderKind::InstalledData);
   EXPECT_EQ(chosen.path, root_ / "share/vexa");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root_.Path()))
+    names.push_back(fs::relative(entry.path(), root_.Path()).generic_string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"current", "current/notes.txt", "share", "share/vexa",
+                                             "share/vexa/Startup.bmp", "share/vexa/System.ini",
+                                             "share/vexa/System_TR.ini"}));
 }
 
-TEST_F(StartFolderChoice, AnUnusablePerUserFolderFallsBackToTheDataFolderWithAReason) {
-  Fill(root_.Path(), {"home"});  // a file where the home folder should be
-  const StartFolder chosen = Choose(false, true, true);
-  EXPECT_EQ(chosen.kind, StartFolderKind::InstalledData);
-  EXPECT_EQ(chosen.path, root_ / "share/vexa");
-  EXPECT_FALSE(chosen.problem.empty());
+struct UserFolderCase {
+  const char* variable;
+  const char* value;  // nullptr: unset
+  std::string (*folder)(const std::string&);
+  const char* expected;  // under HOME when relative
+};
+
+class UserFolder : public testing::TestWithParam<UserFolderCase> {};
+
+TEST_P(UserFolder, IsTheXdgFolderOfTheProgram) {
+  if (test::kWindows) GTEST_SKIP() << "the XDG folders are POSIX's";
+  test::TempFolder home;
+  test::ScopedEnv homeVariable("HOME", home.Path().c_str());
+  test::ScopedEnv variable(GetParam().variable, GetParam().value);
+  const std::string expected = GetParam().expected;
+  EXPECT_EQ(GetParam().folder("vexa"), expected.front() == '/' ? expected : home / expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigAndData, UserFolder,
+    testing::Values(UserFolderCase{"XDG_CONFIG_HOME", nullptr, &UserConfigFolder, ".config/vexa"},
+                    UserFolderCase{"XDG_CONFIG_HOME", "/etc/xdg-user", &UserConfigFolder, "/etc/xdg-user/vexa"},
+                    UserFolderCase{"XDG_CONFIG_HOME", "relative", &UserConfigFolder, ".config/vexa"},
+                    UserFolderCase{"XDG_DATA_HOME", nullptr, &UserDataFolder, ".local/share/vexa"},
+                    UserFolderCase{"XDG_DATA_HOME", "/srv/data", &UserDataFolder, "/srv/data/vexa"}));
 
 } // namespace
 } // namespace vexa

@@ -1,0 +1,44 @@
+#include "app/DamagedFiles.h"
+
+namespace vexa {
+namespace {
+
+// "3-6, 19, 21-28": ascending numbers with their runs joined.
+std::string NumberRanges(const std::vector<int>& numbers) {
+  std::string text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[i]);
+    if (last > i) text += "-" + std::to_string(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+std::string Replacement(const DamagedFile& file) {
+  return file.english ? "; built-in English texts are shown in their place"
+                      : "; English texts are shown in their place";
+}
+
+} // namespace
+
+std::string DescribeGaps(const DamagedFile& file) {
+  return (file.messages.size() == 1 ? "the text " : "the texts ") + NumberRanges(file.messages);
+}
+
+std::string DamagedFileLine(const DamagedFile& file) {
+  return "vexa: " + file.path + " is damaged: it lacks " + DescribeGaps(file) + Replacement(file);
+}
+
+std::string DamagedFilesBoxText(const std::vector<DamagedFile>& files) {
+  std::string text = files.size() == 1 ? "A file of vexa is damaged; what it lacks is shown in English.\n"
+                                       : "Files of vexa are damaged; what they lack is shown in English.\n";
+  for (const DamagedFile& file : files) text += "\n" + file.path + ": lacks " + DescribeGaps(file);
+  text += files.size() == 1 ? "\n\nReplace it with the delivered file to mend it."
+                            : "\n\nReplace them with the delivered files to mend them.";
+  return text;
+}
+
+} // namespace vexa

@@ -1,0 +1,68 @@
+#include "app/EndingSignals.h"
+
+#include <QSocketNotifier>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#endif
+
+namespace vexa {
+
+#ifdef __linux__
+
+namespace {
+
+// SIGTERM and SIGINT, less those the program was started with ignored.
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&set, signal);
+  }
+  return set;
+}
+
+} // namespace
+
+void BlockEndingSignals() {
+  const sigset_t set = EndingSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+EndingSignals::EndingSignals(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
+  const sigset_t set = EndingSignalSet();
+  descriptor_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (descriptor_ < 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Take(); });
+}
+
+EndingSignals::~EndingSignals() {
+  notifier_.reset();
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+void EndingSignals::Take() {
+  signalfd_siginfo info{};
+  if (read(descriptor_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
+  // Once: the window thread takes the next one with the signal's own action.
+  notifier_->setEnabled(false);
+  const sigset_t set = EndingSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  onSignal_();
+}
+
+#else
+
+void BlockEndingSignals() {}
+EndingSignals::EndingSignals(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {}
+EndingSignals::~EndingSignals() = default;
+void EndingSignals::Take() {}
+
+#endif
+
+} // namespace vexa
