@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "protocol/DeviceState.h"
@@ -63,6 +64,7 @@ public:
   // Runs the procedure of request; codes without one run nothing.
   void Run(uint16_t request);
 
+  // Tries the ports in turn (or the one asked for) until a device answers.
   void Connect();
   void SendKey(PacketCode key);
   // Picture transfer commands (PictureCommands.cpp).
@@ -77,8 +79,11 @@ public:
   void Upload();
 
 private:
+  enum class ProbeResult { Answered, Silent, Stopped };
+  // The ports Connect tries, in order.
+  std::vector<std::string> PortsToTry();
   // Probes the open port; on an answer reports the connection.
-  bool Probe();
+  ProbeResult Probe();
   // Asks for the picture list and reports it; the number of entries, or nothing when no list
   // came (the user was told when it did not arrive).
   std::optional<int> List();

@@ -205,7 +205,7 @@ TEST_F(VexaCli, AutoDetectPrintsThePortItFoundOrFailsWithOneLine) {
   const ProcessOutcome wrongPort = Cli({"--port", "7", "--list"});
   EXPECT_EQ(wrongPort.status, 1);
   EXPECT_EQ(wrongPort.out, "");
-  EXPECT_EQ(wrongPort.err, "vexa-cli: " + PortName(7) + ": no microscope answers there\n");
+  EXPECT_EQ(wrongPort.err, "vexa-cli: " + PortName(7) + ": no such port\n");
 
   microscope_.reset();
   const ProcessOutcome missing = Cli({"--auto-detect"});

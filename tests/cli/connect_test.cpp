@@ -1,0 +1,219 @@
+// vexa-cli finding and holding its port, as a process against simulated microscopes and device
+// ends on pseudo-terminals: a port another program holds, and a connect that ends with no device
+// (Ctrl-C during the scan, a device that goes the moment it answered).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "platform/SerialDevice.h"
+#include "sim/Microscope.h"
+#include "sim/VirtualPort.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VexaCliHolder.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WireMark.h"
+#include "tests/support/WireRecord.h"
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProcessInput;
+using test::ProcessOutcome;
+
+const std::string kNotFound =
+    "vexa-cli: No microscope found. Check the USB cable and that the microscope is switched on.\n";
+const std::string kProbe = "F8 31 00 00";
+const std::string kAttach = "F8 11 00 00";
+
+// The scan found nothing: on a loaded machine perhaps only because the device's 200 ms probe
+// answer came too late.
+bool Missed(const ProcessOutcome& outcome) {
+  return outcome.err == kNotFound || outcome.err.find("no microscope answers") != std::string::npos;
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+  return line;
+}
+
+// A device that answers the probe and is unplugged as soon as the host has read the answer.
+class VanishingDevice {
+public:
+  VanishingDevice(const std::string& folder, int number) : port_(folder, number) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~VanishingDevice() {
+    stop_ = true;
+    thread_.join();
+  }
+
+private:
+  void Run() {
+    std::vector<uint8_t> got;
+    const std::vector<uint8_t> probe{0xF8, 0x31, 0x00, 0x00};
+    while (!stop_ && std::search(got.begin(), got.end(), probe.begin(), probe.end()) == got.end()) {
+      uint8_t chunk[64];
+      const int read = port_.Read(chunk, sizeof chunk, 20);
+      if (read > 0) got.insert(got.end(), chunk, chunk + read);
+    }
+    const uint8_t answer[] = {0xF8, 0x91, 0x00, 0x00};
+    if (stop_ || port_.Write(answer, 4) != 4) return;
+    if (port_.WaitUntilHostHasRead(2000)) port_.Unplug();
+  }
+
+  sim::VirtualPort port_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class CliConnect : public ::testing::Test {
+protected:
+  CliConnect() { fs::create_directory(ports_); }
+
+  std::string Port(int n) const { return ports_ + "/ttyUSB" + std::to_string(n); }
+  std::string WireLog(int n) const { return folder_ / ("wire" + std::to_string(n) + ".log"); }
+
+  void StartMicroscope(int port) {
+    sim::SimConfig config;
+    config.portDir = ports_;
+    config.portNumber = port;
+    config.wireLog = WireLog(port);
+    microscopes_[port] = std::make_unique<sim::Microscope>(config);
+    ASSERT_TRUE(microscopes_[port]->Start());
+  }
+  // A device that never answers.
+  void AddSilentPort(int port) { silent_[port] = std::make_unique<sim::VirtualPort>(ports_, port); }
+
+  // vexa-cli with these ports. With retryMissed, a run that Missed is run again.
+  ProcessOutcome Cli(const std::vector<std::string>& arguments, ProcessInput input = {},
+                     bool retryMissed = true) {
+    for (const auto& variable : Environment()) input.environment.push_back(variable);
+    for (int attempt = 1;; ++attempt) {
+      ProcessOutcome outcome = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+      if (!retryMissed || !Missed(outcome) || attempt == 5) return outcome;
+    }
+  }
+
+  // The probes each device received since the last call.
+  std::map<int, int> NewProbes() {
+    std::map<int, int> fresh;
+    for (const auto& [port, microscope] : microscopes_) {
+      const auto packets = test::HostPackets(WireLog(port));
+      const int all = static_cast<int>(std::count(packets.begin(), packets.end(), kProbe));
+      fresh[port] = all - std::exchange(probesSeen_[port], all);
+    }
+    for (const auto& [port, device] : silent_) {
+      std::vector<uint8_t> bytes;
+      uint8_t chunk[256];
+      for (int read; (read = device->Read(chunk, sizeof chunk, 0)) > 0;) bytes.insert(bytes.end(), chunk, chunk + read);
+      const auto packets = test::FourByteGroups(bytes);
+      fresh[port] = static_cast<int>(std::count(packets.begin(), packets.end(), kProbe));
+    }
+    return fresh;
+  }
+
+  // The packets port's device received before a mark this test then writes there (through
+  // held, when it holds the port).
+  std::vector<std::string> PacketsBeforeMark(int port, SerialDevice* held = nullptr) {
+    SerialDevice own;
+    if (!held && !own.Open(Port(port))) return {"the port could not be opened"};
+    return test::HostPacketsBeforeMark(held ? *held : own, WireLog(port));
+  }
+
+  std::vector<std::pair<std::string, std::string>> Environment() const {
+    return {{"VEXA_PORT_DIR", ports_}};
+  }
+
+  test::TempFolder folder_;
+  const std::string ports_ = folder_ / "ports";
+  std::map<int, std::unique_ptr<sim::Microscope>> microscopes_;
+  std::map<int, std::unique_ptr<sim::VirtualPort>> silent_;
+  std::map<int, int> probesSeen_;
+};
+
+// The scan stops at once: the device behind the silent ports would answer a probe.
+TEST_F(CliConnect, CtrlCDuringTheScanEndsItWithStatus130AndProbesNoFurtherPort) {
+  for (int port = 0; port < 5; ++port) AddSilentPort(port);
+  StartMicroscope(5);
+  ProcessInput input;
+  input.interruptWhen = [&] { return NewProbes()[0] > 0; };
+  const ProcessOutcome outcome = Cli({"--list"}, input, false);
+  EXPECT_EQ(outcome.status, 130);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "vexa-cli: interrupted\n");
+  EXPECT_EQ(test::HostPackets(WireLog(5)), std::vector<std::string>{});
+}
+
+TEST_F(CliConnect, ADeviceThatGoesTheMomentItAnsweredIsNamedAsDisconnected) {
+  const std::vector<std::vector<std::string>> commands{{"--list"}, {"--auto-detect"}, {"--port", "5", "--list"}};
+  for (const auto& command : commands) {
+    ProcessOutcome outcome;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      VanishingDevice device(ports_, 5);
+      outcome = Cli(command, {}, false);
+      if (!Missed(outcome)) break;
+    }
+    EXPECT_EQ(outcome.status, 1) << Joined(command);
+    EXPECT_EQ(outcome.out, "") << Joined(command);
+    EXPECT_EQ(outcome.err, "vexa-cli: " + Port(5) + ": the microscope was disconnected\n") << Joined(command);
+  }
+}
+
+// Whichever way it is asked for, the port held by another vexa-cli is named with that program's
+// process; the second one sends no byte there.
+TEST_F(CliConnect, ASecondVexaCliIsToldThePortIsInUseAndSendsNothing) {
+  StartMicroscope(5);
+  test::VexaCliHolder holder;
+  ASSERT_TRUE(holder.Start(5, [&] { return microscopes_[5]->Attached(); }, Environment()));
+  const std::vector<std::vector<std::string>> commands{
+      {"--list"}, {"--port", "5", "--get-all", folder_ / "pictures"}};
+  for (const auto& command : commands) {
+    const ProcessOutcome second = Cli(command, {}, false);
+    EXPECT_EQ(second.status, 1) << Joined(command);
+    EXPECT_EQ(second.out, "") << Joined(command);
+    const long pid = test::ProcessNamedIn(second.err);
+    EXPECT_EQ(second.err, "vexa-cli: port " + Port(5) + " is in use by another program (process " +
+                              std::to_string(pid) + ")\n");
+    EXPECT_TRUE(test::IsRunningChild(pid, "vexa-cli")) << second.err;
+  }
+  holder.Release();
+  EXPECT_EQ(PacketsBeforeMark(5), (std::vector<std::string>{kProbe, kAttach}));
+}
+
+// The port is held by this test, as another program would hold it.
+TEST_F(CliConnect, TheScanPassesOverAPortInUseToTheDeviceOnTheNextAndNamesItWhenNoneAnswers) {
+  StartMicroscope(4);
+  StartMicroscope(5);
+  SerialDevice held;
+  ASSERT_TRUE(held.Open(Port(4)));
+  const ProcessOutcome found = Cli({"--auto-detect"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "5 " + Port(5) + "\n");
+  EXPECT_EQ(found.err, "");
+
+  microscopes_.erase(5);
+  const std::string inUse =
+      "vexa-cli: port " + Port(4) + " is in use by another program (process " + std::to_string(getpid()) + ")\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"--list"}, {"--port", "4", "--list"}}) {
+    const ProcessOutcome refused = Cli(command, {}, false);
+    EXPECT_EQ(refused.status, 1) << Joined(command);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, inUse);
+  }
+  EXPECT_EQ(PacketsBeforeMark(4, &held), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace vexa
