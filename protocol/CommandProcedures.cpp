@@ -6,6 +6,7 @@
 
 #include "platform/SerialDevice.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ScanOrder.h"
 #include "protocol/ScanReport.h"
 
 namespace vexa {
@@ -71,9 +72,7 @@ void CommandProcedures::Run(uint16_t request) {
 std::vector<std::string> CommandProcedures::PortsToTry() {
   const int only = links_.arguments.portToOpen.load();
   if (only != CommandArguments::kAnyPort) return {SerialDevice::PortName(only)};
-  std::vector<std::string> ports;
-  for (int number = 0; number <= 255; ++number) ports.push_back(SerialDevice::PortName(number));
-  return ports;
+  return ScanOrder();
 }
 
 // Tries the ports in order (or only the one asked for); the first whose device answers the probe

@@ -39,7 +39,8 @@ public:
 
   // Intents. Each is stored as the command thread's one request, which it then carries out; a
   // request stored while a command runs is dropped when that command ends.
-  // Scans the ports, from 0 on; ConnectTo tries only the one.
+  // Scans the ports, those behind the microscope's USB bridge first, then from 0 on; ConnectTo
+  // tries only the one.
   void Connect();
   void ConnectTo(int portNumber);
   // Lists the pictures (PicturesListed); DownloadRows then downloads rows of that list.

@@ -1,13 +1,17 @@
 // vexa-cli finding and holding its port, as a process against simulated microscopes and device
-// ends on pseudo-terminals: a port another program holds, and a connect that ends with no device
-// (Ctrl-C during the scan, a device that goes the moment it answered).
+// ends on pseudo-terminals: the order of the scan (a fake sysfs tells which USB bridge is behind
+// each port), a port another program holds, and a connect that ends with no device (Ctrl-C
+// during the scan, a device that goes the moment it answered).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <thread>
@@ -79,7 +83,10 @@ private:
 
 class CliConnect : public ::testing::Test {
 protected:
-  CliConnect() { fs::create_directory(ports_); }
+  CliConnect() {
+    fs::create_directory(ports_);
+    fs::create_directory(sysfs_);
+  }
 
   std::string Port(int n) const { return ports_ + "/ttyUSB" + std::to_string(n); }
   std::string WireLog(int n) const { return folder_ / ("wire" + std::to_string(n) + ".log"); }
@@ -95,7 +102,26 @@ protected:
   // A device that never answers.
   void AddSilentPort(int port) { silent_[port] = std::make_unique<sim::VirtualPort>(ports_, port); }
 
-  // vexa-cli with these ports. With retryMissed, a run that Missed is run again.
+  // Makes sysfs say that port's device is a USB serial port of a bridge with the id "vvvv:pppp",
+  // laid out as Linux lays out a USB serial converter.
+  void DescribeBridge(int port, const std::string& id) {
+    struct stat status {};
+    ASSERT_EQ(stat(Port(port).c_str(), &status), 0);
+    const std::string n = std::to_string(port);
+    const fs::path usb = fs::path(sysfs_) / "devices/pci0000:00/0000:00:14.0/usb1" / ("1-" + n);
+    const fs::path tty = usb / ("1-" + n + ":1.0") / ("ttyUSB" + n) / "tty" / ("ttyUSB" + n);
+    fs::create_directories(tty);
+    std::ofstream(usb / "idVendor") << id.substr(0, 4) << '\n';
+    std::ofstream(usb / "idProduct") << id.substr(5, 4) << '\n';
+    fs::create_directory_symlink("../../../ttyUSB" + n, tty / "device");
+    const fs::path byNumber = fs::path(sysfs_) / "dev/char";
+    fs::create_directories(byNumber);
+    fs::create_directory_symlink(fs::relative(tty, byNumber),
+                                 byNumber / (std::to_string(major(status.st_rdev)) + ":" +
+                                             std::to_string(minor(status.st_rdev))));
+  }
+
+  // vexa-cli with these ports and this sysfs. With retryMissed, a run that Missed is run again.
   ProcessOutcome Cli(const std::vector<std::string>& arguments, ProcessInput input = {},
                      bool retryMissed = true) {
     for (const auto& variable : Environment()) input.environment.push_back(variable);
@@ -132,11 +158,12 @@ protected:
   }
 
   std::vector<std::pair<std::string, std::string>> Environment() const {
-    return {{"VEXA_PORT_DIR", ports_}};
+    return {{"VEXA_PORT_DIR", ports_}, {"VEXA_SYSFS_DIR", sysfs_}};
   }
 
   test::TempFolder folder_;
   const std::string ports_ = folder_ / "ports";
+  const std::string sysfs_ = folder_ / "sys";
   std::map<int, std::unique_ptr<sim::Microscope>> microscopes_;
   std::map<int, std::unique_ptr<sim::VirtualPort>> silent_;
   std::map<int, int> probesSeen_;
@@ -214,6 +241,53 @@ TEST_F(CliConnect, TheScanPassesOverAPortInUseToTheDeviceOnTheNextAndNamesItWhen
   }
   EXPECT_EQ(PacketsBeforeMark(4, &held), std::vector<std::string>{});
 }
+
+struct DeviceOnPort {
+  int port;
+  std::string bridge;  // the USB id sysfs tells; empty: it tells nothing
+  bool answers;        // a simulated microscope, or a device that never answers
+};
+
+struct OrderCase {
+  const char* what;
+  std::vector<DeviceOnPort> devices;
+  int found;
+  std::map<int, int> probes;  // each port's probes
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.what; }
+
+class ScanOrder : public CliConnect, public ::testing::WithParamInterface<OrderCase> {};
+
+// A device found on another port than expected may be a loaded machine's missed answer: such a
+// run is tried again; a wrong order fails every time.
+TEST_P(ScanOrder, ProbesThePortsOfTheMicroscopesBridgeFirst) {
+  for (const DeviceOnPort& device : GetParam().devices) {
+    if (device.answers) StartMicroscope(device.port);
+    else AddSilentPort(device.port);
+    if (!device.bridge.empty()) DescribeBridge(device.port, device.bridge);
+  }
+  const std::string expected = std::to_string(GetParam().found) + " " + Port(GetParam().found) + "\n";
+  ProcessOutcome outcome;
+  std::map<int, int> probes;
+  for (int attempt = 0; attempt < 3 && (attempt == 0 || outcome.out != expected); ++attempt) {
+    outcome = Cli({"--auto-detect"}, {}, false);
+    probes = NewProbes();
+  }
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(probes, GetParam().probes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanOrder,
+    ::testing::Values(
+        OrderCase{"the microscope bridge before another bridge of a lower number",
+                  {{2, "0403:6001", true}, {3, "10c4:ea60", true}}, 3, {{2, 0}, {3, 1}}},
+        OrderCase{"the other ports once the microscope bridge did not answer",
+                  {{2, "0403:6001", true}, {4, "10c4:ea60", false}}, 2, {{2, 1}, {4, 1}}},
+        OrderCase{"number order where sysfs tells nothing",
+                  {{2, "", true}, {4, "", false}}, 2, {{2, 1}, {4, 0}}}));
 
 } // namespace
 } // namespace vexa
