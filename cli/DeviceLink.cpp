@@ -30,11 +30,12 @@ DeviceLink::~DeviceLink() {
 }
 
 // A device that went in the moment it answered has gone for the connect too.
-bool DeviceLink::Connect(std::optional<int> port) {
+bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
   connecting_ = true;
   const bool carried = Carry(
-      [&port](MicroscopeSession& session) {
-        if (port) session.ConnectTo(*port);
+      [&](MicroscopeSession& session) {
+        if (!path.empty()) session.ConnectToPath(path);
+        else if (port) session.ConnectTo(*port);
         else session.Connect();
       },
       kScanLimit);

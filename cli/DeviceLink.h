@@ -19,8 +19,9 @@ public:
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
 
-  // Scans the ports, or tries only the given one; true once a device answered and is still there.
-  bool Connect(std::optional<int> port);
+  // Scans the ports, or tries only the given one (by number, or by path when path is not
+  // empty); true once a device answered and is still there.
+  bool Connect(std::optional<int> port, const std::string& path);
   // Pumps until done() holds, the device is lost with nothing left running, the limit has
   // passed or (when interruptible) the user interrupted; tick() is called after every pump.
   // true when done() held.

@@ -87,9 +87,7 @@ private:
 
   void Take(const std::string& option) {
     if (option == "--port") {
-      const auto port = NumberIn(Value(option), 0, 255);
-      if (!port) throw UsageError{"--port takes a port number from 0 to 255"};
-      options_.port = static_cast<int>(*port);
+      TakePort(Value(option));
     } else if (option == "--json") {
       options_.json = true;
     } else if (option == "--new") {
@@ -104,6 +102,18 @@ private:
       throw UsageError{"unknown option '" + option + "'"};
     }
     if (inlineValue_) throw UsageError{option + " takes no value"};
+  }
+
+  // A port number, or the path of a device (anything but a number).
+  void TakePort(const std::string& value) {
+    const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!number && !value.empty()) {
+      options_.portPath = value;
+      return;
+    }
+    const auto port = NumberIn(value, 0, 255);
+    if (!port) throw UsageError{"--port takes a port number from 0 to 255 or a device path"};
+    options_.port = static_cast<int>(*port);
   }
 
   void TakeCommand(const std::string& option, Command command) {
@@ -172,7 +182,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "usage: vexa-cli [--port N] [--quiet] COMMAND\n"
+  return "usage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"
          "       vexa-cli --help | --version\n";
 }
 
@@ -183,7 +193,8 @@ std::string HelpText() {
          "and uploads pictures, takes a snapshot and presses its remote keys.\n"
          "\n"
          "Commands (one per run):\n"
-         "  --auto-detect           find the microscope; print its port number and device\n"
+         "  --auto-detect           find the microscope; print its port number (- for a\n"
+         "                          device path that is none) and device\n"
          "  --list [--json]         the pictures: name, size in bytes, magnification, ruler\n"
          "  --get-all DIR [--new]   download every picture into DIR as 00000001.jpg, ...\n"
          "  --get N... DIR [--new]  download the pictures numbered N... into DIR\n"
@@ -195,7 +206,8 @@ std::string HelpText() {
          "                          center, zoom-in, zoom-out, lock\n"
          "\n"
          "Options:\n"
-         "  --port N      use port N instead of scanning (see --auto-detect)\n"
+         "  --port N      use port N (/dev/ttyUSB<N>) instead of scanning (see --auto-detect)\n"
+         "  --port PATH   use the serial device PATH, as /dev/ttyUSB0 or /dev/serial/by-id/...\n"
          "  --json        print the list as a JSON array\n"
          "  --new         skip pictures DIR already holds with the same size\n"
          "  -y, --yes     delete without asking (needed when not on a terminal)\n"

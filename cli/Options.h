@@ -14,6 +14,7 @@ enum class Command { AutoDetect, List, GetAll, Get, Delete, DeleteAll, Upload, C
 struct Options {
   Command command = Command::AutoDetect;
   std::optional<int> port;             // --port N: that port instead of a scan
+  std::string portPath;                // --port PATH: that device instead of a scan
   std::vector<uint32_t> numbers;       // --get, --delete: PictureNumbers
   std::string folder;                  // --get-all, --get
   std::string file;                    // --upload, --capture

@@ -22,7 +22,7 @@ std::string InUseLine(const BusyPort& port) {
 // user; otherwise that nothing answered (there, when a port was asked for). An interruption is
 // said by Run.
 bool Tool::Connect() const {
-  if (link.Connect(options.port)) return true;
+  if (link.Connect(options.port, options.portPath)) return true;
   if (Interrupted()) return false;
   if (!link.PortName().empty()) {
     ReportLoss();
@@ -39,6 +39,7 @@ bool Tool::Connect() const {
 }
 
 std::string Tool::AskedPort() const {
+  if (!options.portPath.empty()) return options.portPath;
   return options.port ? SerialDevice::PortName(*options.port) : std::string();
 }
 
@@ -76,7 +77,8 @@ void Tool::ReportLoss() const {
 
 int AutoDetect(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
-  tool.out << tool.link.Session().ConnectedPort() << ' ' << tool.link.PortName() << '\n';
+  const int number = tool.link.Session().ConnectedPort();
+  tool.out << (number >= 0 ? std::to_string(number) : "-") << ' ' << tool.link.PortName() << '\n';
   return kDone;
 }
 

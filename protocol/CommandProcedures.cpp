@@ -70,6 +70,10 @@ void CommandProcedures::Run(uint16_t request) {
 }
 
 std::vector<std::string> CommandProcedures::PortsToTry() {
+  {
+    std::lock_guard<std::mutex> hold(links_.arguments.lock);
+    if (!links_.arguments.pathToOpen.empty()) return {links_.arguments.pathToOpen};
+  }
   const int only = links_.arguments.portToOpen.load();
   if (only != CommandArguments::kAnyPort) return {SerialDevice::PortName(only)};
   return ScanOrder();

@@ -18,12 +18,13 @@
 
 namespace vexa {
 
-// The arguments of the request stored last: the port to connect to, the rows to download, the
-// row to delete, the picture to upload.
+// The arguments of the request stored last: the port to connect to (a number, or a path when
+// pathToOpen is not empty), the rows to download, the row to delete, the picture to upload.
 struct CommandArguments {
   static constexpr int kAnyPort = -1;
-  std::mutex lock;  // guards rowsToDownload and uploadJpeg
+  std::mutex lock;  // guards pathToOpen, rowsToDownload and uploadJpeg
   std::atomic<int> portToOpen{kAnyPort};
+  std::string pathToOpen;
   std::vector<int> rowsToDownload;
   std::atomic<int> rowToDelete{-1};
   std::vector<uint8_t> uploadJpeg;

@@ -477,7 +477,7 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
     EXPECT_EQ(outcome.status, 2) << line;
     EXPECT_EQ(outcome.out, "") << line;
     EXPECT_EQ(outcome.err.rfind("vexa-cli: ", 0), 0u) << line << outcome.err;
-    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N] [--quiet] COMMAND\n"), std::string::npos) << line;
+    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"), std::string::npos) << line;
   }
   const ProcessOutcome help = program.Run({"--help"}, {});
   EXPECT_EQ(help.status, 0);

@@ -1,7 +1,7 @@
 // vexa-cli finding and holding its port, as a process against simulated microscopes and device
 // ends on pseudo-terminals: the order of the scan (a fake sysfs tells which USB bridge is behind
-// each port), a port another program holds, and a connect that ends with no device (Ctrl-C
-// during the scan, a device that goes the moment it answered).
+// each port), a port given by path, a port another program holds, and a connect that ends with
+// no device (Ctrl-C during the scan, a device that goes the moment it answered).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -204,7 +204,7 @@ TEST_F(CliConnect, ASecondVexaCliIsToldThePortIsInUseAndSendsNothing) {
   test::VexaCliHolder holder;
   ASSERT_TRUE(holder.Start(5, [&] { return microscopes_[5]->Attached(); }, Environment()));
   const std::vector<std::vector<std::string>> commands{
-      {"--list"}, {"--port", "5", "--get-all", folder_ / "pictures"}};
+      {"--list"}, {"--port", "5", "--get-all", folder_ / "pictures"}, {"--port", Port(5), "--auto-detect"}};
   for (const auto& command : commands) {
     const ProcessOutcome second = Cli(command, {}, false);
     EXPECT_EQ(second.status, 1) << Joined(command);
@@ -233,7 +233,7 @@ TEST_F(CliConnect, TheScanPassesOverAPortInUseToTheDeviceOnTheNextAndNamesItWhen
   const std::string inUse =
       "vexa-cli: port " + Port(4) + " is in use by another program (process " + std::to_string(getpid()) + ")\n";
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"--list"}, {"--port", "4", "--list"}}) {
+       {std::vector<std::string>{"--list"}, {"--port", "4", "--list"}, {"--port", Port(4), "--list"}}) {
     const ProcessOutcome refused = Cli(command, {}, false);
     EXPECT_EQ(refused.status, 1) << Joined(command);
     EXPECT_EQ(refused.out, "");
@@ -288,6 +288,42 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, "0403:6001", true}, {4, "10c4:ea60", false}}, 2, {{2, 1}, {4, 1}}},
         OrderCase{"number order where sysfs tells nothing",
                   {{2, "", true}, {4, "", false}}, 2, {{2, 1}, {4, 0}}}));
+
+TEST_F(CliConnect, PortTakesADevicePathAndNamesOneThatDoesNotExist) {
+  StartMicroscope(5);
+  AddSilentPort(6);
+  fs::create_directories(folder_ / "by-id");
+  const std::string link = folder_ / "by-id/usb-microscope-if00-port0";
+  fs::create_symlink(Port(5), link);
+
+  const ProcessOutcome byPortName = Cli({"--port", Port(5), "--auto-detect"});
+  EXPECT_EQ(byPortName.status, 0) << byPortName.err;
+  EXPECT_EQ(byPortName.out, "5 " + Port(5) + "\n");
+  const ProcessOutcome byLink = Cli({"--port=" + link, "--auto-detect"});
+  EXPECT_EQ(byLink.status, 0) << byLink.err;
+  EXPECT_EQ(byLink.out, "- " + link + "\n");
+  const ProcessOutcome listed = Cli({"--port", link, "--list"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3);
+
+  const std::vector<std::pair<std::string, std::string>> failures{
+      {folder_ / "by-id/nothing", folder_ / "by-id/nothing" + ": no such port"},
+      {"7", Port(7) + ": no such port"},
+      {Port(6), Port(6) + ": no microscope answers there"},
+      {"6", Port(6) + ": no microscope answers there"}};
+  for (const auto& [port, message] : failures) {
+    const ProcessOutcome failed = Cli({"--port", port, "--list"}, {}, false);
+    EXPECT_EQ(failed.status, 1) << port;
+    EXPECT_EQ(failed.out, "") << port;
+    EXPECT_EQ(failed.err, "vexa-cli: " + message + "\n");
+  }
+  EXPECT_EQ(NewProbes()[6], 2);
+
+  const ProcessOutcome empty = Cli({"--port=", "--list"}, {}, false);
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.rfind("vexa-cli: --port takes a port number from 0 to 255 or a device path\n", 0), 0u)
+      << empty.err;
+}
 
 } // namespace
 } // namespace vexa
