@@ -218,7 +218,12 @@ std::string HelpText() {
          "Downloads are the microscope's own JPEG files, written whole or not at all.\n"
          "Results go to standard output, progress and errors to standard error.\n"
          "\n"
-         "Exit status: 0 done; 1 no microscope found, or it did not answer; 2 usage error;\n"
+         "A scan tries first the ports behind the microscope's own USB bridge (10c4:ea60),\n"
+         "then the other serial ports. A port another program holds is passed over and named;\n"
+         "while vexa-cli or vexa holds a port, no other program of theirs opens it.\n"
+         "\n"
+         "Exit status: 0 done; 1 no microscope found or it did not answer (also a port in use\n"
+         "or one that does not exist); 2 usage error;\n"
          "3 partly done (each failure is named on standard error); 130 interrupted (Ctrl-C:\n"
          "the files written are whole, a running live view is stopped).\n"
          "\n"
@@ -227,6 +232,7 @@ std::string HelpText() {
          "  vexa-cli --list --json\n"
          "  vexa-cli --get-all ~/Pictures/microscope --new\n"
          "  vexa-cli --port 0 --delete-all --yes\n"
+         "  vexa-cli --port /dev/ttyUSB0 --list\n"
          "  vexa-cli --key zoom-in --key zoom-in\n"
          "  vexa-cli --capture detail.jpg\n";
 }
