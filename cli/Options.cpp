@@ -220,7 +220,7 @@ std::string HelpText() {
          "\n"
          "A scan tries first the ports behind the microscope's own USB bridge (10c4:ea60),\n"
          "then the other serial ports. A port another program holds is passed over and named;\n"
-         "while vexa-cli or vexa holds a port, no other program of theirs opens it.\n"
+         "vexa-cli and vexa never share a port.\n"
          "\n"
          "Exit status: 0 done; 1 no microscope found or it did not answer (also a port in use\n"
          "or one that does not exist); 2 usage error;\n"
