@@ -24,6 +24,8 @@ public:
   void ButtonsChanged(ButtonSet set) override;
   void CameraButtonEnabled(bool enabled) override;
   void ConnectionChanged(bool connected) override;
+  // The window learns what the scan passed over from its notice.
+  void ScanEnded(const ScanReport&) override {}
   void PicturesListed(const std::vector<PictureEntry>& entries) override;
   // The window takes the pictures when the download has finished.
   void PictureReceived(int, bool) override {}

@@ -2,7 +2,6 @@
 
 #include "cli/Interruption.h"
 #include "platform/Environment.h"
-#include "platform/SerialDevice.h"
 
 namespace vexa::cli {
 namespace {
@@ -30,16 +29,19 @@ DeviceLink::~DeviceLink() {
   session_.Close();
 }
 
-bool DeviceLink::Connect(std::optional<int> port) {
+// A device that went in the moment it answered has gone for the connect too.
+bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
+  connecting_ = true;
   const bool carried = Carry(
-      [&port](MicroscopeSession& session) {
-        if (port) session.ConnectTo(*port);
+      [&](MicroscopeSession& session) {
+        if (!path.empty()) session.ConnectToPath(path);
+        else if (port) session.ConnectTo(*port);
         else session.Connect();
       },
       kScanLimit);
-  if (!carried || !events_.connected || !session_.PortOpen()) return false;
-  portName_ = SerialDevice::PortName(session_.ConnectedPort());
-  return true;
+  connecting_ = false;
+  portName_ = events_.Scan().answered;
+  return carried && events_.connected && !events_.lost && session_.PortOpen();
 }
 
 bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
@@ -47,8 +49,9 @@ bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milli
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (interruptible && Interrupted()) return false;
-    // A lost device's port is closed, which ends the command's wait at once.
-    if (events_.lost && session_.PortOpen()) session_.Close();
+    // A lost device's port is closed, which ends the command's wait at once. A connect waits for
+    // no reply, and the probe's answer may still be in the receive buffer: its port stays.
+    if (events_.lost && !connecting_ && session_.PortOpen()) session_.Close();
     if (events_.lost && session_.Settled()) return false;
     if (std::chrono::steady_clock::now() >= end) return false;
     SleepMs(kPumpMs);

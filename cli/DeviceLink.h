@@ -19,8 +19,9 @@ public:
   DeviceLink(const DeviceLink&) = delete;
   DeviceLink& operator=(const DeviceLink&) = delete;
 
-  // Scans the ports, or tries only the given one; true once a device answered.
-  bool Connect(std::optional<int> port);
+  // Scans the ports, or tries only the given one (by number, or by path when path is not
+  // empty); true once a device answered and is still there.
+  bool Connect(std::optional<int> port, const std::string& path);
   // Pumps until done() holds, the device is lost with nothing left running, the limit has
   // passed or (when interruptible) the user interrupted; tick() is called after every pump.
   // true when done() held.
@@ -31,13 +32,14 @@ public:
              std::chrono::milliseconds limit, const std::function<void()>& tick = {});
 
   MicroscopeSession& Session() { return session_; }
-  // The device file of the connected port.
+  // The device file of the port whose device answered the connect (also when it has gone since).
   std::string PortName() const { return portName_; }
 
 private:
   ToolEvents& events_;
   MicroscopeSession session_;
   std::string portName_;
+  bool connecting_ = false;
 };
 
 } // namespace vexa::cli

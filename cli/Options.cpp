@@ -112,9 +112,7 @@ private:
 
   void Take(const std::string& option) {
     if (option == "--port") {
-      const auto port = NumberIn(Value(option), 0, 255);
-      if (!port) throw UsageError{"--port takes a port number from 0 to 255"};
-      options_.port = static_cast<int>(*port);
+      TakePort(Value(option));
     } else if (option == "--json") {
       options_.json = true;
     } else if (option == "--new") {
@@ -134,6 +132,18 @@ private:
       throw UsageError{"unknown option '" + option + "'"};
     }
     if (inlineValue_) throw UsageError{option + " takes no value"};
+  }
+
+  // A port number, or the path of a device (anything but a number).
+  void TakePort(const std::string& value) {
+    const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!number && !value.empty()) {
+      options_.portPath = value;
+      return;
+    }
+    const auto port = NumberIn(value, 0, 255);
+    if (!port) throw UsageError{"--port takes a port number from 0 to 255 or a device path"};
+    options_.port = static_cast<int>(*port);
   }
 
   void TakeCommand(const std::string& option, Command command) {
@@ -208,7 +218,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "usage: vexa-cli [--port N] [--quiet] COMMAND\n"
+  return "usage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"
          "       vexa-cli --help | --version\n";
 }
 
@@ -219,7 +229,8 @@ std::string HelpText() {
          "and uploads pictures, takes a snapshot and presses its remote keys.\n"
          "\n"
          "Commands (one per run):\n"
-         "  --auto-detect           find the microscope; print its port number and device\n"
+         "  --auto-detect           find the microscope; print its port number (- for a\n"
+         "                          device path that is none) and device\n"
          "  --list [--json]         the pictures: name, size in bytes, magnification, ruler\n"
          "  --get-all DIR [--new]   download every picture into DIR as 00000001.jpg, ...\n"
          "  --get N... [DIR] [--new]\n"
@@ -234,7 +245,8 @@ std::string HelpText() {
          "                          center, zoom-in, zoom-out, lock\n"
          "\n"
          "Options:\n"
-         "  --port N      use port N instead of scanning (see --auto-detect)\n"
+         "  --port N      use port N (/dev/ttyUSB<N>) instead of scanning (see --auto-detect)\n"
+         "  --port PATH   use the serial device PATH, as /dev/ttyUSB0 or /dev/serial/by-id/...\n"
          "  --json        print the list as a JSON array\n"
          "  --new         skip pictures DIR already holds with the same size; a different\n"
          "                file of the same name is never replaced\n"
@@ -253,16 +265,22 @@ std::string HelpText() {
          "on a terminal vexa-cli asks, otherwise it keeps the file and names it (status 3).\n"
          "Results go to standard output, progress and errors to standard error.\n"
          "\n"
-         "Exit status: 0 done; 1 no microscope found, it did not answer, or nothing of the\n"
-         "work could be done; 2 usage error or a file or folder that cannot be used; 3 partly\n"
-         "done (each failure is named on standard error); 130 interrupted (Ctrl-C:\n"
-         "the files written are whole, a running live view is stopped).\n"
+         "A scan tries first the ports behind the microscope's own USB bridge (10c4:ea60),\n"
+         "then the other serial ports. A port another program holds is passed over and named;\n"
+         "vexa-cli and vexa never share a port.\n"
+         "\n"
+         "Exit status: 0 done; 1 no microscope found, it did not answer (also a port in use\n"
+         "or one that does not exist), or nothing of the work could be done; 2 usage error\n"
+         "or a file or folder that cannot be used; 3 partly done (each failure is named on\n"
+         "standard error); 130 interrupted (Ctrl-C: the files written are whole, a running\n"
+         "live view is stopped).\n"
          "\n"
          "Examples:\n"
          "  vexa-cli --auto-detect\n"
          "  vexa-cli --list --json\n"
          "  vexa-cli --get-all ~/Pictures/microscope --new\n"
          "  vexa-cli --port 0 --delete-all --yes\n"
+         "  vexa-cli --port /dev/ttyUSB0 --list\n"
          "  vexa-cli --key zoom-in --key zoom-in\n"
          "  vexa-cli --capture detail.jpg\n";
 }

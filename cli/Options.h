@@ -17,6 +17,7 @@ enum class Overwrite { Ask, Force, Skip };
 struct Options {
   Command command = Command::AutoDetect;
   std::optional<int> port;             // --port N: that port instead of a scan
+  std::string portPath;                // --port PATH: that device instead of a scan
   std::vector<uint32_t> numbers;       // --get, --delete: PictureNumbers
   std::string folder;                  // --get-all, --get (the current folder when not given)
   std::string file;                    // --upload, --capture

@@ -8,15 +8,39 @@
 
 namespace vexa::cli {
 
-// A scan that found nothing says so itself; a port that was asked for is named instead.
+namespace {
+
+std::string InUseLine(const BusyPort& port) {
+  return "port " + port.name + " is in use by another program" +
+         (port.holder > 0 ? " (process " + std::to_string(port.holder) + ")" : "");
+}
+
+} // namespace
+
+// One line for each thing that kept the connect from a device: a device that answered and went
+// at once; a port asked for that does not exist; ports passed over, in use or closed to the
+// user; otherwise that nothing answered (there, when a port was asked for). An interruption is
+// said by Run.
 bool Tool::Connect() const {
-  if (link.Connect(options.port)) return true;
-  const std::vector<std::string> errors = events.Errors();
-  const bool nothingFound = errors.empty() || errors == std::vector{EnglishText(NoticeText::Message(15))};
-  if (!nothingFound) ReportNotices();
-  else if (options.port) Error(SerialDevice::PortName(*options.port) + ": no microscope answers there");
-  else Error(errors.front());
+  if (link.Connect(options.port, options.portPath)) return true;
+  if (Interrupted()) return false;
+  if (!link.PortName().empty()) {
+    ReportLoss();
+    return false;
+  }
+  const ScanReport scan = events.Scan();
+  for (const std::string& port : scan.missing) Error(port + ": no such port");
+  for (const BusyPort& port : scan.inUse) Error(InUseLine(port));
+  if (!scan.denied.empty()) Error(AccessDeniedText(scan.denied));
+  if (!scan.missing.empty() || !scan.inUse.empty() || !scan.denied.empty()) return false;
+  const std::string asked = AskedPort();
+  Error(asked.empty() ? EnglishText(NoticeText::Message(15)) : asked + ": no microscope answers there");
   return false;
+}
+
+std::string Tool::AskedPort() const {
+  if (!options.portPath.empty()) return options.portPath;
+  return options.port ? SerialDevice::PortName(*options.port) : std::string();
 }
 
 void Tool::Error(const std::string& text) const {
@@ -54,7 +78,8 @@ void Tool::ReportLoss() const {
 
 int AutoDetect(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
-  tool.out << tool.link.Session().ConnectedPort() << ' ' << tool.link.PortName() << '\n';
+  const int number = tool.link.Session().ConnectedPort();
+  tool.out << (number >= 0 ? std::to_string(number) : "-") << ' ' << tool.link.PortName() << '\n';
   return kDone;
 }
 

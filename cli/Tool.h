@@ -39,6 +39,8 @@ struct Tool {
 
   // Connects as the options say; on failure says why and returns false.
   bool Connect() const;
+  // The port --port names; empty for a scan.
+  std::string AskedPort() const;
   // One plain error line on standard error: "vexa-cli: <text>".
   void Error(const std::string& text) const;
   // The session's error notices, each as an error line; true when there was one.

@@ -5,6 +5,16 @@
 
 namespace vexa::cli {
 
+void ToolEvents::ScanEnded(const ScanReport& report) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  scan_ = report;
+}
+
+ScanReport ToolEvents::Scan() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return scan_;
+}
+
 void ToolEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
   std::lock_guard<std::mutex> hold(mutex_);
   entries_ = entries;

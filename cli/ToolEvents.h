@@ -19,6 +19,7 @@ public:
   void ButtonsChanged(ButtonSet) override {}
   void CameraButtonEnabled(bool) override {}
   void ConnectionChanged(bool value) override { connected = value; }
+  void ScanEnded(const ScanReport& report) override;
   void PicturesListed(const std::vector<PictureEntry>& entries) override;
   void PictureReceived(int row, bool arrived) override;
   void DownloadFinished() override { downloadFinished = true; }
@@ -33,6 +34,8 @@ public:
   bool ConfirmSaveSnapshot() override { return true; }
   std::optional<std::string> ChooseSnapshotFile(const std::string&) override { return snapshotFile; }
 
+  // What the last connect found on its ports; empty before one has ended.
+  ScanReport Scan() const;
   // The entries of the last listing, less those deleted since; nothing before a listing.
   std::optional<std::vector<PictureEntry>> Entries() const;
   // The error notices so far, in English.
@@ -54,6 +57,7 @@ public:
 
 private:
   mutable std::mutex mutex_;  // guards the members below
+  ScanReport scan_;
   std::optional<std::vector<PictureEntry>> entries_;
   std::vector<std::string> errors_;
   std::vector<int> informed_;

@@ -1,12 +1,29 @@
 #pragma once
-// One serial device by port number. Windows: \\.\COM<n>. POSIX: <dir>/ttyUSB<n>, <dir> being
-// /dev or the folder named by VEXA_PORT_DIR. Exclusive open (released before closing so the
-// port can be opened again), raw 8N1 at the given speed, queue length, reads that never wait,
-// writes that complete.
+// One serial device by port number or by path. Port n is \\.\COM<n> on Windows; on POSIX it is
+// <dir>/ttyUSB<n>, <dir> being /dev or the folder named by VEXA_PORT_DIR. Exclusive open, so that
+// one program at a time holds the port: share mode 0 on Windows; on POSIX the terminal's
+// exclusive mode (released before closing so the port can be opened again), the advisory lock
+// every vexa program takes (DeviceLock) and the serial lock file other programs look for
+// (SerialLockFile). Raw 8N1 at the given speed, queue length, reads that never wait, writes that
+// complete.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#ifndef _WIN32
+#include "platform/SerialLockFile.h"
+#endif
+
 namespace vexa {
+
+// Why an open failed.
+enum class OpenFailure {
+  None,
+  NoSuchPort,  // nothing by that name, or no device behind it
+  Denied,      // the device exists, but the user may not open it
+  InUse,       // another program (or another open of this one) holds the port
+  NotAPort     // it opened, but is no serial device whose line can be set
+};
 
 class SerialDevice {
 public:
@@ -19,11 +36,18 @@ public:
   SerialDevice& operator=(const SerialDevice&) = delete;
 
   static std::string PortName(int portNumber);
+  // The number whose PortName is name; nothing for any other name.
+  static std::optional<int> PortNumberOf(const std::string& name);
 
   // Opens for reading and writing, exclusively, existing devices only. false on failure.
-  bool Open(int portNumber);
+  bool Open(int portNumber) { return Open(PortName(portNumber)); }
+  bool Open(const std::string& path);
+  // Why the last Open failed; None after one that succeeded.
+  OpenFailure Failure() const { return failure_; }
   // The last Open failed because the device exists but the user may not open it.
-  bool OpenDenied() const { return openDenied_; }
+  bool OpenDenied() const { return failure_ == OpenFailure::Denied; }
+  // When the last Open found the port in use: the process holding it, 0 when not known.
+  long Holder() const { return holder_; }
   // 8 data bits, no parity, one stop bit at bitsPerSecond; other settings as the driver has them,
   // input raw. false when the driver rejects them.
   bool Configure(uint32_t bitsPerSecond);
@@ -44,12 +68,17 @@ public:
   int Write(const uint8_t* bytes, int count);
 
 private:
-  bool openDenied_ = false;
+  // Records why an Open failed; returns false.
+  bool Refuse(OpenFailure failure, long holder = 0);
+
+  OpenFailure failure_ = OpenFailure::None;
+  long holder_ = 0;
   std::string heldDevice_;  // its identity in the OpenDeviceRegistry
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(-1);
 #else
   int fd_ = -1;
+  std::optional<SerialLockFile> lockFile_;
 #endif
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,7 +14,9 @@
 #include <unistd.h>
 
 #include "platform/DescriptorWrite.h"
+#include "platform/DeviceLock.h"
 #include "platform/OpenDeviceRegistry.h"
+#include "platform/SerialLockFile.h"
 
 namespace vexa {
 
@@ -30,6 +33,35 @@ bool IdentityOf(int fd, std::string& identity) {
   if (fstat(fd, &status) != 0) return false;
   identity = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
   return true;
+}
+
+OpenFailure FailureOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV: return OpenFailure::NoSuchPort;
+    case EACCES:
+    case EPERM: return OpenFailure::Denied;
+    case EBUSY: return OpenFailure::InUse;
+    default: return OpenFailure::NotAPort;
+  }
+}
+
+// The vexa program whose advisory lock holds the device at path; 0 when none is known.
+long HolderOf(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? DeviceLockHolder(status) : 0;
+}
+
+// Takes the advisory lock and, where there is one, the serial lock file; the program holding
+// the port when another one does (0 when it is not known).
+std::optional<long> LockAgainstOthers(int fd, std::optional<SerialLockFile>& lockFile) {
+  struct stat status {};
+  if (!LockDevice(fd)) return fstat(fd, &status) == 0 ? DeviceLockHolder(status) : 0;
+  if (!lockFile) return std::nullopt;
+  if (const auto holder = lockFile->Take()) return *holder;
+  return std::nullopt;
 }
 
 bool SpeedConstant(uint32_t bitsPerSecond, speed_t& speed) {
@@ -61,26 +93,41 @@ std::string SerialDevice::PortName(int portNumber) {
   return PortFolder() + "/ttyUSB" + std::to_string(portNumber);
 }
 
-bool SerialDevice::Open(int portNumber) {
-  openDenied_ = false;
-  if (fd_ >= 0) return false;
-  int fd = open(PortName(portNumber).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+// Another program's serial lock file is looked at before the device is opened at all, so that
+// a port such a program holds is left untouched. Then: another open of the device in this
+// process, another program's exclusive mode (refused to all but root) and another vexa
+// program's advisory lock each mean the port is in use.
+bool SerialDevice::Open(const std::string& path) {
+  failure_ = OpenFailure::None;
+  holder_ = 0;
+  if (fd_ >= 0) return Refuse(OpenFailure::InUse);
+  std::optional<SerialLockFile> lockFile = SerialLockFile::For(path);
+  if (lockFile)
+    if (const auto holder = lockFile->Holder()) return Refuse(OpenFailure::InUse, *holder);
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    openDenied_ = errno == EACCES || errno == EPERM;
-    return false;
+    const OpenFailure failure = FailureOf(errno);
+    return Refuse(failure, failure == OpenFailure::InUse ? HolderOf(path) : 0);
   }
   std::string device;
-  if (!IdentityOf(fd, device) || !OpenDeviceRegistry::Instance().Claim(device)) {
+  if (!IdentityOf(fd, device)) {
     close(fd);
-    return false;
+    return Refuse(OpenFailure::NotAPort);
   }
-  if (ioctl(fd, TIOCEXCL) != 0) {
+  if (!OpenDeviceRegistry::Instance().Claim(device)) {
+    close(fd);
+    return Refuse(OpenFailure::InUse);
+  }
+  const std::optional<long> holder = LockAgainstOthers(fd, lockFile);
+  if (holder || ioctl(fd, TIOCEXCL) != 0) {
+    if (lockFile) lockFile->Release();
     OpenDeviceRegistry::Instance().Release(device);
     close(fd);
-    return false;
+    return holder ? Refuse(OpenFailure::InUse, *holder) : Refuse(OpenFailure::NotAPort);
   }
   fd_ = fd;
   heldDevice_ = device;
+  lockFile_ = std::move(lockFile);
   return true;
 }
 
@@ -105,8 +152,11 @@ bool SerialDevice::SetNonBlockingReads() {
   return flags >= 0 && fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// The advisory lock goes with the descriptor.
 void SerialDevice::Close() {
   if (fd_ < 0) return;
+  if (lockFile_) lockFile_->Release();
+  lockFile_.reset();
   ioctl(fd_, TIOCNXCL);
   OpenDeviceRegistry::Instance().Release(heldDevice_);
   close(fd_);

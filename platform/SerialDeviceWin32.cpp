@@ -38,6 +38,18 @@ bool Holds8N1At(HANDLE port, uint32_t bitsPerSecond) {
          now.Parity == NOPARITY && now.StopBits == ONESTOPBIT;
 }
 
+// Windows refuses a port held by another program with the same error as a missing right; for
+// a serial port that means it is in use.
+OpenFailure FailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return OpenFailure::NoSuchPort;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return OpenFailure::InUse;
+    default: return OpenFailure::NotAPort;
+  }
+}
+
 } // namespace
 
 std::string SerialDevice::PortName(int portNumber) {
@@ -46,21 +58,20 @@ std::string SerialDevice::PortName(int portNumber) {
 
 // Share mode 0: no other program opens the port while we hold it. Wine does not enforce that
 // for the device files it maps onto COM ports, so within this process the registry does.
-bool SerialDevice::Open(int portNumber) {
-  openDenied_ = false;
-  if (IsOpen()) return false;
-  const std::string name = PortName(portNumber);
-  if (!OpenDeviceRegistry::Instance().Claim(name)) return false;
-  HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+bool SerialDevice::Open(const std::string& path) {
+  failure_ = OpenFailure::None;
+  holder_ = 0;
+  if (IsOpen()) return Refuse(OpenFailure::InUse);
+  if (!OpenDeviceRegistry::Instance().Claim(path)) return Refuse(OpenFailure::InUse);
+  HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             0, nullptr);
-  // Windows refuses a port held by another program with the same error as a missing right, so
-  // a refusal is never taken as denied access here.
   if (port == INVALID_HANDLE_VALUE) {
-    OpenDeviceRegistry::Instance().Release(name);
-    return false;
+    const DWORD error = GetLastError();
+    OpenDeviceRegistry::Instance().Release(path);
+    return Refuse(FailureOf(error));
   }
   handle_ = port;
-  heldDevice_ = name;
+  heldDevice_ = path;
   return true;
 }
 

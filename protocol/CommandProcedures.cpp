@@ -6,6 +6,8 @@
 
 #include "platform/SerialDevice.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ScanOrder.h"
+#include "protocol/ScanReport.h"
 
 namespace vexa {
 namespace {
@@ -25,15 +27,19 @@ std::optional<PacketCode> KeyOf(uint16_t request) {
   }
 }
 
-std::string AccessDeniedText(const std::vector<std::string>& ports) {
-  std::string names;
-  for (const std::string& port : ports) names += (names.empty() ? "" : ", ") + port;
-  const bool one = ports.size() == 1;
-  return std::string(one ? "The serial port " : "The serial ports ") + names +
-         (one ? " could not be opened: you have no access to it." :
-                " could not be opened: you have no access to them.") +
-         " On Debian, add yourself to the group dialout (sudo adduser $USER dialout), then log "
-         "out and in again.";
+constexpr int8_t k115200 = 3;
+
+// Notes why a port could not be opened, where the user should learn of it: a port that does not
+// exist only when it was the one asked for (a scan passes over the numbers nothing has).
+void NoteRefusal(const SerialPort& port, const std::string& name, bool asked, ScanReport& report) {
+  switch (port.LastOpenFailure()) {
+    case OpenFailure::InUse: report.inUse.push_back({name, port.PortHolder()}); break;
+    case OpenFailure::Denied: report.denied.push_back(name); break;
+    case OpenFailure::NoSuchPort:
+      if (asked) report.missing.push_back(name);
+      break;
+    default: break;
+  }
 }
 
 } // namespace
@@ -63,27 +69,39 @@ void CommandProcedures::Run(uint16_t request) {
   else if (const auto key = KeyOf(request)) SendKey(*key);
 }
 
-// Tries the port numbers in order (or only the one asked for); the first whose device answers
-// the probe within 200 ms stays open. When none answered but some could not be opened for want of access rights, the
-// user is told how to get access rather than that there is no microscope.
-void CommandProcedures::Connect() {
-  bool found = false;
-  std::vector<std::string> denied;
+std::vector<std::string> CommandProcedures::PortsToTry() {
+  {
+    std::lock_guard<std::mutex> hold(links_.arguments.lock);
+    if (!links_.arguments.pathToOpen.empty()) return {links_.arguments.pathToOpen};
+  }
   const int only = links_.arguments.portToOpen.load();
-  const int first = only == CommandArguments::kAnyPort ? 0 : only;
-  const int last = only == CommandArguments::kAnyPort ? 255 : only;
-  for (int n = first; n <= last && !found; ++n) {
-    links_.events.ProgressChanged(n / 2);
-    if (!links_.port.Open(static_cast<uint8_t>(n), 3)) {
-      if (links_.port.OpenDenied()) denied.push_back(SerialDevice::PortName(n));
+  if (only != CommandArguments::kAnyPort) return {SerialDevice::PortName(only)};
+  return ScanOrder();
+}
+
+// Tries the ports in order (or only the one asked for); the first whose device answers the probe
+// within 200 ms stays open. When none answered but some were passed over, in use by another
+// program or for want of access rights, the user is told so rather than that there is no
+// microscope. A command thread that is stopping ends the scan at once: no port is probed after.
+void CommandProcedures::Connect() {
+  const std::vector<std::string> ports = PortsToTry();
+  const bool asked = ports.size() == 1;
+  ScanReport report;
+  for (size_t i = 0; i < ports.size() && report.answered.empty(); ++i) {
+    links_.events.ProgressChanged(static_cast<int>(i / 2));
+    if (!links_.port.Open(ports[i], k115200)) {
+      NoteRefusal(links_.port, ports[i], asked, report);
       continue;
     }
-    found = Probe();
-    if (!found) links_.port.Close();
+    const ProbeResult result = Probe();
+    if (result == ProbeResult::Answered) report.answered = ports[i];
+    else links_.port.Close();
+    if (result == ProbeResult::Stopped) return;
   }
-  if (!found) {
-    links_.events.Notice(denied.empty() ? NoticeText::Message(15)
-                                        : NoticeText::Fixed(AccessDeniedText(denied)),
+  links_.events.ScanEnded(report);
+  if (report.answered.empty()) {
+    const std::optional<std::string> passedOver = PassedOverText(report);
+    links_.events.Notice(passedOver ? NoticeText::Fixed(*passedOver) : NoticeText::Message(15),
                          NoticeKind::Error);
     return;
   }
@@ -91,15 +109,15 @@ void CommandProcedures::Connect() {
   links_.events.ButtonsChanged(ButtonSet::Ready);
 }
 
-bool CommandProcedures::Probe() {
+CommandProcedures::ProbeResult CommandProcedures::Probe() {
   links_.state.probeAcknowledged.store(false);
   WritePacket(links_.port, PacketCode::Probe);
-  links_.sleep(kProbeWaitMs);
-  if (!links_.state.probeAcknowledged.load()) return false;
+  if (!links_.sleep(kProbeWaitMs)) return ProbeResult::Stopped;
+  if (!links_.state.probeAcknowledged.load()) return ProbeResult::Silent;
   links_.events.Notice(NoticeText::Message(14), NoticeKind::Information);
   links_.events.ConnectionChanged(true);
   links_.events.ProgressChanged(0);
-  return true;
+  return ProbeResult::Answered;
 }
 
 void CommandProcedures::SendKey(PacketCode key) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "protocol/DeviceState.h"
@@ -17,12 +18,13 @@
 
 namespace vexa {
 
-// The arguments of the request stored last: the port to connect to, the rows to download, the
-// row to delete, the picture to upload.
+// The arguments of the request stored last: the port to connect to (a number, or a path when
+// pathToOpen is not empty), the rows to download, the row to delete, the picture to upload.
 struct CommandArguments {
   static constexpr int kAnyPort = -1;
-  std::mutex lock;  // guards rowsToDownload and uploadJpeg
+  std::mutex lock;  // guards pathToOpen, rowsToDownload and uploadJpeg
   std::atomic<int> portToOpen{kAnyPort};
+  std::string pathToOpen;
   std::vector<int> rowsToDownload;
   std::atomic<int> rowToDelete{-1};
   std::vector<uint8_t> uploadJpeg;
@@ -62,6 +64,7 @@ public:
   // Runs the procedure of request; codes without one run nothing.
   void Run(uint16_t request);
 
+  // Tries the ports in turn (or the one asked for) until a device answers.
   void Connect();
   void SendKey(PacketCode key);
   // Picture transfer commands (PictureCommands.cpp).
@@ -76,8 +79,11 @@ public:
   void Upload();
 
 private:
+  enum class ProbeResult { Answered, Silent, Stopped };
+  // The ports Connect tries, in order.
+  std::vector<std::string> PortsToTry();
   // Probes the open port; on an answer reports the connection.
-  bool Probe();
+  ProbeResult Probe();
   // Asks for the picture list and reports it; the number of entries, or nothing when no list
   // came (the user was told when it did not arrive).
   std::optional<int> List();

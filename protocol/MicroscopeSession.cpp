@@ -69,7 +69,20 @@ bool MicroscopeSession::Idle() const { return commandThread_->Suspended(); }
 void MicroscopeSession::Connect() { ConnectTo(CommandArguments::kAnyPort); }
 
 void MicroscopeSession::ConnectTo(int portNumber) {
+  {
+    std::lock_guard<std::mutex> hold(arguments_.lock);
+    arguments_.pathToOpen.clear();
+  }
   arguments_.portToOpen = portNumber;
+  Request(ReqConnect);
+}
+
+void MicroscopeSession::ConnectToPath(std::string path) {
+  {
+    std::lock_guard<std::mutex> hold(arguments_.lock);
+    arguments_.pathToOpen = std::move(path);
+  }
+  arguments_.portToOpen = CommandArguments::kAnyPort;
   Request(ReqConnect);
 }
 

@@ -6,6 +6,7 @@
 // SessionEvents.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CriticalSection.h"
@@ -39,9 +40,11 @@ public:
 
   // Intents. Each is stored as the command thread's one request, which it then carries out; a
   // request stored while a command runs is dropped when that command ends.
-  // Scans the ports, from 0 on; ConnectTo tries only the one.
+  // Scans the ports, those behind the microscope's USB bridge first, then from 0 on; ConnectTo
+  // tries only the one, ConnectToPath only the device at path.
   void Connect();
   void ConnectTo(int portNumber);
+  void ConnectToPath(std::string path);
   // Lists the pictures (PicturesListed); DownloadRows then downloads rows of that list.
   void ListPictures();
   void DownloadRows(std::vector<int> rows);

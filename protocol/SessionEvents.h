@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/PictureTable.h"
+#include "protocol/ScanReport.h"
 
 namespace vexa {
 
@@ -36,6 +37,9 @@ public:
   // A device answered the scan (true); the session never reports false: the client ends a
   // connection itself, or learns of a loss through DeviceLost.
   virtual void ConnectionChanged(bool connected) = 0;
+  // A connect has tried its ports: which answered, and which it passed over (told before its
+  // notice, if any).
+  virtual void ScanEnded(const ScanReport& report) = 0;
 
   // The device's picture list, in its order (the rows of a picture list).
   virtual void PicturesListed(const std::vector<PictureEntry>& entries) = 0;

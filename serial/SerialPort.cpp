@@ -13,24 +13,31 @@ bool ValidSpeedIndex(int8_t speedIndex) {
 
 } // namespace
 
+bool SerialPort::Open(uint8_t portNumber, int8_t speedIndex) {
+  return Open(SerialDevice::PortName(portNumber), speedIndex);
+}
+
 // The port lock and ReceiveLock are never held together: the reply parser may write (answering a
 // probe) while it holds ReceiveLock.
-bool SerialPort::Open(uint8_t portNumber, int8_t speedIndex) {
-  openDenied_ = false;
+bool SerialPort::Open(const std::string& path, int8_t speedIndex) {
+  openFailure_ = OpenFailure::None;
+  portHolder_ = 0;
   if (PortOpen()) return false;
   ClearReceived();
   Hold port(portLock_);
   if (PortOpen() || device_.IsOpen() || !ValidSpeedIndex(speedIndex)) return false;
-  if (!device_.Open(portNumber)) {
-    openDenied_ = device_.OpenDenied();
+  if (!device_.Open(path)) {
+    portHolder_ = device_.Holder();
+    openFailure_ = device_.Failure();
     return false;
   }
   if (!device_.Configure(kBaudRateTable[speedIndex]) || !device_.SetNonBlockingReads()) {
     device_.Close();
+    openFailure_ = OpenFailure::NotAPort;
     return false;
   }
   lossReported_ = false;
-  portNumber_ = portNumber;
+  portNumber_ = SerialDevice::PortNumberOf(path).value_or(-1);
   portOpen_.store(true, std::memory_order_release);
   return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// SerialPort: the program's one connection to the microscope's port. Opens a port by number at
-// a speed of the table, pumps what the driver received into ReceiveBuffer, writes packets.
-// Open, Close, Write and the driver read of PumpReceive are serialised by the port's own lock.
+// SerialPort: the program's one connection to the microscope's port. Opens a port by number or
+// by path at a speed of the table, pumps what the driver received into ReceiveBuffer, writes
+// packets. Open, Close, Write and the driver read of PumpReceive are serialised by the port's own
+// lock.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/CriticalSection.h"
@@ -22,8 +24,14 @@ public:
       : buffer_(buffer), receiveLock_(receiveLock) {}
 
   bool Open(uint8_t portNumber, int8_t speedIndex);
+  // The device at path (a port name, or any path leading to a serial device).
+  bool Open(const std::string& path, int8_t speedIndex);
+  // Why the last Open failed; None after one that succeeded.
+  OpenFailure LastOpenFailure() const { return openFailure_.load(); }
   // The last Open failed because the device exists but the user may not open it.
-  bool OpenDenied() const { return openDenied_.load(); }
+  bool OpenDenied() const { return LastOpenFailure() == OpenFailure::Denied; }
+  // When the last Open found the port in use: the process holding it, 0 when not known.
+  long PortHolder() const { return portHolder_.load(); }
   // Closes the port; what the closed connection left in ReceiveBuffer is dropped with it.
   void Close();
   // Moves queued bytes into ReceiveBuffer: at most 10000 and at most what the ring has room for;
@@ -37,7 +45,8 @@ public:
   // Bytes written (all of them), -1 when no port is open or the write did not complete.
   int32_t Write(const uint8_t* bytes, int32_t count);
   bool PortOpen() const { return portOpen_.load(std::memory_order_acquire); }
-  // The number of the open port; -1 when none is open.
+  // The number of the open port; -1 when none is open or it was opened by a path that is no
+  // port number's name.
   int PortNumber() const { return PortOpen() ? portNumber_.load() : -1; }
   // Bytes moved into ReceiveBuffer since the program began.
   uint64_t ReceivedBytes() const { return receivedBytes_.load(std::memory_order_relaxed); }
@@ -51,7 +60,8 @@ private:
   TCriticalSection portLock_;
   SerialDevice device_;
   std::atomic<bool> portOpen_{false};
-  std::atomic<bool> openDenied_{false};
+  std::atomic<OpenFailure> openFailure_{OpenFailure::None};
+  std::atomic<long> portHolder_{0};
   std::atomic<bool> lossReported_{false};
   std::atomic<int> portNumber_{-1};
   std::atomic<uint64_t> receivedBytes_{0};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kWriteStallMs = 2000;
 constexpr int kPollSliceMs = 50;
+constexpr int kArrivalMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,6 +81,19 @@ bool VirtualPort::TerminalSettings(termios& settings) const {
 
 bool VirtualPort::SetTerminalSettings(const termios& settings) {
   return terminal_ >= 0 && tcsetattr(terminal_, TCSANOW, &settings) == 0;
+}
+
+// Written bytes reach the terminal's input queue, one for every open of its terminal side, a
+// moment after the write; a host that reads them at once may leave nothing to see arrive.
+bool VirtualPort::WaitUntilHostHasRead(int timeoutMs) {
+  if (terminal_ < 0) return false;
+  auto start = Clock::now();
+  WaitFor(terminal_, POLLIN, std::min(timeoutMs, kArrivalMs));
+  for (int queued = 0; ioctl(terminal_, FIONREAD, &queued) == 0 && queued > 0;) {
+    if (MillisecondsSince(start) >= timeoutMs) return false;
+    poll(nullptr, 0, 1);
+  }
+  return true;
 }
 
 void VirtualPort::Unlink() {

@@ -35,6 +35,10 @@ public:
   // 0 on time-out, -1 on error.
   int Read(uint8_t* bytes, int max, int timeoutMs);
 
+  // Waits until the host has read what was written to it (once it arrived, which can take a
+  // moment); false when it has not within timeoutMs.
+  bool WaitUntilHostHasRead(int timeoutMs);
+
   // Removes the link: the device vanishes for new opens (already open descriptors keep working).
   void Unlink();
   // Makes the link again, replacing whatever has its name.

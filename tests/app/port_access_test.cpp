@@ -1,5 +1,6 @@
 // A serial port that exists but may not be opened is named, with how to get access, instead of
-// "no microscope"; a device on another port is still found.
+// "no microscope"; a device on another port is still found. A port another program holds is
+// named as in use, and vexa and vexa-cli never share one.
 #include <QPushButton>
 #include <fcntl.h>
 #include <filesystem>
@@ -7,7 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/SerialDevice.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/VexaCliHolder.h"
+#include "tests/support/WireMark.h"
+#include "tests/support/WireRecord.h"
 
 using namespace std::chrono;
 using namespace vexa;
@@ -55,4 +61,36 @@ TEST(PortAccess, ADeviceOnAnotherPortIsStillFound) {
   ASSERT_TRUE(run.Connect());
   ASSERT_EQ(run.Boxes().size(), 1u);
   EXPECT_EQ(run.Boxes().back().text, run.Message(14));
+}
+
+TEST(PortAccess, VexaCliIsRefusedThePortVexaHolds) {
+  MicroscopeHarness run;
+  ASSERT_TRUE(run.Connect());
+  const ProcessOutcome cli = RunProcess(BuildFolder() + "/cli/vexa-cli", {"--list"}, {});
+  EXPECT_EQ(cli.status, 1);
+  EXPECT_EQ(cli.out, "");
+  EXPECT_EQ(cli.err, "vexa-cli: port " + (run.vexa.ports / "ttyUSB1") +
+                         " is in use by another program (process " + std::to_string(getpid()) + ")\n");
+  // The key reaches the device after anything vexa-cli could have sent.
+  run.vexa.Form().UpBtn->click();
+  EXPECT_TRUE(run.WaitForPackets({"F8 41 00 00"}));
+}
+
+TEST(PortAccess, TheScanNamesAPortVexaCliHoldsAsInUse) {
+  MicroscopeHarness run;
+  VexaCliHolder holder;
+  ASSERT_TRUE(holder.Start(1, [&] { return run.microscope->Attached(); }));
+  ASSERT_TRUE(run.Scan());
+  const BoxRequest box = run.Boxes().back();
+  const long pid = ProcessNamedIn(box.text);
+  EXPECT_TRUE(IsRunningChild(pid, "vexa-cli")) << box.text;
+  EXPECT_EQ(box.icon, BoxIcon::Error);
+  EXPECT_EQ(box.text, "The serial port " + (run.vexa.ports / "ttyUSB1") +
+                          " is in use by another program (process " + std::to_string(pid) +
+                          "). Close that program, then connect again.");
+  EXPECT_FALSE(run.vexa.Form().Connected());
+  holder.Release();
+  SerialDevice port;
+  ASSERT_TRUE(port.Open(1));
+  EXPECT_EQ(HostPacketsBeforeMark(port, run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
 }

@@ -218,7 +218,7 @@ TEST_F(VexaCli, AutoDetectPrintsThePortItFoundOrFailsWithOneLine) {
   const ProcessOutcome wrongPort = Cli({"--port", "7", "--list"});
   EXPECT_EQ(wrongPort.status, 1);
   EXPECT_EQ(wrongPort.out, "");
-  EXPECT_EQ(wrongPort.err, "vexa-cli: " + PortName(7) + ": no microscope answers there\n");
+  EXPECT_EQ(wrongPort.err, "vexa-cli: " + PortName(7) + ": no such port\n");
 
   microscope_.reset();
   const ProcessOutcome missing = Cli({"--auto-detect"});
@@ -673,7 +673,7 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
     EXPECT_EQ(outcome.status, 2) << line;
     EXPECT_EQ(outcome.out, "") << line;
     EXPECT_EQ(outcome.err.rfind("vexa-cli: ", 0), 0u) << line << outcome.err;
-    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N] [--quiet] COMMAND\n"), std::string::npos) << line;
+    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"), std::string::npos) << line;
   }
   const ProcessOutcome help = program.Run({"--help"}, {});
   EXPECT_EQ(help.status, 0);

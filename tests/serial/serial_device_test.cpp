@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <ostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/DeviceEnd.h"
+#include "tests/support/Unprivileged.h"
 
 namespace vexa {
 namespace {
@@ -62,13 +66,76 @@ protected:
 
 TEST_F(SerialDeviceTest, OpensOnlyExistingTerminals) {
   EXPECT_FALSE(serial.Open(kNumber + 1));
+  EXPECT_EQ(serial.Failure(), OpenFailure::NoSuchPort);
   test::TempFolder files;
   files.WriteFile("plain", "not a terminal");
   ASSERT_EQ(symlink((files / "plain").c_str(), (folder.Path() + "/ttyUSB9").c_str()), 0);
   EXPECT_FALSE(serial.Open(9));
+  EXPECT_EQ(serial.Failure(), OpenFailure::NotAPort);
   EXPECT_FALSE(serial.IsOpen());
   EXPECT_TRUE(serial.Open(kNumber));
+  EXPECT_EQ(serial.Failure(), OpenFailure::None);
   EXPECT_TRUE(serial.IsOpen());
+}
+
+// Another program holding the port: a process of its own, until the test lets it go.
+class OtherProgram {
+public:
+  explicit OtherProgram(const std::string& path) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(release[1]);
+      close(ready[0]);
+      SerialDevice device;
+      const char opened = device.Open(path) ? 1 : 0;
+      char ignored = 0;
+      if (write(ready[1], &opened, 1) == 1)
+        while (read(release[0], &ignored, 1) > 0) {
+        }
+      _exit(0);
+    }
+    release_ = release[1];
+    close(release[0]);
+    close(ready[1]);
+    char opened = 0;
+    holds_ = read(ready[0], &opened, 1) == 1 && opened == 1;
+    close(ready[0]);
+  }
+  ~OtherProgram() { End(); }
+
+  bool Holds() const { return holds_; }
+  pid_t Pid() const { return pid_; }
+  void End() {
+    if (release_ < 0) return;
+    close(std::exchange(release_, -1));
+    waitpid(pid_, nullptr, 0);
+  }
+
+private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool holds_ = false;
+};
+
+// Root passes the terminal's exclusive mode but not the advisory lock; a user without
+// privileges is stopped by both. Either way the holder is named, and the port is free again
+// once it has gone.
+TEST_F(SerialDeviceTest, APortAnotherProgramHoldsIsInUseAndNamesTheProgram) {
+  ASSERT_EQ(chmod(device.TerminalPath().c_str(), 0666), 0);
+  OtherProgram other(device.LinkPath());
+  ASSERT_TRUE(other.Holds());
+  EXPECT_FALSE(serial.Open(kNumber));
+  EXPECT_EQ(serial.Failure(), OpenFailure::InUse);
+  EXPECT_EQ(serial.Holder(), other.Pid());
+  EXPECT_TRUE(test::AsUnprivilegedUser([&] {
+    SerialDevice unprivileged;  // the terminal itself: the port folder is closed to others
+    return !unprivileged.Open(device.TerminalPath()) && unprivileged.Failure() == OpenFailure::InUse &&
+           unprivileged.Holder() == other.Pid();
+  }));
+  other.End();
+  EXPECT_TRUE(serial.Open(kNumber));
 }
 
 // Another link to the same terminal is the same device.
@@ -78,6 +145,7 @@ TEST_F(SerialDeviceTest, ADeviceOpenHereCannotBeOpenedAgain) {
   ASSERT_TRUE(serial.Open(kNumber));
   EXPECT_FALSE(second.Open(kNumber));
   EXPECT_FALSE(second.Open(8));
+  EXPECT_EQ(second.Failure(), OpenFailure::InUse);
   serial.Close();
   EXPECT_TRUE(second.Open(8));
 }

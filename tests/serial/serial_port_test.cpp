@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "tests/support/DeviceEnd.h"
+#include "tests/support/Unprivileged.h"
 
 namespace vexa {
 namespace {
 
+using test::AsUnprivilegedUser;
 using test::Pattern;
 using test::ReceivedByDevice;
 using test::ReceivedUntilQuiet;
@@ -263,19 +265,6 @@ TEST_F(SerialPortTest, ADeviceThatGoesAwayIsReportedOnce) {
   }
 }
 
-// Runs body as an unprivileged user when the test runs as root (who may open anything); the
-// result is body's, through the exit status.
-bool AsUnprivilegedUser(const std::function<bool()>& body) {
-  if (geteuid() != 0) return body();
-  const pid_t child = fork();
-  if (child == 0) {
-    const uid_t nobody = 65534;
-    _exit(setgid(nobody) == 0 && setuid(nobody) == 0 && body() ? 0 : 1);
-  }
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(SerialPortTest, APortTheUserMayNotOpenIsToldApartFromAMissingOne) {
   const uint8_t locked = kPortNumber + 2;
   const std::string path = folder.Path() + "/ttyUSB" + std::to_string(locked);
@@ -288,6 +277,30 @@ TEST_F(SerialPortTest, APortTheUserMayNotOpenIsToldApartFromAMissingOne) {
   EXPECT_FALSE(port.OpenDenied());
   ASSERT_TRUE(port.Open(kPortNumber, k115200));
   EXPECT_FALSE(port.OpenDenied());
+}
+
+// A path that is a port's name is that port; any other path to the device opens it too, without
+// a number.
+TEST_F(SerialPortTest, OpensByPathAndHasTheNumberOfAPortNameOnly) {
+  ASSERT_TRUE(port.Open(folder.Path() + "/ttyUSB" + std::to_string(kPortNumber), k115200));
+  EXPECT_EQ(port.PortNumber(), kPortNumber);
+  port.Close();
+  ASSERT_TRUE(port.Open(device.TerminalPath(), k115200));
+  EXPECT_EQ(port.PortNumber(), -1);
+  EXPECT_EQ(port.Write(kListPictures.data(), 4), 4);
+  EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
+}
+
+TEST_F(SerialPortTest, TellsWhyAnOpenFailed) {
+  SerialPort other{buffer, receiveLock};
+  ASSERT_TRUE(other.Open(kPortNumber, k115200));
+  EXPECT_FALSE(port.Open(kPortNumber, k115200));
+  EXPECT_EQ(port.LastOpenFailure(), OpenFailure::InUse);
+  EXPECT_FALSE(port.Open(folder.Path() + "/nothing", k115200));
+  EXPECT_EQ(port.LastOpenFailure(), OpenFailure::NoSuchPort);
+  other.Close();
+  EXPECT_TRUE(port.Open(kPortNumber, k115200));
+  EXPECT_EQ(port.LastOpenFailure(), OpenFailure::None);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -95,6 +97,21 @@ bool Collect(const Pipes& pipes, const ProcessInput& input, pid_t child, Process
 }
 
 } // namespace
+
+// /proc/<pid>/stat: "pid (name) state parent ..."; the name may hold blanks and parentheses.
+bool IsRunningChild(long pid, const std::string& name) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  std::ifstream statFile(folder + "/stat"), commFile(folder + "/comm");
+  std::string stat, comm;
+  if (!std::getline(statFile, stat) || !std::getline(commFile, comm)) return false;
+  const size_t afterName = stat.rfind(") ");
+  if (afterName == std::string::npos) return false;
+  std::istringstream fields(stat.substr(afterName + 2));
+  char state = 0;
+  long parent = 0;
+  fields >> state >> parent;
+  return parent == getpid() && state != 'Z' && comm == name;
+}
 
 ProcessOutcome RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                           const ProcessInput& input, std::chrono::milliseconds limit) {

@@ -23,6 +23,9 @@ struct ProcessOutcome {
   std::string out, err;
 };
 
+// A program this process started, by the name the system shows for it, that still runs.
+bool IsRunningChild(long pid, const std::string& name);
+
 ProcessOutcome RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                           const ProcessInput& input,
                           std::chrono::milliseconds limit = std::chrono::seconds(120));

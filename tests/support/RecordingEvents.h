@@ -36,6 +36,7 @@ public:
     });
   }
   void ConnectionChanged(bool value) override { Locked([&] { connected = value; }); }
+  void ScanEnded(const ScanReport& report) override { Locked([&] { scans.push_back(report); }); }
   void PicturesListed(const std::vector<PictureEntry>& entries) override {
     Locked([&] {
       rows = entries;
@@ -87,6 +88,7 @@ public:
   std::vector<std::string> events;  // button sets and the camera button, in order
   std::optional<bool> cameraEnabled;
   std::optional<bool> connected;
+  std::vector<ScanReport> scans;
   std::vector<PictureEntry> rows;
   int listings = 0;
   std::vector<std::pair<int, bool>> received;  // row, arrived
