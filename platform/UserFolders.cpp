@@ -121,25 +121,26 @@ StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& ma
   return {StartFolderKind::InstalledData, folders.installedData};
 }
 
-std::string UserConfigFolder(const std::string& name) {
+namespace {
+
+// <base>/<name>, base being the XDG folder of variable (default ~/<fallback>); empty on Windows.
+std::string UserXdgFolder(const char* variable, const char* fallback, const std::string& name) {
 #ifndef _WIN32
-  const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
-  if (!config.empty()) return config + "/" + name;
+  const std::string base = XdgBaseFolder(variable, fallback);
+  if (!base.empty()) return base + "/" + name;
 #else
+  (void)variable;
+  (void)fallback;
   (void)name;
 #endif
   return {};
 }
 
-std::string UserDataFolder(const std::string& name) {
-#ifndef _WIN32
-  const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-  if (!data.empty()) return data + "/" + name;
-#else
-  (void)name;
-#endif
-  return {};
-}
+} // namespace
+
+std::string UserConfigFolder(const std::string& name) { return UserXdgFolder("XDG_CONFIG_HOME", ".config", name); }
+
+std::string UserDataFolder(const std::string& name) { return UserXdgFolder("XDG_DATA_HOME", ".local/share", name); }
 
 StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
                              const std::string& relativeData) {

@@ -25,6 +25,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
+#include "tests/cli/CliTexts.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireRecord.h"
 
@@ -35,8 +36,7 @@ namespace fs = std::filesystem;
 using test::ProcessInput;
 using test::ProcessOutcome;
 
-const std::string kNotFound =
-    "vexa-cli: No microscope found. Check the USB cable and that the microscope is switched on.\n";
+const std::string& kNotFound = test::kCliNotFound;
 // The simulator's port: ttyUSB5, or COM5 under Wine (above the ports Wine maps by itself).
 constexpr int kPort = 5;
 

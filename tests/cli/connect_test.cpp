@@ -23,6 +23,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VexaCliHolder.h"
+#include "tests/cli/CliTexts.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireMark.h"
 #include "tests/support/WireRecord.h"
@@ -34,8 +35,7 @@ namespace fs = std::filesystem;
 using test::ProcessInput;
 using test::ProcessOutcome;
 
-const std::string kNotFound =
-    "vexa-cli: No microscope found. Check the USB cable and that the microscope is switched on.\n";
+const std::string& kNotFound = test::kCliNotFound;
 const std::string kProbe = "F8 31 00 00";
 const std::string kAttach = "F8 11 00 00";
 
