@@ -19,16 +19,16 @@ namespace {
 
 std::string Home() { return GetEnv("HOME").value_or(""); }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
-}
-
 bool HoldsFile(const std::string& folder, const std::string& name) {
   return !folder.empty() && FileExists((fs::path(folder) / name).string());
 }
 
 #ifndef _WIN32
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
 // The value of key in a user-dirs.dirs file: KEY="$HOME/Pictures" or KEY="/absolute".
 std::string UserDirsEntry(const std::string& file, const std::string& key) {
   std::ifstream in(file);

@@ -7,16 +7,13 @@
 #include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 #include "protocol/UploadSending.h"
 
 namespace vexa {
 namespace {
 
-constexpr int kLivePollMs = 100;
-constexpr int kSnapshotPollMs = 10;
-constexpr int kSnapshotPolls = 1001;
 constexpr uint16_t kSnapshotCaptureMode = 1;
-constexpr int kUploadEndPauseMs = 100;
 
 // Clears the snapshot's busy flag on every way out, after everything else it wrote.
 class BusyRelease {
@@ -75,7 +72,7 @@ void CommandProcedures::LiveView() {
   links_.events.ButtonsChanged(ButtonSet::Busy);
   links_.events.CameraButtonEnabled(true);
   while (links_.commandRequest.load() == ReqLiveView) {
-    if (!links_.sleep(kLivePollMs)) return;
+    if (!links_.sleep(timing::kLivePollMs)) return;
   }
   WritePacket(links_.port, PacketCode::LiveStop);
 }
@@ -87,7 +84,7 @@ void CommandProcedures::Snapshot() {
   links_.events.ButtonsChanged(ButtonSet::Busy);
   links_.state.replyState.store(ReplyState::Pending);
   if (!WritePacket(links_.port, PacketCode::TakeSnapshot, kSnapshotCaptureMode)) return;
-  const Wait answered = WaitForReply(links_, kSnapshotPollMs, kSnapshotPolls);
+  const Wait answered = WaitForReply(links_, timing::kSnapshotPollMs, timing::kSnapshotPolls);
   if (answered == Wait::Stopped || answered == Wait::Lost) return;
   links_.events.ButtonsChanged(ButtonSet::Ready);
 
@@ -117,7 +114,7 @@ void CommandProcedures::Upload() {
     if (!SendAndReport(links_, jpeg)) return;
   }
   links_.state.replyState.store(ReplyState::Done);
-  if (!links_.sleep(kUploadEndPauseMs)) return;
+  if (!links_.sleep(timing::kUploadEndPauseMs)) return;
   links_.events.ButtonsChanged(ButtonSet::Ready);
   links_.events.CameraButtonEnabled(true);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/SerialDevice.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 #include "protocol/ScanOrder.h"
 #include "protocol/ScanReport.h"
 
@@ -112,7 +113,7 @@ void CommandProcedures::Connect() {
 CommandProcedures::ProbeResult CommandProcedures::Probe() {
   links_.state.probeAcknowledged.store(false);
   WritePacket(links_.port, PacketCode::Probe);
-  if (!links_.sleep(kProbeWaitMs)) return ProbeResult::Stopped;
+  if (!links_.sleep(timing::kProbeAnswerMs)) return ProbeResult::Stopped;
   if (!links_.state.probeAcknowledged.load()) return ProbeResult::Silent;
   links_.events.Notice(NoticeText::Message(14), NoticeKind::Information);
   links_.events.ConnectionChanged(true);
@@ -121,7 +122,7 @@ CommandProcedures::ProbeResult CommandProcedures::Probe() {
 }
 
 void CommandProcedures::SendKey(PacketCode key) {
-  if (WritePacket(links_.port, key)) links_.sleep(kKeyPauseMs);
+  if (WritePacket(links_.port, key)) links_.sleep(timing::kKeyPauseMs);
 }
 
 } // namespace vexa

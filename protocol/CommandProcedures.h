@@ -56,9 +56,6 @@ Wait WaitForReply(const CommandLinks& links, int pollMs, int polls);
 
 class CommandProcedures {
 public:
-  static constexpr int kProbeWaitMs = 200;
-  static constexpr int kKeyPauseMs = 100;
-
   explicit CommandProcedures(CommandLinks links) : links_(std::move(links)) {}
 
   // Runs the procedure of request; codes without one run nothing.

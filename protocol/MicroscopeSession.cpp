@@ -4,14 +4,11 @@
 #include "protocol/CmdProcThread.h"
 #include "protocol/DataProcThread.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 
 namespace vexa {
 namespace {
 
-constexpr int kDetachPauseMs = 100;
-constexpr int kLiveStopPauseMs = 100;
-constexpr int kIdleWaitLimitMs = 2000;
-constexpr int kIdleWaitStepMs = 10;
 
 uint16_t RequestOf(RemoteKey key) {
   switch (key) {
@@ -149,7 +146,7 @@ void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
   if (pauseLiveView) {
     uint16_t live = ReqLiveView;
     commandRequest_.compare_exchange_strong(live, ReqLiveViewStop);
-    SleepMs(kLiveStopPauseMs);
+    SleepMs(timing::kLiveStopPauseMs);
     WaitForIdle();
   }
   Request(RequestOf(key));
@@ -157,13 +154,13 @@ void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
 
 // At most two seconds: a live view looks at its request every 100 ms, a key takes 100 ms.
 void MicroscopeSession::WaitForIdle() {
-  for (int waited = 0; waited < kIdleWaitLimitMs && !Idle(); waited += kIdleWaitStepMs)
-    SleepMs(kIdleWaitStepMs);
+  for (int waited = 0; waited < timing::kIdleWaitLimitMs && !Idle(); waited += timing::kIdleWaitStepMs)
+    SleepMs(timing::kIdleWaitStepMs);
 }
 
 void MicroscopeSession::Detach() {
   WritePacket(port_, PacketCode::Detach);
-  SleepMs(kDetachPauseMs);
+  SleepMs(timing::kDetachPauseMs);
 }
 
 void MicroscopeSession::Close() { port_.Close(); }

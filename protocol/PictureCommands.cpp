@@ -1,13 +1,11 @@
 // List, download all or some, delete one picture, delete all pictures.
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 
 namespace vexa {
 namespace {
 
-constexpr int kPollMs = 100;
-constexpr int kListPolls = 11;
-constexpr int kPicturePolls = 51;
 constexpr int kDownloadProgressEnd = 80;
 constexpr int kNoPicturesMessage = 8;
 constexpr int kNoListMessage = 9;
@@ -30,7 +28,7 @@ bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
     const uint32_t number = PictureNumberOf(entry->pictureId);
     links.state.replyState.store(ReplyState::Pending);
     if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, number)) return false;
-    const Wait wait = WaitForReply(links, kPollMs, kPicturePolls);
+    const Wait wait = WaitForReply(links, timing::kReplyPollMs, timing::kPicturePolls);
     if (wait == Wait::Stopped || wait == Wait::Lost) return false;
     links.events.PictureReceived(rows[i], links.downloadedPictures.IndexOfNumber(number) >= 0);
     links.events.ProgressChanged((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
@@ -51,7 +49,7 @@ void DownloadListed(const CommandLinks& links, const std::vector<int>& rows) {
 std::optional<int> CommandProcedures::List() {
   links_.state.replyState.store(ReplyState::Pending);
   if (!WritePacket(links_.port, PacketCode::ListPictures)) return std::nullopt;
-  const Wait listed = WaitForReply(links_, kPollMs, kListPolls);
+  const Wait listed = WaitForReply(links_, timing::kReplyPollMs, timing::kListPolls);
   if (listed == Wait::Stopped || listed == Wait::Lost) return std::nullopt;
   if (listed == Wait::TimedOut) {
     links_.events.Notice(NoticeText::Message(kNoListMessage), NoticeKind::Error);

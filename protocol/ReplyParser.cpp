@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 
 namespace vexa {
 
@@ -194,10 +195,10 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
   // once, so that the bytes of the new connection are read as packets.
   const uint32_t generation = links_.buffer.Generation();
   for (uint32_t held = links_.buffer.Count(); held < need;) {
-    if (!Sleep(kPollMs)) return PayloadWait::Stopped;
+    if (!Sleep(timing::kPayloadPollMs)) return PayloadWait::Stopped;
     if (links_.buffer.Generation() != generation) return PayloadWait::Cleared;
     held = links_.buffer.Count();
-    const PacketStart start = held != last && stall >= kResumeGapPolls && last > 0
+    const PacketStart start = held != last && stall >= timing::kResumeGapPolls && last > 0
                                   ? StartAfter(last, held)
                                   : PacketStart::No;
     if (start == PacketStart::Yes) {
@@ -212,7 +213,7 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
       last = held;
       stall = 0;
     }
-    if (stall > kStallLimit) return PayloadWait::Silent;
+    if (stall > timing::kPayloadStallPolls) return PayloadWait::Silent;
   }
   return PayloadWait::Whole;
 }

@@ -40,11 +40,6 @@ struct ParserLinks {
 class ReplyParser {
 public:
   static constexpr uint32_t kHeaderSize = 4;
-  static constexpr int kPollMs = 10;
-  static constexpr uint32_t kStallLimit = 500;
-  // A payload that resumes after this many polls without a byte may have been cut off: the bytes
-  // that resume it are looked at once, and a packet that starts there ends the payload.
-  static constexpr uint32_t kResumeGapPolls = 50;
 
   enum class PayloadWait {
     Whole,    // the payload is held

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/HostPackets.h"
+#include "protocol/ProtocolTiming.h"
 #include "serial/SerialPort.h"
 
 namespace vexa {
@@ -19,7 +20,7 @@ UploadOutcome SendPaced(SerialPort& port, const uint8_t* bytes, size_t size,
                         const UploadPacing& pacing) {
   if (!WritePacket(port, PacketCode::UploadPicture, static_cast<uint16_t>(size)))
     return UploadOutcome::WriteFailed;
-  if (!pacing.sleep(kUploadHeaderPauseMs)) return UploadOutcome::Stopped;
+  if (!pacing.sleep(timing::kUploadHeaderPauseMs)) return UploadOutcome::Stopped;
   if (pacing.deviceMemoryFull.load()) return UploadOutcome::MemoryFull;
   pacing.progress(0);
   size_t sent = 0;
@@ -33,7 +34,7 @@ UploadOutcome SendPaced(SerialPort& port, const uint8_t* bytes, size_t size,
       shown = percent;
       pacing.progress(percent);
     }
-    if (!pacing.sleep(kUploadChunkPauseMs)) return UploadOutcome::Stopped;
+    if (!pacing.sleep(timing::kUploadChunkPauseMs)) return UploadOutcome::Stopped;
   }
   return UploadOutcome::Sent;
 }

@@ -12,8 +12,6 @@ class SerialPort;
 
 constexpr size_t kUploadMaxSize = 65534;
 constexpr size_t kUploadChunkSize = 32;
-constexpr int kUploadHeaderPauseMs = 100;
-constexpr int kUploadChunkPauseMs = 20;
 
 struct UploadPacing {
   const std::atomic<bool>& deviceMemoryFull;

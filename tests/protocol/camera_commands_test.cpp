@@ -11,6 +11,7 @@
 
 #include "platform/Environment.h"
 #include "protocol/CommandProcedures.h"
+#include "protocol/ProtocolTiming.h"
 #include "protocol/UploadSending.h"
 #include "render/JpegCodec.h"
 #include "render/UploadPicture.h"
@@ -377,7 +378,7 @@ TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
 // nothing, and never success.
 TEST_F(CameraCommands, UploadToAVanishedDeviceEndsQuietlyAndNeverReportsSuccess) {
   sleep_ = [this](int ms) {
-    if (ms == kUploadHeaderPauseMs) port_.Close();
+    if (ms == timing::kUploadHeaderPauseMs) port_.Close();
     return RealSleep(ms);
   };
   RunUpload(UploadPicture());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/DataProcThread.h"
+#include "protocol/ProtocolTiming.h"
 #include "tests/support/WaitUntil.h"
 
 namespace vexa {
@@ -485,7 +486,7 @@ TEST(ParserTest, AShortPauseDoesNotCutABlockOff) {
   const Bytes jpeg = Filler(20) + PictureData(7, Filler(5));
   const Bytes block = PictureData(1, jpeg);
   rig->Feed(Bytes(block.begin(), block.begin() + 32));
-  rig->arrivals[ReplyParser::kResumeGapPolls - 1] = Bytes(block.begin() + 32, block.end());
+  rig->arrivals[timing::kResumeGapPolls - 1] = Bytes(block.begin() + 32, block.end());
   rig->Drain();
   EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{1, jpeg}}));
 }
