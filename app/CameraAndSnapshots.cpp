@@ -51,7 +51,6 @@ void TForm1::SetCameraGlyph(bool streamOff) {
 
 void TForm1::Timer1Timer() {
   ShowNextFrame();
-  session_->Pump();
   snapshotSequence_.Tick(*this);
 }
 

@@ -20,7 +20,7 @@ constexpr seconds kKeyLimit{5};
 bool LiveViewRuns(Tool& tool) {
   MicroscopeSession& session = tool.link.Session();
   session.StartLiveView();
-  const bool framed = tool.link.PumpUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
+  const bool framed = tool.link.WaitUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
   tool.link.Carry([](MicroscopeSession& s) { s.StopLiveView(); }, kStopLimit);
   return framed;
 }

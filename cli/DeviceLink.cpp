@@ -6,9 +6,9 @@
 namespace vexa::cli {
 namespace {
 
-// Quicker than the window's 20 ms: each picture's answer is taken up sooner, and the tool has
-// nothing else to do meanwhile.
-constexpr int kPumpMs = 5;
+// How often a waiting command looks at what the session has told; the session reads its port
+// itself, so this paces only the progress line and the tool's own checks.
+constexpr int kLookMs = 5;
 // A scan probes up to 256 ports for 200 ms each.
 constexpr std::chrono::minutes kScanLimit{2};
 // A live view sees its stop within 100 ms.
@@ -23,7 +23,7 @@ DeviceLink::~DeviceLink() {
   const uint16_t pending = session_.PendingRequest();
   if (pending == ReqLiveView || pending == ReqLiveViewStop) {
     session_.StopLiveView();
-    PumpUntil([this] { return session_.Settled(); }, kStopLimit, {}, false);
+    WaitUntil([this] { return session_.Settled(); }, kStopLimit, {}, false);
   }
   if (!events_.lost && session_.Settled()) session_.Detach();
   session_.Close();
@@ -44,7 +44,7 @@ bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
   return carried && events_.connected && !events_.lost && session_.PortOpen();
 }
 
-bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+bool DeviceLink::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
                            const std::function<void()>& tick, bool interruptible) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
@@ -54,8 +54,7 @@ bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milli
     if (events_.lost && !connecting_ && session_.PortOpen()) session_.Close();
     if (events_.lost && session_.Settled()) return false;
     if (std::chrono::steady_clock::now() >= end) return false;
-    SleepMs(kPumpMs);
-    session_.Pump();
+    SleepMs(kLookMs);
     if (tick) tick();
   }
   return true;
@@ -64,7 +63,7 @@ bool DeviceLink::PumpUntil(const std::function<bool()>& done, std::chrono::milli
 bool DeviceLink::Carry(const std::function<void(MicroscopeSession&)>& intent,
                        std::chrono::milliseconds limit, const std::function<void()>& tick) {
   intent(session_);
-  return PumpUntil([this] { return session_.Settled(); }, limit, tick);
+  return WaitUntil([this] { return session_.Settled(); }, limit, tick);
 }
 
 } // namespace vexa::cli

@@ -1,6 +1,5 @@
 #pragma once
-// vexa-cli's one microscope: the session, pumped every 5 ms on the calling thread while a
-// command waits for what it asked of the session.
+// vexa-cli's one microscope: the session, and the waits of a command for what it asked of it.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -22,12 +21,12 @@ public:
   // Scans the ports, or tries only the given one (by number, or by path when path is not
   // empty); true once a device answered and is still there.
   bool Connect(std::optional<int> port, const std::string& path);
-  // Pumps until done() holds, the device is lost with nothing left running, the limit has
-  // passed or (when interruptible) the user interrupted; tick() is called after every pump.
-  // true when done() held.
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+  // Waits until done() holds, the device is lost with nothing left running, the limit has
+  // passed or (when interruptible) the user interrupted; tick() is called every few
+  // milliseconds meanwhile. true when done() held.
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
                  const std::function<void()>& tick = {}, bool interruptible = true);
-  // Gives the session an intent and pumps until it has been carried out.
+  // Gives the session an intent and waits until it has been carried out.
   bool Carry(const std::function<void(MicroscopeSession&)>& intent,
              std::chrono::milliseconds limit, const std::function<void()>& tick = {});
 

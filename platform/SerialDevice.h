@@ -61,6 +61,12 @@ public:
   // The open device has gone: it hung up (unplugged, or the other end of a terminal closed) or
   // reports an error.
   bool Gone();
+  // What WaitForInput waits on: the open device's descriptor (POSIX) or handle (Windows).
+  using WaitHandle = intptr_t;
+  WaitHandle InputHandle() const;
+  // Waits up to timeoutMs until the device of handle has bytes queued, has hung up or fails;
+  // true then. Called without any lock: a handle closed meanwhile ends the wait at once.
+  static bool WaitForInput(WaitHandle handle, int timeoutMs);
   // Reads up to count queued bytes without waiting; returns bytes read (0 when none, -1 on error).
   int Read(uint8_t* bytes, int count);
   // Writes all count bytes, waiting while the driver's queue is full; returns count, or -1 on

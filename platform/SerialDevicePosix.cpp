@@ -178,6 +178,15 @@ bool SerialDevice::Gone() {
   return (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+SerialDevice::WaitHandle SerialDevice::InputHandle() const { return fd_; }
+
+bool SerialDevice::WaitForInput(WaitHandle handle, int timeoutMs) {
+  if (handle < 0) return false;
+  pollfd entry{static_cast<int>(handle), POLLIN, 0};
+  const int ready = poll(&entry, 1, timeoutMs);
+  return ready > 0 || (ready < 0 && errno != EINTR);
+}
+
 int SerialDevice::Read(uint8_t* bytes, int count) {
   if (fd_ < 0 || count < 0) return -1;
   if (count == 0) return 0;

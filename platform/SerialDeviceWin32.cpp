@@ -130,6 +130,21 @@ bool SerialDevice::Gone() {
   return !ClearCommError(Native(handle_), &errors, &status);
 }
 
+SerialDevice::WaitHandle SerialDevice::InputHandle() const { return reinterpret_cast<WaitHandle>(handle_); }
+
+// The handle is not overlapped, so a waiting read would hold up every write on it: the queue is
+// looked at every few milliseconds instead.
+bool SerialDevice::WaitForInput(WaitHandle handle, int timeoutMs) {
+  constexpr int kLookMs = 2;
+  for (int waited = 0;; waited += kLookMs) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(reinterpret_cast<HANDLE>(handle), &errors, &status) || status.cbInQue > 0) return true;
+    if (waited >= timeoutMs) return false;
+    ::Sleep(kLookMs);
+  }
+}
+
 int SerialDevice::Read(uint8_t* bytes, int count) {
   if (!IsOpen() || count < 0) return -1;
   if (count == 0) return 0;

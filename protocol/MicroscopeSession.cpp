@@ -44,11 +44,15 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
   parserThread_ = std::make_unique<TDataProcThread>(std::move(links));
   port_.SetReceiveListener([this] { parserThread_->Wake(); });
   port_.SetLossListener([this] { events_.DeviceLost(); });
+  reader_ = std::make_unique<PortReader>(port_);
+  port_.SetOpenListener([this] { reader_->Wake(); });
 }
 
 // A command still running refers to its thread through this session: the threads are stopped
 // and joined before anything else goes.
 MicroscopeSession::~MicroscopeSession() {
+  reader_.reset();
+  port_.SetOpenListener(nullptr);
   port_.SetReceiveListener(nullptr);
   commandThread_->Terminate();
   parserThread_->Terminate();
@@ -56,8 +60,6 @@ MicroscopeSession::~MicroscopeSession() {
   parserThread_.reset();
   port_.SetLossListener(nullptr);
 }
-
-void MicroscopeSession::Pump() { port_.PumpReceive(); }
 
 void MicroscopeSession::Request(uint16_t code) { commandThread_->Request(code); }
 

@@ -17,6 +17,7 @@
 #include "protocol/RequestCodes.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SnapshotState.h"
+#include "serial/PortReader.h"
 #include "serial/ReceiveBuffer.h"
 #include "serial/SerialPort.h"
 
@@ -34,9 +35,6 @@ public:
   ~MicroscopeSession();
   MicroscopeSession(const MicroscopeSession&) = delete;
   MicroscopeSession& operator=(const MicroscopeSession&) = delete;
-
-  // Moves what the port received into the receive buffer; the client calls it every 20 ms.
-  void Pump();
 
   // Intents. Each is stored as the command thread's one request, which it then carries out; a
   // request stored while a command runs is dropped when that command ends.
@@ -107,6 +105,7 @@ private:
   std::unique_ptr<CommandProcedures> procedures_;
   std::unique_ptr<TCmdProcThread> commandThread_;
   std::unique_ptr<TDataProcThread> parserThread_;
+  std::unique_ptr<PortReader> reader_;
 };
 
 } // namespace vexa

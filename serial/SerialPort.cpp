@@ -39,6 +39,7 @@ bool SerialPort::Open(const std::string& path, int8_t speedIndex) {
   lossReported_ = false;
   portNumber_ = SerialDevice::PortNumberOf(path).value_or(-1);
   portOpen_.store(true, std::memory_order_release);
+  if (openListener_) openListener_();
   return true;
 }
 
@@ -62,33 +63,45 @@ void SerialPort::ReportLoss() {
   if (!lossReported_.exchange(true) && lossListener_) lossListener_();
 }
 
-// Only the window thread pumps, and only it appends: the room measured here can only grow
-// until the append.
-void SerialPort::PumpReceive() {
+// Only the port's reader pumps, and only it appends: the room measured here can only grow until
+// the append.
+int SerialPort::PumpReceive() {
   int taken = 0;
   bool gone = false;
   {
     Hold port(portLock_);
-    if (!device_.IsOpen()) return;
+    if (!device_.IsOpen()) return 0;
     int queued = device_.QueueLength();
     if (queued <= 0) {
       gone = device_.Gone();
     } else {
       int room = static_cast<int>(ReceiveBuffer::kCapacity - buffer_.Count());
       int wanted = std::min({queued, kPumpLimit, room});
-      if (wanted <= 0) return;
+      if (wanted <= 0) return 0;
       taken = device_.Read(scratch_, wanted);
       gone = taken < 0;
     }
   }
   if (gone) ReportLoss();
-  if (taken <= 0) return;
+  if (taken <= 0) return 0;
   {
     Hold receive(receiveLock_);
     buffer_.Append(scratch_, static_cast<uint32_t>(taken));
   }
   receivedBytes_.fetch_add(static_cast<uint64_t>(taken), std::memory_order_relaxed);
   if (receiveListener_) receiveListener_();
+  return taken;
+}
+
+// The handle is taken under the port lock, the wait made without it, so that writes go on.
+bool SerialPort::WaitForInput(int timeoutMs) {
+  SerialDevice::WaitHandle handle;
+  {
+    Hold port(portLock_);
+    if (!device_.IsOpen()) return false;
+    handle = device_.InputHandle();
+  }
+  return SerialDevice::WaitForInput(handle, timeoutMs);
 }
 
 int32_t SerialPort::Write(const uint8_t* bytes, int32_t count) {

@@ -35,8 +35,14 @@ public:
   // Closes the port; what the closed connection left in ReceiveBuffer is dropped with it.
   void Close();
   // Moves queued bytes into ReceiveBuffer: at most 10000 and at most what the ring has room for;
-  // the rest stays queued for the next tick.
-  void PumpReceive();
+  // the rest stays queued for the next call. The bytes moved.
+  int PumpReceive();
+  // Waits up to timeoutMs until the open port has bytes queued or has gone; true then.
+  bool WaitForInput(int timeoutMs);
+  // The device of the open port has gone, and the loss was told.
+  bool LossReported() const { return lossReported_.load(); }
+  // Told after a port was opened, on the opening thread.
+  void SetOpenListener(std::function<void()> listener) { openListener_ = std::move(listener); }
   // Called by PumpReceive after it appended bytes; set and cleared on the pumping thread.
   void SetReceiveListener(std::function<void()> listener) { receiveListener_ = std::move(listener); }
   // Told once per opened port when the device has gone: PumpReceive saw a hang-up or error, or a
@@ -67,6 +73,7 @@ private:
   std::atomic<uint64_t> receivedBytes_{0};
   std::function<void()> receiveListener_;
   std::function<void()> lossListener_;
+  std::function<void()> openListener_;
   uint8_t scratch_[kPumpLimit];
 };
 

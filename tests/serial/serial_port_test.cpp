@@ -44,7 +44,7 @@ protected:
   }
 
   // Pumps tick after tick until the ring holds count bytes.
-  bool PumpUntilHeld(uint32_t count) {
+  bool WaitUntilHeld(uint32_t count) {
     return WaitUntil([&] {
       port.PumpReceive();
       return buffer.Count() >= count;
@@ -68,7 +68,7 @@ TEST_F(SerialPortTest, OpenedPortCarriesBytesBothWays) {
 
   auto reply = Pattern(300);
   ASSERT_EQ(device.Write(reply.data(), 300), 300);
-  ASSERT_TRUE(PumpUntilHeld(300));
+  ASSERT_TRUE(WaitUntilHeld(300));
   EXPECT_EQ(TakeAll(), reply);
 }
 
@@ -178,7 +178,7 @@ TEST_F(SerialPortTest, PumpAnnouncesOnlyTheBytesItMoved) {
   EXPECT_EQ(announced, 0);
   auto bytes = Pattern(10);
   ASSERT_EQ(device.Write(bytes.data(), 10), 10);
-  ASSERT_TRUE(PumpUntilHeld(10));
+  ASSERT_TRUE(WaitUntilHeld(10));
   const int afterBytes = announced;
   EXPECT_GE(afterBytes, 1);
   port.PumpReceive();
@@ -222,12 +222,12 @@ TEST_F(SerialPortTest, PumpLeavesWhatDoesNotFitQueued) {
   auto reply = Pattern(300, 77);
   ASSERT_EQ(device.Write(reply.data(), 300), 300);
 
-  ASSERT_TRUE(PumpUntilHeld(ReceiveBuffer::kCapacity));
+  ASSERT_TRUE(WaitUntilHeld(ReceiveBuffer::kCapacity));
   for (int tick = 0; tick < 5; ++tick) port.PumpReceive();
   EXPECT_EQ(buffer.Count(), ReceiveBuffer::kCapacity);
 
   buffer.Skip(ReceiveBuffer::kCapacity - room);
-  ASSERT_TRUE(PumpUntilHeld(300));
+  ASSERT_TRUE(WaitUntilHeld(300));
   EXPECT_EQ(TakeAll(), reply);
 }
 

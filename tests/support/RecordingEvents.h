@@ -82,6 +82,13 @@ public:
     return snapshotChoice;
   }
 
+  // What look() finds in the recorded events, read under their lock.
+  template <typename Look>
+  auto Read(Look look) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return look(*this);
+  }
+
   std::vector<int> progress;
   std::vector<int> progressAfterSleeps;
   std::vector<ButtonSet> buttons;

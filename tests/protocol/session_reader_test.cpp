@@ -1,0 +1,56 @@
+// The session reads its own port: nobody pumps it, yet the device's answers are taken up as
+// they come and a device that goes is reported at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "protocol/MicroscopeSession.h"
+#include "sim/Microscope.h"
+#include "tests/support/RecordingEvents.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
+
+namespace vexa {
+namespace {
+
+constexpr int kPort = 4;
+
+struct SessionOnItsOwn : ::testing::Test {
+  SessionOnItsOwn() : portDir_("VEXA_PORT_DIR", folder_.Path().c_str()) {
+    sim::SimConfig config;
+    config.portDir = folder_.Path();
+    config.portNumber = kPort;
+    config.pictures = 5;
+    microscope_ = std::make_unique<sim::Microscope>(config);
+  }
+
+  // Connects, scanning again when a loaded machine let the 200 ms probe answer come late.
+  bool Connect() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      session_.ConnectTo(kPort);
+      if (!test::WaitUntil([&] { return session_.Settled(); })) return false;
+      if (session_.PortOpen()) return true;
+    }
+    return false;
+  }
+
+  test::TempFolder folder_;
+  test::ScopedEnv portDir_;
+  std::unique_ptr<sim::Microscope> microscope_;
+  test::RecordingEvents events_;
+  MicroscopeSession session_{events_};
+};
+
+TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
+  ASSERT_TRUE(microscope_->Start());
+  ASSERT_TRUE(Connect());
+  session_.DownloadAll();
+  ASSERT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.downloadFinished; }); }));
+  EXPECT_EQ(session_.Downloaded().Count(), 5u);
+
+  microscope_.reset();  // unplugged: its end of the port closes
+  EXPECT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.lost; }) == 1; }));
+}
+
+} // namespace
+} // namespace vexa
