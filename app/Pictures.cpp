@@ -100,7 +100,7 @@ void TForm1::SaveAllBtnClick() {
 
 void TForm1::DelBtnClick() { session_->DeletePicture(SelectedRow()); }
 void TForm1::Delete1Click() { session_->DeletePicture(SelectedRow()); }
-void TForm1::DelAllBtnClick() { session_->DeleteAll(); }
+void TForm1::DelAllBtnClick() { session_->DeleteAllPictures(); }
 
 void TForm1::DownloadBtnClick() { session_->DownloadAll(); }
 
@@ -109,7 +109,7 @@ void TForm1::DownloadBtnClick() { session_->DownloadAll(); }
 void TForm1::UploadBtnClick() {
   ApplyButtons(ButtonSet::Busy);
   CameraBtn->setEnabled(false);
-  session_->Upload(ChooseUploadPicture());
+  session_->UploadPicture(ChooseUploadPicture());
 }
 
 std::vector<uint8_t> TForm1::ChooseUploadPicture() {

@@ -20,8 +20,7 @@ constexpr std::chrono::seconds kStopLimit{2};
 // (an interrupted download) ends with the session.
 DeviceLink::~DeviceLink() {
   if (!session_.PortOpen()) return;
-  const uint16_t pending = session_.PendingRequest();
-  if (pending == ReqLiveView || pending == ReqLiveViewStop) {
+  if (session_.LiveViewRequested()) {
     session_.StopLiveView();
     WaitUntil([this] { return session_.Settled(); }, kStopLimit, {}, false);
   }

@@ -209,7 +209,7 @@ Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const s
   const uint64_t before = session.ReceivedBytes();
   const int count = static_cast<int>(rows.size());
   tool.progress.Begin(BytesOfRows(entries, rows));
-  tool.link.Carry([&rows](MicroscopeSession& s) { s.DownloadRows(rows); }, kDownloadLimit, [&] {
+  tool.link.Carry([&rows](MicroscopeSession& s) { s.DownloadPictures(rows); }, kDownloadLimit, [&] {
     download.Print();
     const int k = std::min(download.Ended() + 1, count);
     tool.progress.Show("picture " + std::to_string(k) + " of " + std::to_string(count),
@@ -296,7 +296,7 @@ int DeleteAllPictures(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   if (!tool.Confirm("Delete every picture on the microscope? This cannot be undone.")) return kDone;
   tool.events.deleteAnswer = true;
-  tool.link.Carry([](MicroscopeSession& session) { session.DeleteAll(); }, kDeleteLimit);
+  tool.link.Carry([](MicroscopeSession& session) { session.DeleteAllPictures(); }, kDeleteLimit);
   if (tool.events.allDeleted) return kDone;
   if (tool.events.lost) tool.ReportLoss();
   return kNotFound;

@@ -50,7 +50,7 @@ int UploadPicture(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   const uint64_t size = jpeg->size();
   tool.progress.Begin(size);
-  tool.link.Carry([&jpeg](MicroscopeSession& session) { session.Upload(*jpeg); }, kUploadLimit,
+  tool.link.Carry([&jpeg](MicroscopeSession& session) { session.UploadPicture(*jpeg); }, kUploadLimit,
                   [&] { tool.progress.Show("upload", size * static_cast<uint64_t>(tool.events.progress) / 100); });
   tool.progress.Clear();
   if (tool.events.Informed(12)) {

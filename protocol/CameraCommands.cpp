@@ -60,24 +60,20 @@ bool SendAndReport(CommandLinks& links, const std::vector<uint8_t>& jpeg) {
   return true;
 }
 
-std::vector<uint8_t> TakeUploadPicture(CommandArguments& arguments) {
-  std::lock_guard<std::mutex> hold(arguments.lock);
-  return std::move(arguments.uploadJpeg);
-}
-
 } // namespace
 
-void CommandProcedures::LiveView() {
+// The stream runs while no other command is stored.
+void CommandProcedures::StartLiveView(const command::StartLiveView&) {
   if (!WritePacket(links_.port, PacketCode::LiveStart)) return;
   links_.events.ButtonsChanged(ButtonSet::Busy);
   links_.events.CameraButtonEnabled(true);
-  while (links_.commandRequest.load() == ReqLiveView) {
+  while (links_.mailbox.Holds<command::StartLiveView>()) {
     if (!links_.sleep(timing::kLivePollMs)) return;
   }
   WritePacket(links_.port, PacketCode::LiveStop);
 }
 
-void CommandProcedures::Snapshot() {
+void CommandProcedures::TakeSnapshot(const command::TakeSnapshot&) {
   SnapshotState& snapshot = links_.snapshot;
   snapshot.busy.store(true);
   BusyRelease release(snapshot.busy);
@@ -107,8 +103,8 @@ void CommandProcedures::Snapshot() {
 
 // The picture was chosen and converted by the client, which set the controls busy meanwhile; an
 // empty picture (nothing chosen) only ends the upload.
-void CommandProcedures::Upload() {
-  const std::vector<uint8_t> jpeg = TakeUploadPicture(links_.arguments);
+void CommandProcedures::UploadPicture(const command::UploadPicture& upload) {
+  const std::vector<uint8_t>& jpeg = upload.jpeg;
   if (!jpeg.empty()) {
     links_.state.replyState.store(ReplyState::Pending);
     if (!SendAndReport(links_, jpeg)) return;

@@ -2,23 +2,22 @@
 
 namespace vexa {
 
-TCmdProcThread::TCmdProcThread(CommandRequestSlot& commandRequest, Procedures procedures)
-    : TThread("CmdProcThread", true), commandRequest_(commandRequest),
-      procedures_(std::move(procedures)) {
+TCmdProcThread::TCmdProcThread(CommandMailbox& mailbox, Procedures procedures)
+    : TThread("CmdProcThread", true), mailbox_(mailbox), procedures_(std::move(procedures)) {
   Start();
 }
 
 TCmdProcThread::~TCmdProcThread() { Terminate(); }
 
-void TCmdProcThread::Request(uint16_t code) {
-  commandRequest_.store(code);
+void TCmdProcThread::Request(Command command) {
+  mailbox_.Store(std::move(command));
   Resume();
 }
 
 void TCmdProcThread::Execute() {
   do {
-    procedures_(commandRequest_.load());
-    commandRequest_.store(ReqNone);
+    if (const std::optional<Command> command = mailbox_.Stored()) procedures_(*command);
+    mailbox_.Clear();
   } while (Suspend());
 }
 

@@ -1,25 +1,25 @@
 #pragma once
-// TCmdProcThread: the command engine. Created suspended; each resume runs the procedure of
-// the stored request, stores ReqNone and suspends again. A request stored while a procedure
+// TCmdProcThread: the command engine. Created suspended; each resume runs the procedure of the
+// stored command, clears the mailbox and suspends again. A command stored while a procedure
 // runs is not queued: it is cleared when the procedure returns.
 #include <functional>
 
 #include "platform/Thread.h"
-#include "protocol/RequestCodes.h"
+#include "protocol/CommandMailbox.h"
 
 namespace vexa {
 
 class TCmdProcThread : public TThread {
 public:
-  // runProcedure runs the procedure of one request (or nothing for codes without one); it
-  // may sleep through sleep(ms), which returns false once the thread is stopping.
-  using Procedures = std::function<void(uint16_t request)>;
+  // run carries out one command; it may sleep through SleepMs, which returns false once the
+  // thread is stopping.
+  using Procedures = std::function<void(const Command& command)>;
 
-  TCmdProcThread(CommandRequestSlot& commandRequest, Procedures procedures);
+  TCmdProcThread(CommandMailbox& mailbox, Procedures procedures);
   ~TCmdProcThread() override;
 
-  // Window thread: store the request, then resume.
-  void Request(uint16_t code);
+  // Store the command, then resume.
+  void Request(Command command);
   // For procedures: a stop-aware sleep on this thread.
   bool SleepMs(int ms) { return Sleep(ms); }
   // For procedures: a stop-aware sleep that a Wake (the reply parser settling) ends early.
@@ -29,7 +29,7 @@ protected:
   void Execute() override;
 
 private:
-  CommandRequestSlot& commandRequest_;
+  CommandMailbox& mailbox_;
   Procedures procedures_;
 };
 

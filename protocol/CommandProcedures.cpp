@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/SerialDevice.h"
@@ -13,19 +15,19 @@
 namespace vexa {
 namespace {
 
-// The key packet of each remote-key request.
-std::optional<PacketCode> KeyOf(uint16_t request) {
-  switch (request) {
-    case ReqKeyUp: return PacketCode::Key1;
-    case ReqKeyLeft: return PacketCode::Key2;
-    case ReqKeyCentre: return PacketCode::Key3;
-    case ReqKeyRight: return PacketCode::Key4;
-    case ReqKeyDown: return PacketCode::Key5;
-    case ReqKeyZoomOut: return PacketCode::Key6;
-    case ReqKeyLock: return PacketCode::Key7;
-    case ReqKeyZoomIn: return PacketCode::Key8;
-    default: return std::nullopt;
+// The packet of each remote key.
+PacketCode PacketOf(RemoteKey key) {
+  switch (key) {
+    case RemoteKey::Up: return PacketCode::Key1;
+    case RemoteKey::Left: return PacketCode::Key2;
+    case RemoteKey::Centre: return PacketCode::Key3;
+    case RemoteKey::Right: return PacketCode::Key4;
+    case RemoteKey::Down: return PacketCode::Key5;
+    case RemoteKey::ZoomOut: return PacketCode::Key6;
+    case RemoteKey::Lock: return PacketCode::Key7;
+    case RemoteKey::ZoomIn: return PacketCode::Key8;
   }
+  return PacketCode::Key1;
 }
 
 constexpr int8_t k115200 = 3;
@@ -57,26 +59,28 @@ Wait WaitForReply(const CommandLinks& links, int pollMs, int polls) {
   return Wait::Answered;
 }
 
-void CommandProcedures::Run(uint16_t request) {
-  if (request == ReqConnect) Connect();
-  else if (request == ReqListPictures) ListOnly();
-  else if (request == ReqDownloadAll) DownloadAll();
-  else if (request == ReqDownloadRows) DownloadRows();
-  else if (request == ReqDeleteSelected) DeleteRow();
-  else if (request == ReqDeleteAll) DeleteAll();
-  else if (request == ReqLiveView) LiveView();
-  else if (request == ReqSnapshot) Snapshot();
-  else if (request == ReqUpload) Upload();
-  else if (const auto key = KeyOf(request)) SendKey(*key);
+void CommandProcedures::Run(const Command& command) {
+  std::visit(
+      [this](const auto& given) {
+        using T = std::decay_t<decltype(given)>;
+        if constexpr (std::is_same_v<T, command::Connect>) Connect(given);
+        else if constexpr (std::is_same_v<T, command::ListPictures>) ListPictures(given);
+        else if constexpr (std::is_same_v<T, command::DownloadAll>) DownloadAll(given);
+        else if constexpr (std::is_same_v<T, command::DownloadPictures>) DownloadPictures(given);
+        else if constexpr (std::is_same_v<T, command::DeletePicture>) DeletePicture(given);
+        else if constexpr (std::is_same_v<T, command::DeleteAllPictures>) DeleteAllPictures(given);
+        else if constexpr (std::is_same_v<T, command::UploadPicture>) UploadPicture(given);
+        else if constexpr (std::is_same_v<T, command::StartLiveView>) StartLiveView(given);
+        else if constexpr (std::is_same_v<T, command::StopLiveView>) StopLiveView(given);
+        else if constexpr (std::is_same_v<T, command::TakeSnapshot>) TakeSnapshot(given);
+        else if constexpr (std::is_same_v<T, command::PressKey>) PressKey(given);
+      },
+      command);
 }
 
-std::vector<std::string> CommandProcedures::PortsToTry() {
-  {
-    std::lock_guard<std::mutex> hold(links_.arguments.lock);
-    if (!links_.arguments.pathToOpen.empty()) return {links_.arguments.pathToOpen};
-  }
-  const int only = links_.arguments.portToOpen.load();
-  if (only != CommandArguments::kAnyPort) return {SerialDevice::PortName(only)};
+std::vector<std::string> CommandProcedures::PortsToTry(const command::Connect& connect) {
+  if (!connect.path.empty()) return {connect.path};
+  if (connect.portNumber != command::Connect::kAnyPort) return {SerialDevice::PortName(connect.portNumber)};
   return ScanOrder();
 }
 
@@ -84,8 +88,8 @@ std::vector<std::string> CommandProcedures::PortsToTry() {
 // within 200 ms stays open. When none answered but some were passed over, in use by another
 // program or for want of access rights, the user is told so rather than that there is no
 // microscope. A command thread that is stopping ends the scan at once: no port is probed after.
-void CommandProcedures::Connect() {
-  const std::vector<std::string> ports = PortsToTry();
+void CommandProcedures::Connect(const command::Connect& connect) {
+  const std::vector<std::string> ports = PortsToTry(connect);
   const bool asked = ports.size() == 1;
   ScanReport report;
   for (size_t i = 0; i < ports.size() && report.answered.empty(); ++i) {
@@ -121,8 +125,8 @@ CommandProcedures::ProbeResult CommandProcedures::Probe() {
   return ProbeResult::Answered;
 }
 
-void CommandProcedures::SendKey(PacketCode key) {
-  if (WritePacket(links_.port, key)) links_.sleep(timing::kKeyPauseMs);
+void CommandProcedures::PressKey(const command::PressKey& press) {
+  if (WritePacket(links_.port, PacketOf(press.key))) links_.sleep(timing::kKeyPauseMs);
 }
 
 } // namespace vexa

@@ -1,6 +1,6 @@
 #pragma once
-// The command procedures the command thread runs, one per request, with the arguments of the
-// intent that asked for it.
+// The command procedures the command thread runs: one per command, named as the command, taking
+// the command with its arguments.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -11,30 +11,17 @@
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
-#include "protocol/RequestCodes.h"
+#include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SnapshotState.h"
 #include "serial/SerialPort.h"
 
 namespace vexa {
 
-// The arguments of the request stored last: the port to connect to (a number, or a path when
-// pathToOpen is not empty), the rows to download, the row to delete, the picture to upload.
-struct CommandArguments {
-  static constexpr int kAnyPort = -1;
-  std::mutex lock;  // guards pathToOpen, rowsToDownload and uploadJpeg
-  std::atomic<int> portToOpen{kAnyPort};
-  std::string pathToOpen;
-  std::vector<int> rowsToDownload;
-  std::atomic<int> rowToDelete{-1};
-  std::vector<uint8_t> uploadJpeg;
-};
-
 struct CommandLinks {
   SerialPort& port;
   DeviceState& state;
-  CommandRequestSlot& commandRequest;
-  CommandArguments& arguments;
+  CommandMailbox& mailbox;
   SessionEvents& events;
   // The rows a picture list shows: the entries listed last, less those deleted since.
   PictureTable& pictureTable;
@@ -58,27 +45,28 @@ class CommandProcedures {
 public:
   explicit CommandProcedures(CommandLinks links) : links_(std::move(links)) {}
 
-  // Runs the procedure of request; codes without one run nothing.
-  void Run(uint16_t request);
+  // Runs the procedure of command: the one place commands are dispatched.
+  void Run(const Command& command);
 
   // Tries the ports in turn (or the one asked for) until a device answers.
-  void Connect();
-  void SendKey(PacketCode key);
+  void Connect(const command::Connect& connect);
+  void PressKey(const command::PressKey& press);
   // Picture transfer commands (PictureCommands.cpp).
-  void ListOnly();
-  void DownloadAll();
-  void DownloadRows();
-  void DeleteRow();
-  void DeleteAll();
+  void ListPictures(const command::ListPictures&);
+  void DownloadAll(const command::DownloadAll&);
+  void DownloadPictures(const command::DownloadPictures& download);
+  void DeletePicture(const command::DeletePicture& deletion);
+  void DeleteAllPictures(const command::DeleteAllPictures&);
   // Camera commands (CameraCommands.cpp).
-  void LiveView();
-  void Snapshot();
-  void Upload();
+  void StartLiveView(const command::StartLiveView&);
+  void StopLiveView(const command::StopLiveView&) {}  // a live view that runs sees it and stops
+  void TakeSnapshot(const command::TakeSnapshot&);
+  void UploadPicture(const command::UploadPicture& upload);
 
 private:
   enum class ProbeResult { Answered, Silent, Stopped };
   // The ports Connect tries, in order.
-  std::vector<std::string> PortsToTry();
+  static std::vector<std::string> PortsToTry(const command::Connect& connect);
   // Probes the open port; on an answer reports the connection.
   ProbeResult Probe();
   // Asks for the picture list and reports it; the number of entries, or nothing when no list

@@ -10,30 +10,17 @@ namespace vexa {
 namespace {
 
 
-uint16_t RequestOf(RemoteKey key) {
-  switch (key) {
-    case RemoteKey::Up: return ReqKeyUp;
-    case RemoteKey::Left: return ReqKeyLeft;
-    case RemoteKey::Centre: return ReqKeyCentre;
-    case RemoteKey::Right: return ReqKeyRight;
-    case RemoteKey::Down: return ReqKeyDown;
-    case RemoteKey::ZoomOut: return ReqKeyZoomOut;
-    case RemoteKey::Lock: return ReqKeyLock;
-    case RemoteKey::ZoomIn: return ReqKeyZoomIn;
-  }
-  return ReqNone;
-}
 
 } // namespace
 
 // The command thread exists before the parser, which wakes it when a reply is settled.
 MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      port_, state_, commandRequest_, arguments_, events_, table_, downloaded_, snapshot_,
+      port_, state_, mailbox_, events_, table_, downloaded_, snapshot_,
       [this](int ms) { return commandThread_->SleepMs(ms); },
       [this](int ms) { return commandThread_->WaitMs(ms); }});
   commandThread_ = std::make_unique<TCmdProcThread>(
-      commandRequest_, [this](uint16_t request) { procedures_->Run(request); });
+      mailbox_, [this](const Command& command) { procedures_->Run(command); });
   ParserLinks links{receiveBuffer_, receiveLock_, state_, table_, downloaded_, snapshots_,
                     [this](const uint8_t* bytes, int32_t count) { return port_.Write(bytes, count); },
                     [this] { events_.MemoryFull(); },
@@ -61,80 +48,54 @@ MicroscopeSession::~MicroscopeSession() {
   port_.SetLossListener(nullptr);
 }
 
-void MicroscopeSession::Request(uint16_t code) { commandThread_->Request(code); }
+void MicroscopeSession::Request(Command command) { commandThread_->Request(std::move(command)); }
 
 bool MicroscopeSession::Idle() const { return commandThread_->Suspended(); }
 
-void MicroscopeSession::Connect() { ConnectTo(CommandArguments::kAnyPort); }
+void MicroscopeSession::Connect() { Request(command::Connect{}); }
 
-void MicroscopeSession::ConnectTo(int portNumber) {
-  {
-    std::lock_guard<std::mutex> hold(arguments_.lock);
-    arguments_.pathToOpen.clear();
-  }
-  arguments_.portToOpen = portNumber;
-  Request(ReqConnect);
-}
+void MicroscopeSession::ConnectTo(int portNumber) { Request(command::Connect{portNumber, {}}); }
 
 void MicroscopeSession::ConnectToPath(std::string path) {
-  {
-    std::lock_guard<std::mutex> hold(arguments_.lock);
-    arguments_.pathToOpen = std::move(path);
-  }
-  arguments_.portToOpen = CommandArguments::kAnyPort;
-  Request(ReqConnect);
+  Request(command::Connect{command::Connect::kAnyPort, std::move(path)});
 }
 
-void MicroscopeSession::ListPictures() { Request(ReqListPictures); }
+void MicroscopeSession::ListPictures() { Request(command::ListPictures{}); }
 
-void MicroscopeSession::DownloadRows(std::vector<int> rows) {
-  {
-    std::lock_guard<std::mutex> hold(arguments_.lock);
-    arguments_.rowsToDownload = std::move(rows);
-  }
-  RequestRouted(ReqDownloadRows, Route::Downloads);
+void MicroscopeSession::DownloadPictures(std::vector<int> rows) {
+  RequestRouted(command::DownloadPictures{std::move(rows)}, Route::Downloads);
 }
 
-void MicroscopeSession::DownloadAll() { RequestRouted(ReqDownloadAll, Route::Downloads); }
+void MicroscopeSession::DownloadAll() { RequestRouted(command::DownloadAll{}, Route::Downloads); }
 
 // Picture blocks go either to the downloads or to the live view, from this request on.
-void MicroscopeSession::RequestRouted(uint16_t code, Route route) {
-  commandRequest_ = code;
+void MicroscopeSession::RequestRouted(Command command, Route route) {
+  mailbox_.Store(std::move(command));
   state_.showLiveFrames = route == Route::LiveView;
   state_.collectDownloads = route == Route::Downloads;
   commandThread_->Resume();
 }
 
-void MicroscopeSession::DeletePicture(int row) {
-  arguments_.rowToDelete = row;
-  Request(ReqDeleteSelected);
+void MicroscopeSession::DeletePicture(int row) { Request(command::DeletePicture{row}); }
+
+void MicroscopeSession::DeleteAllPictures() { Request(command::DeleteAllPictures{}); }
+
+void MicroscopeSession::UploadPicture(std::vector<uint8_t> jpeg) {
+  Request(command::UploadPicture{std::move(jpeg)});
 }
 
-void MicroscopeSession::DeleteAll() { Request(ReqDeleteAll); }
+void MicroscopeSession::StartLiveView() { RequestRouted(command::StartLiveView{}, Route::LiveView); }
 
-void MicroscopeSession::Upload(std::vector<uint8_t> jpeg) {
-  {
-    std::lock_guard<std::mutex> hold(arguments_.lock);
-    arguments_.uploadJpeg = std::move(jpeg);
-  }
-  Request(ReqUpload);
-}
-
-void MicroscopeSession::StartLiveView() { RequestRouted(ReqLiveView, Route::LiveView); }
-
-void MicroscopeSession::StopLiveView() { commandRequest_ = ReqLiveViewStop; }
+void MicroscopeSession::StopLiveView() { mailbox_.Store(command::StopLiveView{}); }
 
 void MicroscopeSession::KeepLiveView(bool rearm) {
-  if (rearm) {
-    uint16_t idle = ReqNone;
-    commandRequest_.compare_exchange_strong(idle, ReqLiveView);
-  }
+  if (rearm) mailbox_.StoreIfEmpty(command::StartLiveView{});
   commandThread_->Resume();
 }
 
 void MicroscopeSession::TakeSnapshot() {
   snapshot_.busy = true;
-  commandRequest_ = ReqSnapshot;
+  mailbox_.Store(command::TakeSnapshot{});
   state_.collectNextSnapshot = true;
   state_.showLiveFrames = false;
   state_.collectDownloads = false;
@@ -146,12 +107,11 @@ void MicroscopeSession::TakeSnapshot() {
 // never overwrites a stored key, so the stream resumes only after it was sent.
 void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
   if (pauseLiveView) {
-    uint16_t live = ReqLiveView;
-    commandRequest_.compare_exchange_strong(live, ReqLiveViewStop);
+    mailbox_.Replace<command::StartLiveView>(command::StopLiveView{});
     SleepMs(timing::kLiveStopPauseMs);
     WaitForIdle();
   }
-  Request(RequestOf(key));
+  Request(command::PressKey{key});
 }
 
 // At most two seconds: a live view looks at its request every 100 ms, a key takes 100 ms.

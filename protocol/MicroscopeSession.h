@@ -14,7 +14,7 @@
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
-#include "protocol/RequestCodes.h"
+#include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SnapshotState.h"
 #include "serial/PortReader.h"
@@ -26,8 +26,6 @@ namespace vexa {
 class TCmdProcThread;
 class TDataProcThread;
 
-enum class RemoteKey { Up, Left, Centre, Right, Down, ZoomOut, Lock, ZoomIn };
-
 class MicroscopeSession {
 public:
   explicit MicroscopeSession(SessionEvents& events);
@@ -36,21 +34,22 @@ public:
   MicroscopeSession(const MicroscopeSession&) = delete;
   MicroscopeSession& operator=(const MicroscopeSession&) = delete;
 
-  // Intents. Each is stored as the command thread's one request, which it then carries out; a
-  // request stored while a command runs is dropped when that command ends.
+  // Intents. Each stores its command (protocol/Commands.h) in the command thread's mailbox,
+  // which the thread then carries out; a command stored while another runs is dropped when that
+  // one ends.
   // Scans the ports, those behind the microscope's USB bridge first, then from 0 on; ConnectTo
   // tries only the one, ConnectToPath only the device at path.
   void Connect();
   void ConnectTo(int portNumber);
   void ConnectToPath(std::string path);
-  // Lists the pictures (PicturesListed); DownloadRows then downloads rows of that list.
+  // Lists the pictures (PicturesListed); DownloadPictures then downloads rows of that list.
   void ListPictures();
-  void DownloadRows(std::vector<int> rows);
+  void DownloadPictures(std::vector<int> rows);
   void DownloadAll();
   void DeletePicture(int row);
-  void DeleteAll();
+  void DeleteAllPictures();
   // Sends the JPEG bytes (1 to 65534 of them); empty bytes only end an upload the client began.
-  void Upload(std::vector<uint8_t> jpeg);
+  void UploadPicture(std::vector<uint8_t> jpeg);
   // Live frames go to SessionEvents::LiveFrame while the live view runs.
   void StartLiveView();
   // The running live view ends within 100 ms (LiveStop).
@@ -75,9 +74,12 @@ public:
   uint64_t ReceivedBytes() const { return port_.ReceivedBytes(); }
   // The command thread runs no command.
   bool Idle() const;
-  // No request waits and the command thread runs none: the last intent has been carried out.
-  bool Settled() const { return PendingRequest() == ReqNone && Idle(); }
-  uint16_t PendingRequest() const { return commandRequest_.load(); }
+  // No command waits and the command thread runs none: the last intent has been carried out.
+  bool Settled() const { return mailbox_.Empty() && Idle(); }
+  // A live view is asked for or runs, or its stop waits.
+  bool LiveViewRequested() const {
+    return mailbox_.Holds<command::StartLiveView>() || mailbox_.Holds<command::StopLiveView>();
+  }
   SerialPort& Port() { return port_; }
   DeviceState& State() { return state_; }
   const PictureTable& Table() const { return table_; }  // its calls copy under its lock
@@ -86,9 +88,9 @@ public:
   SnapshotState& Snapshot() { return snapshot_; }
 
 private:
-  void Request(uint16_t code);
+  void Request(Command command);
   enum class Route { Downloads, LiveView };
-  void RequestRouted(uint16_t code, Route route);
+  void RequestRouted(Command command, Route route);
   void WaitForIdle();
 
   SessionEvents& events_;
@@ -100,8 +102,7 @@ private:
   ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   SnapshotState snapshot_;
-  CommandRequestSlot commandRequest_{ReqNone};
-  CommandArguments arguments_;
+  CommandMailbox mailbox_;
   std::unique_ptr<CommandProcedures> procedures_;
   std::unique_ptr<TCmdProcThread> commandThread_;
   std::unique_ptr<TDataProcThread> parserThread_;

@@ -61,9 +61,9 @@ std::optional<int> CommandProcedures::List() {
   return static_cast<int>(entries.size());
 }
 
-void CommandProcedures::ListOnly() { List(); }
+void CommandProcedures::ListPictures(const command::ListPictures&) { List(); }
 
-void CommandProcedures::DownloadAll() {
+void CommandProcedures::DownloadAll(const command::DownloadAll&) {
   const std::optional<int> listed = List();
   if (!listed) return;
   if (*listed == 0) {
@@ -77,19 +77,14 @@ void CommandProcedures::DownloadAll() {
 }
 
 // The rows refer to the list reported last; rows it no longer has are left out.
-void CommandProcedures::DownloadRows() {
-  std::vector<int> rows;
-  {
-    std::lock_guard<std::mutex> hold(links_.arguments.lock);
-    rows = std::move(links_.arguments.rowsToDownload);
-  }
-  DownloadListed(links_, ListedRows(rows, links_.pictureTable.Count()));
+void CommandProcedures::DownloadPictures(const command::DownloadPictures& download) {
+  DownloadListed(links_, ListedRows(download.rows, links_.pictureTable.Count()));
 }
 
 // Deletes the picture that the row shows: its PictureId comes from the row's own entry,
 // whatever the downloaded pictures hold. Nothing changes unless the packet was written.
-void CommandProcedures::DeleteRow() {
-  const int r = links_.arguments.rowToDelete.load();
+void CommandProcedures::DeletePicture(const command::DeletePicture& deletion) {
+  const int r = deletion.row;
   const std::optional<PictureEntry> entry = links_.pictureTable.EntryAt(r);
   if (!entry) return;
   const uint32_t id = entry->pictureId;
@@ -102,7 +97,7 @@ void CommandProcedures::DeleteRow() {
   links_.state.deviceMemoryFull.store(false);
 }
 
-void CommandProcedures::DeleteAll() {
+void CommandProcedures::DeleteAllPictures(const command::DeleteAllPictures&) {
   if (!links_.events.ConfirmDeleteAll()) return;
   if (!WritePacket(links_.port, PacketCode::DeleteAllPictures)) return;
   links_.pictureTable.Clear();

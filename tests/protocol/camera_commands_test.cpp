@@ -119,8 +119,8 @@ protected:
     }
     worker.join();
   }
-  void Run(void (CommandProcedures::*procedure)(), const std::function<void()>& onTick = {}) {
-    RunOnWorker([&] { (procedures_.*procedure)(); }, onTick);
+  void Run(const Command& command, const std::function<void()>& onTick = {}) {
+    RunOnWorker([&] { procedures_.Run(command); }, onTick);
   }
   // Answers the snapshot request as soon as the device has it.
   std::function<void()> AnswerSnapshot() {
@@ -136,8 +136,7 @@ protected:
     return ComposeUploadPicture(source);
   }
   void RunUpload(const Bytes& jpeg) {
-    arguments_.uploadJpeg = jpeg;
-    Run(&CommandProcedures::Upload);
+    Run(command::UploadPicture{jpeg});
   }
 
   test::TempFolder folder_;
@@ -148,14 +147,13 @@ protected:
   TCriticalSection receiveLock_;
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
-  CommandRequestSlot request_{ReqNone};
+  CommandMailbox mailbox_;
   test::RecordingEvents events_;
-  CommandArguments arguments_;
   PictureTable pictureTable_;
   ImageBuffer downloaded_;
   SnapshotState snapshot_;
   std::function<bool(int)> sleep_ = RealSleep;
-  CommandProcedures procedures_{{port_, state_, request_, arguments_, events_, pictureTable_,
+  CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_,
                                  downloaded_, snapshot_,
                                  [this](int ms) { return sleep_(ms); }}};
 };
@@ -167,7 +165,7 @@ protected:
 // Promptly: the procedure polls every 100 ms, and the poll under way when the stop is stored (or
 // one begun just before) is its last.
 TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly) {
-  request_ = ReqLiveView;
+  mailbox_.Store(command::StartLiveView{});
   std::atomic<bool> stopStored{false};
   std::vector<int> polls;
   size_t pollsBeforeStop = 0;
@@ -176,11 +174,11 @@ TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly)
     polls.push_back(ms);
     return RealSleep(ms);
   };
-  Run(&CommandProcedures::LiveView, [&] {
+  Run(command::StartLiveView{}, [&] {
     if (device_.Count() >= 4 && !stopStored) {
       std::this_thread::sleep_for(milliseconds(250));
       EXPECT_EQ(device_.Count(), 4u) << "nothing but LiveStart while the request stays";
-      request_ = ReqLiveViewStop;
+      mailbox_.Store(command::StopLiveView{});
       stopStored = true;
     }
   });
@@ -192,18 +190,18 @@ TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly)
 }
 
 TEST_F(CameraCommands, AKeyRequestStoredOverLiveViewEndsItWithoutSendingTheKey) {
-  request_ = ReqLiveView;
-  Run(&CommandProcedures::LiveView, [&] {
-    if (device_.Count() >= 4) request_ = ReqKeyUp;
+  mailbox_.Store(command::StartLiveView{});
+  Run(command::StartLiveView{}, [&] {
+    if (device_.Count() >= 4) mailbox_.Store(command::PressKey{RemoteKey::Up});
   });
   EXPECT_EQ(device_.Settled(8),
             Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
 }
 
 TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
-  request_ = ReqLiveView;
+  mailbox_.Store(command::StartLiveView{});
   sleep_ = [](int) { return false; };
-  Run(&CommandProcedures::LiveView);
+  Run(command::StartLiveView{});
   EXPECT_EQ(device_.Settled(4), Header(PacketCode::LiveStart));
 }
 
@@ -211,7 +209,7 @@ TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
 
 TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIsHandedOver) {
   events_.snapshotChoice = folder_ / "chosen.jpg";
-  Run(&CommandProcedures::Snapshot, AnswerSnapshot());
+  Run(command::TakeSnapshot{}, AnswerSnapshot());
 
   const LocalDate today = Today();
   const std::string name = "P" + std::to_string(today.year) + std::to_string(today.month) +
@@ -238,7 +236,7 @@ TEST_F(CameraCommands, DecliningTheSaveLeavesNoSaveRequestButTheCounterAdvances)
     events_.answers.push_back(c.save);
     events_.snapshotChoice = c.file;
     const uint16_t counter = static_cast<uint16_t>(state_.snapshotCounter.load() + 1);
-    Run(&CommandProcedures::Snapshot, AnswerSnapshot());
+    Run(command::TakeSnapshot{}, AnswerSnapshot());
     EXPECT_EQ(events_.proposedNames.size(), c.fileDialogs);
     EXPECT_FALSE(snapshot_.saveRequested.load());
     EXPECT_EQ(snapshot_.savePath, "");
@@ -260,7 +258,7 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
     events_.notices.clear();
     events_.questions.clear();
     events_.answers.push_back(false);
-    Run(&CommandProcedures::Snapshot, AnswerSnapshot());
+    Run(command::TakeSnapshot{}, AnswerSnapshot());
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
     if (c.refused) {

@@ -131,8 +131,7 @@ protected:
 
   // Deletes the picture of row.
   void DeleteRow(int row) {
-    arguments.rowToDelete = row;
-    procedures.DeleteRow();
+    procedures.Run(command::DeletePicture{row});
   }
 
   std::vector<uint32_t> RowIds() const {
@@ -148,13 +147,12 @@ protected:
   SerialPort port{*buffer, receiveLock};
 
   DeviceState state;
-  CommandRequestSlot request{ReqNone};
+  CommandMailbox mailbox;
   test::RecordingEvents events{&sleeps};
-  CommandArguments arguments;
   PictureTable table;
   ImageBuffer downloaded;
   SnapshotState snapshot;
-  CommandProcedures procedures{{port, state, request, arguments, events, table,
+  CommandProcedures procedures{{port, state, mailbox, events, table,
                                 downloaded, snapshot, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
@@ -186,7 +184,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) {
   listReply = {kId5, kId6, kId7};
   silent = {6};
-  procedures.DownloadAll();
+  procedures.Run(command::DownloadAll{});
 
   EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures),
                              WithArgument(PacketCode::GetPicture, 5),
@@ -210,15 +208,14 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
 
 TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheList) {
   listReply = {kId5, kId6, kId7};
-  procedures.ListOnly();
+  procedures.Run(command::ListPictures{});
   EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
   EXPECT_FALSE(events.downloadFinished);
 
   // Rows the list does not have are left out; each picture's end is told, arrived or not.
   silent = {5};
-  arguments.rowsToDownload = {2, 7, 0, -1};
-  procedures.DownloadRows();
+  procedures.Run(command::DownloadPictures{{2, 7, 0, -1}});
   EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
                              WithArgument(PacketCode::GetPicture, 5)})));
   EXPECT_EQ(events.received, (std::vector<std::pair<int, bool>>{{2, true}, {0, false}}));
@@ -257,7 +254,7 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     Download(kId6);
     wire.clear();
 
-    procedures.DownloadAll();
+    procedures.Run(command::DownloadAll{});
 
     EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
     EXPECT_EQ(answeredAt.size(), c.reply ? 1u : 0u);
@@ -340,7 +337,7 @@ TEST_F(PictureCommandsTest, DeleteRowDoesNothingWithoutARowOrConsent) {
 TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesThatHadArrived) {
   Listed({kId5, kId6});
   state.deviceMemoryFull.store(true);
-  procedures.DeleteAll();
+  procedures.Run(command::DeleteAllPictures{});
 
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
   EXPECT_EQ(events.questions, std::vector<std::string>{"delete all?"});
@@ -353,7 +350,7 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesT
 
 TEST_F(PictureCommandsTest, DeleteAllWithNothingDownloadedStillSendsAndEmptiesTheList) {
   events.rows = {PictureEntry{MakePictureId(1, 0), 1}};
-  procedures.DeleteAll();
+  procedures.Run(command::DeleteAllPictures{});
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
   EXPECT_TRUE(events.rows.empty());
   EXPECT_EQ(events.allDeleted, std::vector<uint32_t>{});
@@ -362,7 +359,7 @@ TEST_F(PictureCommandsTest, DeleteAllWithNothingDownloadedStillSendsAndEmptiesTh
 TEST_F(PictureCommandsTest, DeleteAllCancelledChangesNothing) {
   Listed({kId5});
   events.answers.push_back(false);
-  procedures.DeleteAll();
+  procedures.Run(command::DeleteAllPictures{});
   EXPECT_TRUE(Wire(0).empty());
   EXPECT_EQ(RowIds(), std::vector<uint32_t>{kId5});
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});

@@ -51,7 +51,7 @@ bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) 
 // click in between would be lost, so idle means both.
 bool MicroscopeHarness::EngineIdle() {
   MicroscopeSession& session = vexa.Form().Session();
-  return session.PendingRequest() == ReqNone && session.Idle();
+  return session.Settled();
 }
 
 bool MicroscopeHarness::WaitUntilIdle(std::chrono::milliseconds limit) {

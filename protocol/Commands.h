@@ -1,0 +1,51 @@
+#pragma once
+// What a client asks of the session: one type per action, carrying its arguments. A command
+// names an action, not a packet: its procedure decides what goes on the wire.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vexa {
+
+enum class RemoteKey { Up, Left, Centre, Right, Down, ZoomOut, Lock, ZoomIn };
+
+namespace command {
+
+// Scans the ports (no number and no path), or tries only the one given.
+struct Connect {
+  static constexpr int kAnyPort = -1;
+  int portNumber = kAnyPort;
+  std::string path;
+};
+struct ListPictures {};
+// Lists the pictures, then downloads every one.
+struct DownloadAll {};
+// Downloads the pictures of these rows of the list reported last.
+struct DownloadPictures {
+  std::vector<int> rows;
+};
+struct DeletePicture {
+  int row = -1;
+};
+struct DeleteAllPictures {};
+// 1 to 65534 bytes; none only ends an upload the client began.
+struct UploadPicture {
+  std::vector<uint8_t> jpeg;
+};
+struct StartLiveView {};
+struct StopLiveView {};
+struct TakeSnapshot {};
+struct PressKey {
+  RemoteKey key = RemoteKey::Up;
+};
+
+} // namespace command
+
+using Command = std::variant<command::Connect, command::ListPictures, command::DownloadAll,
+                             command::DownloadPictures, command::DeletePicture,
+                             command::DeleteAllPictures, command::UploadPicture,
+                             command::StartLiveView, command::StopLiveView, command::TakeSnapshot,
+                             command::PressKey>;
+
+} // namespace vexa
