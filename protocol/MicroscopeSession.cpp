@@ -36,16 +36,18 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
 }
 
 // A command still running refers to its thread through this session: the threads are stopped
-// and joined before anything else goes.
+// and joined before anything else goes, each before the thread its listeners wake: the command
+// thread (whose opens wake the reader), then the reader (whose bytes wake the parser), then the
+// parser.
 MicroscopeSession::~MicroscopeSession() {
+  commandThread_->Terminate();
   reader_.reset();
+  parserThread_->Terminate();
   port_.SetOpenListener(nullptr);
   port_.SetReceiveListener(nullptr);
-  commandThread_->Terminate();
-  parserThread_->Terminate();
+  port_.SetLossListener(nullptr);
   commandThread_.reset();
   parserThread_.reset();
-  port_.SetLossListener(nullptr);
 }
 
 void MicroscopeSession::Request(Command command) { commandThread_->Request(std::move(command)); }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "protocol/MicroscopeSession.h"
 #include "sim/Microscope.h"
+#include "sim/VirtualPort.h"
 #include "tests/support/RecordingEvents.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -50,6 +53,28 @@ TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
 
   microscope_.reset();  // unplugged: its end of the port closes
   EXPECT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.lost; }) == 1; }));
+}
+
+// A session ended in the middle of a scan of silent ports: every thread stops, none uses another
+// that has gone, and nothing reaches a port after the end.
+TEST(SessionEnd, ASessionEndedDuringAScanStopsEveryThread) {
+  test::TempFolder folder;
+  test::ScopedEnv portDir("VEXA_PORT_DIR", folder.Path().c_str());
+  std::vector<std::unique_ptr<sim::VirtualPort>> silent;
+  for (int n = 0; n < 4; ++n) silent.push_back(std::make_unique<sim::VirtualPort>(folder.Path(), n));
+  for (int round = 0; round < 3; ++round) {
+    test::RecordingEvents events;
+    auto session = std::make_unique<MicroscopeSession>(events);
+    session->Connect();
+    uint8_t probe[4];
+    ASSERT_EQ(silent[0]->Read(probe, 4, 5000), 4);  // the first port's probe: its answer awaited
+    session.reset();
+    // What was sent before the end is taken away; nothing may come after it.
+    for (const auto& port : silent)
+      while (port->Read(probe, 4, 0) > 0) {
+      }
+    for (size_t n = 0; n < silent.size(); ++n) EXPECT_EQ(silent[n]->Read(probe, 4, 200), 0) << "port " << n;
+  }
 }
 
 } // namespace
