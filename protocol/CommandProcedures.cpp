@@ -56,6 +56,8 @@ Wait WaitForReply(const CommandLinks& links, int pollMs, int polls) {
     if (slept == polls) return Wait::TimedOut;
     if (!sleep(pollMs)) return Wait::Stopped;
   }
+  // A payload given up because its port was closed (the device has gone) is the loss.
+  if (links.state.replyState.load() == ReplyState::Failed && !links.port.PortOpen()) return Wait::Lost;
   return Wait::Answered;
 }
 
