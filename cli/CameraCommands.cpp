@@ -2,6 +2,7 @@
 #include "cli/Interruption.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "platform/Environment.h"
 #include "platform/Terminal.h"
 #include "protocol/WholeJpeg.h"
 
@@ -46,7 +47,7 @@ bool MayWriteSnapshot(Tool& tool) {
     tool.Error(file + ": " + *problem);
     return false;
   }
-  if (CompareWithFile(file, {}) == Existing::None || tool.options.overwrite == Overwrite::Force) return true;
+  if (!FileExists(file) || tool.options.overwrite == Overwrite::Force) return true;
   if (IsTerminal(StandardStream::Input) && tool.options.overwrite == Overwrite::Ask &&
       tool.Ask(file + " exists. Replace it?"))
     return true;

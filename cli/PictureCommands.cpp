@@ -157,19 +157,13 @@ private:
   void Settle(const Conflict& conflict) {
     const Options& options = tool_.options;
     std::lock_guard<std::mutex> hold(mutex_);
-    if (options.overwrite == Overwrite::Skip) {
-      ++done_;
-      return;
-    }
-    const bool ask = !options.onlyNew && IsTerminal(StandardStream::Input);
+    const bool ask = options.overwrite == Overwrite::Ask && !options.onlyNew && IsTerminal(StandardStream::Input);
     if (ask && tool_.Ask(conflict.path + " exists and differs from the picture on the microscope. Replace it?"))
       return Write(conflict.path, conflict.bytes);
-    if (ask) {
-      ++done_;  // kept, as the user said
-      return;
-    }
-    failures_.push_back(conflict.path + ": a different file of that name is kept" +
-                        (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
+    // Kept quietly (--skip-existing), as the user answered, or named.
+    if (options.overwrite == Overwrite::Skip || ask) ++done_;
+    else failures_.push_back(conflict.path + ": a different file of that name is kept" +
+                             (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
   }
 
   std::vector<uint8_t> BytesOf(const PictureEntry& entry) {

@@ -46,7 +46,9 @@ Problem PrepareFolder(const std::string& folder) {
 
 Problem CheckFileToWrite(const std::string& path) {
   std::error_code error;
-  if (fs::is_directory(path, error)) return "is a folder";
+  const fs::file_status target = fs::status(path, error);
+  if (fs::is_directory(target)) return "is a folder";
+  if (fs::exists(target) && !fs::is_regular_file(target)) return "not a regular file";
   const fs::path parent = fs::path(path).parent_path();
   const fs::path folder = parent.empty() ? fs::path(".") : parent;
   const fs::file_status status = fs::status(folder, error);
@@ -67,12 +69,14 @@ Problem CheckFileToRead(const std::string& path, uint64_t maxBytes) {
   return std::nullopt;
 }
 
+// A file of another size differs without being read.
 Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error))) return Existing::None;
+  if (fs::file_size(path, error) != bytes.size() || error) return Existing::Different;
   const std::optional<std::string> held = ReadFileBytes(path);
-  const bool same = held && held->size() == bytes.size() && std::equal(held->begin(), held->end(), bytes.begin(),
-                                                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  const bool same = held && std::equal(held->begin(), held->end(), bytes.begin(), bytes.end(),
+                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
   return same ? Existing::Same : Existing::Different;
 }
 

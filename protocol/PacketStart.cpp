@@ -7,7 +7,7 @@ namespace {
 
 constexpr size_t kHeaderSize = 4;
 constexpr size_t kListCountEnd = kHeaderSize + 2;
-constexpr size_t kBlockHeaderEnd = kHeaderSize + 8;
+constexpr size_t kBlockHeaderEnd = kLongestPacketStart;
 constexpr uint16_t kAckLength = 4;
 constexpr uint32_t kBlockHeaderSize = 8;
 constexpr uint32_t kEntrySize = 8;

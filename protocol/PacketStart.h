@@ -9,6 +9,9 @@ namespace vexa {
 
 enum class PacketStart { Yes, No, Undecided };
 
+// The most bytes ClassifyPacketStart looks at: a PictureData header and its block header.
+constexpr size_t kLongestPacketStart = 12;
+
 // Undecided: the bytes start like a packet, but too few are held to tell.
 // A PictureData header must frame its DataLength exactly, a PictureList its count and an Ack its
 // four bytes; a notice or a DiscardBlock is told by its first two bytes.

@@ -219,14 +219,14 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
 }
 
 PacketStart ReplyParser::StartAfter(uint32_t offset, uint32_t held) const {
-  constexpr uint32_t kLongestStart = 12;
-  const uint32_t look = std::min(held, offset + kLongestStart);
-  std::vector<uint8_t> bytes(look);
+  if (held <= offset) return PacketStart::Undecided;
+  std::array<uint8_t, kLongestPacketStart> bytes{};
+  const uint32_t look = std::min<uint32_t>(held - offset, kLongestPacketStart);
   {
     Hold hold(links_.receiveLock);
-    if (links_.buffer.Peek(bytes.data(), look) != look) return PacketStart::Undecided;
+    if (links_.buffer.Peek(bytes.data(), look, offset) != look) return PacketStart::Undecided;
   }
-  return ClassifyPacketStart(bytes.data() + offset, look - offset);
+  return ClassifyPacketStart(bytes.data(), look);
 }
 
 // What is held of the payload leaves the buffer now; its rest is taken as it comes.

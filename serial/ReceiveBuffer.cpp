@@ -37,19 +37,20 @@ uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {
 }
 
 template <typename Take>
-void ReceiveBuffer::ForEachPiece(uint32_t n, Take take) const {
+void ReceiveBuffer::ForEachPiece(uint32_t offset, uint32_t n, Take take) const {
   if (n == 0) return;
-  const uint32_t untilEnd = kStorage - readIndex_;
+  const uint32_t start = Advance(readIndex_, offset);
+  const uint32_t untilEnd = kStorage - start;
   if (n <= untilEnd) {
-    take(data_.data() + readIndex_, n);
+    take(data_.data() + start, n);
   } else {
-    take(data_.data() + readIndex_, untilEnd);
+    take(data_.data() + start, untilEnd);
     take(data_.data(), n - untilEnd);
   }
 }
 
-void ReceiveBuffer::CopyOut(uint8_t* destination, uint32_t n) const {
-  ForEachPiece(n, [&destination](const uint8_t* piece, uint32_t count) {
+void ReceiveBuffer::CopyOut(uint8_t* destination, uint32_t n, uint32_t offset) const {
+  ForEachPiece(offset, n, [&destination](const uint8_t* piece, uint32_t count) {
     std::memcpy(destination, piece, count);
     destination += count;
   });
@@ -63,7 +64,7 @@ void ReceiveBuffer::Consume(uint32_t held, uint32_t n) {
 uint32_t ReceiveBuffer::Read(uint8_t* destination, uint32_t n) {
   const uint32_t held = Count();
   if (n > held) return 0;
-  CopyOut(destination, n);
+  CopyOut(destination, n, 0);
   Consume(held, n);
   return n;
 }
@@ -72,16 +73,16 @@ uint32_t ReceiveBuffer::ReadAppend(std::vector<uint8_t>& out, uint32_t n) {
   const uint32_t held = Count();
   if (n > held) return 0;
   out.reserve(out.size() + n);
-  ForEachPiece(n, [&out](const uint8_t* piece, uint32_t count) {
+  ForEachPiece(0, n, [&out](const uint8_t* piece, uint32_t count) {
     out.insert(out.end(), piece, piece + count);
   });
   Consume(held, n);
   return n;
 }
 
-uint32_t ReceiveBuffer::Peek(uint8_t* destination, uint32_t n) const {
-  if (n > Count()) return 0;
-  CopyOut(destination, n);
+uint32_t ReceiveBuffer::Peek(uint8_t* destination, uint32_t n, uint32_t offset) const {
+  if (offset > Count() || n > Count() - offset) return 0;
+  CopyOut(destination, n, offset);
   return n;
 }
 

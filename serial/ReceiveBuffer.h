@@ -19,7 +19,8 @@ public:
   uint32_t Read(uint8_t* destination, uint32_t n);     // n, or 0 when refused
   // Read, appending to out (one copy, however the bytes lie in the ring).
   uint32_t ReadAppend(std::vector<uint8_t>& out, uint32_t n);
-  uint32_t Peek(uint8_t* destination, uint32_t n) const;
+  // The n bytes that follow the first offset held ones, left where they are.
+  uint32_t Peek(uint8_t* destination, uint32_t n, uint32_t offset = 0) const;
   void Skip(uint32_t n);
   uint32_t Count() const { return count_.load(std::memory_order_acquire); }
   // Counts the clears: a reader waiting for more bytes learns that what it waited on is gone.
@@ -28,10 +29,11 @@ public:
   uint32_t ReadIndex() const { return readIndex_; }
 
 private:
-  // Calls take(bytes, count) for the one or two pieces of the n bytes from the read index.
+  // Calls take(bytes, count) for the one or two pieces of the n bytes offset bytes after the
+  // read index.
   template <typename Take>
-  void ForEachPiece(uint32_t n, Take take) const;
-  void CopyOut(uint8_t* destination, uint32_t n) const;
+  void ForEachPiece(uint32_t offset, uint32_t n, Take take) const;
+  void CopyOut(uint8_t* destination, uint32_t n, uint32_t offset) const;
   void Consume(uint32_t held, uint32_t n);
 
   std::array<uint8_t, kStorage> data_{};

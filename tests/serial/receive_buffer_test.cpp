@@ -95,6 +95,12 @@ TEST_P(ReceiveBufferPlacement, KeepsBytesAndOrder) {
   std::vector<uint8_t> peeked(c.n), read(c.n);
   EXPECT_EQ(ring.Peek(peeked.data(), c.n), c.n);
   EXPECT_EQ(ring.Count(), c.n);
+  // The last few bytes, peeked behind the others, wherever the ring splits them.
+  const uint32_t tail = std::min<uint32_t>(c.n, 12);
+  std::vector<uint8_t> behind(tail);
+  EXPECT_EQ(ring.Peek(behind.data(), tail, c.n - tail), tail);
+  EXPECT_EQ(behind, std::vector<uint8_t>(sent.end() - tail, sent.end()));
+  EXPECT_EQ(ring.Peek(behind.data(), 1, c.n), 0u) << "nothing is held behind the last byte";
   EXPECT_EQ(ring.Read(read.data(), c.n), c.n);
   EXPECT_EQ(peeked, sent);
   EXPECT_EQ(read, sent);
