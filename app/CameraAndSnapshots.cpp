@@ -77,36 +77,29 @@ void TForm1::ResetPreviewGeometry() {
   Image3->setGeometry(geometry);
 }
 
-void TForm1::RequestSnapshot() { session_->TakeSnapshot(); }
-
-bool TForm1::SnapshotBusy() {
-  return session_->Snapshot().busy.load(std::memory_order_acquire);
+void TForm1::RequestSnapshot() {
+  snapshotHandOver_.Begin();
+  session_->TakeSnapshot();
 }
 
+bool TForm1::SnapshotBusy() { return snapshotHandOver_.Busy(); }
+
+// Nothing to save when no file was chosen or no snapshot picture arrived.
 void TForm1::SaveSnapshotIfRequested() {
-  SnapshotState& snapshot = session_->Snapshot();
-  if (!snapshot.saveRequested.exchange(false)) return;
-  std::string path;
-  {
-    std::lock_guard<std::mutex> hold(snapshot.lock);
-    path = snapshot.savePath;
-  }
-  SaveLastSnapshot(path);
+  if (const auto snapshot = snapshotHandOver_.TakeToSave()) SaveLastSnapshot(*snapshot);
 }
 
-// The last snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is
-// rendered through a bitmap file of its own, never a downloaded picture's cache file.
-void TForm1::SaveLastSnapshot(const std::string& path) {
-  const ImageBuffer& snapshots = session_->Snapshots();
-  if (snapshots.Count() == 0) return;  // no snapshot picture arrived: nothing to save
-  auto data = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
+// The snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is rendered
+// through a bitmap file of its own, never a downloaded picture's cache file.
+void TForm1::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
+  TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.currentPictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered =
-      RenderAndCache(*data, id, state_.rendering.previewPicture, *this, cacheFile,
+      RenderAndCache(data, id, state_.rendering.previewPicture, *this, cacheFile,
                      state_.rendering.renderScratch);
   std::string error = rendered.error;
-  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, path, 90, &error)) ShowStandardError(error);
+  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, &error)) ShowStandardError(error);
   DeleteFileIfExists(cacheFile);
 }
 

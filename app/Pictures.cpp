@@ -35,8 +35,9 @@ void TForm1::ListView1Click() {
 void TForm1::ShowSelectedPicture() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const std::optional<PictureEntry> entry = session_->Table().EntryAt(row);
-  if (!entry || NodeOfRow(session_->Table(), session_->Downloaded(), row) < 0) return;
+  const PictureTable listed = session_->ListedPictures();
+  const std::optional<PictureEntry> entry = listed.EntryAt(row);
+  if (!entry || NodeOfRow(listed, session_->DownloadedPictures(), row) < 0) return;
   const uint32_t id = entry->pictureId;
   state_.shown.currentPictureId = id;
   state_.shown.currentPictureNumber = PictureNumberOf(id);
@@ -59,7 +60,7 @@ void TForm1::ShowStillPicture(const std::string& path) {
 
 void TForm1::CheckBoxClick() {
   PublishOverlayChoice();
-  if (session_->State().showLiveFrames.load()) return;
+  if (session_->ShowsLiveFrames()) return;
   ShowSelectedPicture();
 }
 
@@ -74,9 +75,10 @@ void TForm1::PublishOverlayChoice() {
 void TForm1::SaveBtnClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const int node = NodeOfRow(session_->Table(), session_->Downloaded(), row);
+  const ImageBuffer downloaded = session_->DownloadedPictures();
+  const int node = NodeOfRow(session_->ListedPictures(), downloaded, row);
   if (node < 0) return;  // not downloaded: nothing to save
-  const uint32_t key = session_->Downloaded().KeyAt(node);
+  const uint32_t key = downloaded.KeyAt(node);
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(key)});
   if (!chosen) return;
   std::string error;
@@ -86,7 +88,7 @@ void TForm1::SaveBtnClick() {
 }
 
 void TForm1::SaveAllBtnClick() {
-  const ImageBuffer& downloaded = session_->Downloaded();
+  const ImageBuffer downloaded = session_->DownloadedPictures();
   if (downloaded.Count() == 0) {
     ShowMessageBox(8, BoxIcon::Information);
     return;
@@ -108,7 +110,7 @@ void TForm1::DownloadBtnClick() { session_->DownloadAll(); }
 // sends it (or, when nothing was chosen, only ends the upload).
 void TForm1::UploadBtnClick() {
   ApplyButtons(ButtonSet::Busy);
-  CameraBtn->setEnabled(false);
+  SetCameraButtonEnabled(false);
   session_->UploadPicture(ChooseUploadPicture());
 }
 
@@ -131,8 +133,10 @@ void TForm1::ShowMessageBox(int message, BoxIcon icon) {
 }
 
 void TForm1::Timer2Timer() {
-  FillCacheLinks links{state_.shown.downloadFinished, state_.shown.fillCache, session_->Table(),
-                       session_->Downloaded(),          state_.config.cacheFolder,
+  const PictureTable listed = session_->ListedPictures();
+  const ImageBuffer downloaded = session_->DownloadedPictures();
+  FillCacheLinks links{state_.shown.downloadFinished, state_.shown.fillCache, listed,
+                       downloaded,                      state_.config.cacheFolder,
                        state_.rendering.previewPicture, state_.rendering.renderScratch,
                        *this, *this};
   // The next rows as soon as the window has handled what came meanwhile.
@@ -149,7 +153,26 @@ void TForm1::ShowDownloadProblems(const std::vector<std::string>& problems) {
 void TForm1::DownloadReady() {
   if (!connected_) return;  // the device has gone meanwhile
   ApplyButtons(ButtonSet::Ready);
-  CameraBtn->setEnabled(true);
+  SetCameraButtonEnabled(true);
 }
+
+void TForm1::SetCameraButtonEnabled(bool enabled) { CameraBtn->setEnabled(enabled); }
+
+// The rows go in at once: a list of thousands fills in one step.
+void TForm1::ShowPictureRows(const std::vector<PictureEntry>& entries) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(entries.size()));
+  for (const PictureEntry& entry : entries) {
+    const PictureRow row = RowTexts(entry);
+    items.push_back(new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
+                                         QString::fromStdString(row.zoom)}));
+  }
+  ListView1->clear();
+  ListView1->addTopLevelItems(items);
+}
+
+void TForm1::RemovePictureRow(int row) { delete ListView1->takeTopLevelItem(row); }
+
+void TForm1::ClearPictureRows() { ListView1->clear(); }
 
 } // namespace vexa

@@ -9,7 +9,7 @@ void TForm1::Exit1Click() {
   window_.BeginClose();
   session_->Detach();
   session_->Close();
-  DeleteCachedPictures(state_.config.cacheFolder, session_->Downloaded().Keys());
+  DeleteCachedPictures(state_.config.cacheFolder, session_->DownloadedPictures().Keys());
   endApplication_();
 }
 
@@ -19,7 +19,7 @@ void TForm1::FormClose() {
   ending_ = true;
   window_.BeginClose();
   session_->Detach();
-  DeleteCachedPictures(state_.config.cacheFolder, session_->Downloaded().Keys());
+  DeleteCachedPictures(state_.config.cacheFolder, session_->DownloadedPictures().Keys());
 }
 
 } // namespace vexa

@@ -13,6 +13,8 @@
 #include "library/FillCache.h"
 #include "app/SnapshotSequence.h"
 #include "app/ButtonSets.h"
+#include "app/DeviceView.h"
+#include "app/SnapshotHandOver.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
 #include "protocol/MicroscopeSession.h"
@@ -41,7 +43,8 @@ class TForm1 : public QMainWindow,
                public ButtonPanel,
                public PreviewView,
                public FillCacheView,
-               public SnapshotSequence::Actions {
+               public SnapshotSequence::Actions,
+               public DeviceView {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 706;
@@ -58,8 +61,6 @@ public:
   ProgramState& State() { return state_; }
   // The device session under the window.
   MicroscopeSession& Session() { return *session_; }
-  WindowThread& Hand() { return window_; }
-  bool Connected() const { return connected_; }
 
   // Handlers of this window.
   void Exit1Click();
@@ -103,14 +104,9 @@ public:
   // First step of every Timer1 tick.
   void ShowNextFrame();
 
-  // The three button-state sets and the connect button's picture and hint.
-  void ApplyButtons(ButtonSet set) { ApplyButtonSet(*this, set); }
+  // The connect button's picture and hint.
   void UpdateConnectButton();
-  void SetConnected(bool connected);
-  // The device has gone: the connection ends and the user is told (window thread).
-  void DeviceLost();
   bool LiveViewOn() const { return liveViewOn_; }
-  Dialogs& Boxes() { return dialogs_; }
   // Stretches source over the whole of PreviewPicture and shows it.
   void ShowStretchedInPreview(const TBitmap& source);
   // The selected row of ListView1, -1 when none.
@@ -126,7 +122,25 @@ public:
   // What the About dialog's creation reads.
   AboutTexts AboutInputs() const;
 
-  // FillCacheView
+  // DeviceView
+  WindowThread& Hand() override { return window_; }
+  Dialogs& Boxes() override { return dialogs_; }
+  std::string MessageText(int number) const override;
+  std::string CacheFolder() const override { return state_.config.cacheFolder; }
+  bool Connected() const override { return connected_; }
+  void SetConnected(bool connected) override;
+  void DeviceLost() override;
+  void ApplyButtons(ButtonSet set) override { ApplyButtonSet(*this, set); }
+  void SetCameraButtonEnabled(bool enabled) override;
+  void ShowPictureRows(const std::vector<PictureEntry>& entries) override;
+  void RemovePictureRow(int row) override;
+  void ClearPictureRows() override;
+  void DownloadFinished() override { state_.shown.downloadFinished = true; }
+  SnapshotHandOver& Snapshot() override { return snapshotHandOver_; }
+  // A live frame from the session (the reply parser's thread): composed into the frame ring.
+  bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) override;
+
+  // FillCacheView and DeviceView
   void SetProgress(int value) override;
   void ShowDownloadFinished() override;
   void ShowDownloadProblems(const std::vector<std::string>& problems) override;
@@ -143,10 +157,6 @@ public:
   void ShowStandardError(const std::string& text);
   // Message n of the current language in a box titled as the device boxes are.
   void ShowMessageBox(int message, BoxIcon icon);
-  // Message n of the current language, as shown.
-  std::string MessageText(int number) const;
-  // A live frame from the session (the reply parser's thread): composed into the frame ring.
-  bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length);
 
   // Controls, named as designed.
   QLabel* Image1 = nullptr;
@@ -206,7 +216,7 @@ private:
   // Camera mode.
   void SwitchLiveViewOff();
   void ResetPreviewGeometry();
-  void SaveLastSnapshot(const std::string& path);
+  void SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot);
 
   // The overlay check boxes.
   void CheckBoxClick();
@@ -236,6 +246,7 @@ private:
   bool listPopupEnabled_ = false;
   bool liveViewOn_ = false;
   SnapshotSequence snapshotSequence_;
+  SnapshotHandOver snapshotHandOver_;
   // Set by the parser thread when a live frame is composed; applied before the next is shown.
   std::atomic<bool> resetPreviewGeometry_{false};
 };

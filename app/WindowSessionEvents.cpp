@@ -1,115 +1,123 @@
 #include "app/WindowSessionEvents.h"
 
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
-
-#include "app/Unit1.h"
 #include "library/CacheFolder.h"
-#include "library/PictureRows.h"
 #include "platform/Environment.h"
-#include "protocol/MessageFormat.h"
+#include "app/MessageFormat.h"
 
 namespace vexa {
 namespace {
 
+// The window's numbered messages for what the session tells.
+constexpr int kNoPicturesMessage = 8;
+constexpr int kNoListMessage = 9;
 constexpr int kDeleteAllMessage = 10;
+constexpr int kUploadSentMessage = 12;
 constexpr int kDeleteOneMessage = 13;
+constexpr int kConnectedMessage = 14;
+constexpr int kNoMicroscopeMessage = 15;
 constexpr int kSaveSnapshotMessage = 16;
-
-BoxIcon IconOf(NoticeKind kind) {
-  return kind == NoticeKind::Error ? BoxIcon::Error : BoxIcon::Information;
-}
 
 } // namespace
 
-void WindowSessionEvents::Post(std::function<void()> change) { form_.Hand().Post(std::move(change)); }
+void WindowSessionEvents::Post(std::function<void()> change) { view_.Hand().Post(std::move(change)); }
 
-std::string WindowSessionEvents::MessageText(int number) const {
-  return form_.MessageText(number);
+void WindowSessionEvents::Buttons(ButtonSet set, std::optional<bool> cameraEnabled) {
+  Post([this, set, cameraEnabled] {
+    if (!view_.Connected()) return;
+    view_.ApplyButtons(set);
+    if (cameraEnabled) view_.SetCameraButtonEnabled(*cameraEnabled);
+  });
+}
+
+void WindowSessionEvents::Tell(int message, BoxIcon icon) {
+  Post([this, message, icon] {
+    view_.Boxes().MessageBox({kDeviceBoxCaption, view_.MessageText(message), icon, BoxButtons::Ok, true});
+  });
+}
+
+void WindowSessionEvents::TellText(std::string text, BoxIcon icon) {
+  Post([this, text = std::move(text), icon] {
+    view_.Boxes().MessageBox({kDeviceBoxCaption, text, icon, BoxButtons::Ok, true});
+  });
 }
 
 void WindowSessionEvents::ProgressChanged(int value) {
-  Post([this, value] { form_.ProgressBar1->setValue(value); });
+  Post([this, value] { view_.SetProgress(value); });
 }
 
-// A command's buttons apply only while a device is connected: one that ends after the device
-// has gone leaves the disconnected state alone.
-void WindowSessionEvents::ButtonsChanged(ButtonSet set) {
-  Post([this, set] {
-    if (form_.Connected()) form_.ApplyButtons(set);
-  });
+// The box first; the window is connected and ready once it is shown.
+void WindowSessionEvents::Connected(const std::string&) {
+  Tell(kConnectedMessage, BoxIcon::Information);
+  Post([this] { view_.SetConnected(true); });
+  Buttons(ButtonSet::Ready);
 }
 
-void WindowSessionEvents::CameraButtonEnabled(bool enabled) {
-  Post([this, enabled] {
-    if (form_.Connected()) form_.CameraBtn->setEnabled(enabled);
-  });
-}
-
-void WindowSessionEvents::ConnectionChanged(bool connected) {
-  Post([this, connected] { form_.SetConnected(connected); });
+// Where ports were passed over the user learns why, rather than that there is no microscope.
+void WindowSessionEvents::ScanEnded(const ScanReport& report) {
+  if (!report.answered.empty()) return;
+  if (const auto passedOver = PassedOverText(report.inUse, report.denied))
+    TellText(*passedOver, BoxIcon::Error);
+  else
+    Tell(kNoMicroscopeMessage, BoxIcon::Error);
 }
 
 void WindowSessionEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
-  // The rows go in at once: a list of thousands fills in one step.
-  Post([this, entries] {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(entries.size()));
-    for (const PictureEntry& entry : entries) {
-      const PictureRow row = RowTexts(entry);
-      items.push_back(new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
-                                           QString::fromStdString(row.zoom)}));
-    }
-    form_.ListView1->clear();
-    form_.ListView1->addTopLevelItems(items);
-  });
+  Post([this, entries] { view_.ShowPictureRows(entries); });
 }
 
-// FillCache takes it up on its next tick.
-void WindowSessionEvents::DownloadFinished() { form_.State().shown.downloadFinished = true; }
+void WindowSessionEvents::ListDidNotArrive() { Tell(kNoListMessage, BoxIcon::Error); }
+
+void WindowSessionEvents::NothingToDownload() { Tell(kNoPicturesMessage, BoxIcon::Information); }
+
+void WindowSessionEvents::DownloadBegan() { Buttons(ButtonSet::Busy, false); }
 
 void WindowSessionEvents::PictureDeleted(int row, uint32_t pictureId) {
   Post([this, row, pictureId] {
-    DeleteFileIfExists(CacheFileName(form_.State().config.cacheFolder, PictureNumberOf(pictureId)));
-    delete form_.ListView1->takeTopLevelItem(row);
+    DeleteFileIfExists(CacheFileName(view_.CacheFolder(), PictureNumberOf(pictureId)));
+    view_.RemovePictureRow(row);
   });
 }
 
 void WindowSessionEvents::AllPicturesDeleted(const std::vector<uint32_t>& downloadedIds) {
   Post([this, downloadedIds] {
-    DeleteCachedPictures(form_.State().config.cacheFolder, downloadedIds);
-    form_.ListView1->clear();
+    DeleteCachedPictures(view_.CacheFolder(), downloadedIds);
+    view_.ClearPictureRows();
   });
 }
 
-void WindowSessionEvents::Notice(const NoticeText& text, NoticeKind kind) {
-  Post([this, text, kind] {
-    const std::string shown = text.message ? MessageText(text.message) : text.fixed;
-    form_.Boxes().MessageBox({kDeviceBoxCaption, shown, IconOf(kind), BoxButtons::Ok, true});
-  });
-}
-
-void WindowSessionEvents::MemoryFull() {
-  Notice(NoticeText::Fixed("Memory full"), NoticeKind::Error);
-}
-
-void WindowSessionEvents::DeviceLost() {
-  Post([this] { form_.DeviceLost(); });
-}
+void WindowSessionEvents::LiveViewBegan() { Buttons(ButtonSet::Busy, true); }
 
 bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
-  return form_.ComposeLiveFrame(pictureId, jpeg, length);
+  return view_.ComposeLiveFrame(pictureId, jpeg, length);
+}
+
+void WindowSessionEvents::SnapshotBegan() { Buttons(ButtonSet::Busy); }
+
+void WindowSessionEvents::SnapshotTaken(SharedBytes jpeg) {
+  view_.Snapshot().Keep(std::move(jpeg));
+  Buttons(ButtonSet::Ready);
+}
+
+void WindowSessionEvents::SnapshotCounterFull() { TellText("Image Buffer Full!!", BoxIcon::Error); }
+
+void WindowSessionEvents::UploadSent() { Tell(kUploadSentMessage, BoxIcon::Information); }
+
+void WindowSessionEvents::UploadEnded() { Buttons(ButtonSet::Ready, true); }
+
+void WindowSessionEvents::MemoryFull() { TellText("Memory full", BoxIcon::Error); }
+
+void WindowSessionEvents::DeviceLost() {
+  Post([this] { view_.DeviceLost(); });
 }
 
 bool WindowSessionEvents::AskOkCancel(const std::string& caption,
                                       const std::function<std::string()>& text, BoxIcon icon,
                                       BoxAnswer defaultAnswer) {
-  return form_.Hand().Invoke<bool>(
+  return view_.Hand().Invoke<bool>(
       [&] {
         BoxRequest request{caption, text(), icon, BoxButtons::OkCancel, true};
         request.defaultAnswer = defaultAnswer;
-        return form_.Boxes().MessageBox(request) == BoxAnswer::Ok;
+        return view_.Boxes().MessageBox(request) == BoxAnswer::Ok;
       },
       false);
 }
@@ -120,25 +128,23 @@ bool WindowSessionEvents::AskBeforeDeleting(const std::function<std::string()>& 
 
 bool WindowSessionEvents::ConfirmDeletePicture(uint32_t pictureNumber) {
   return AskBeforeDeleting(
-      [&] { return FormatWithNumber(MessageText(kDeleteOneMessage), pictureNumber); });
+      [&] { return FormatWithNumber(view_.MessageText(kDeleteOneMessage), pictureNumber); });
 }
 
 bool WindowSessionEvents::ConfirmDeleteAll() {
-  return AskBeforeDeleting([&] { return FormatWithoutArgument(MessageText(kDeleteAllMessage)); });
+  return AskBeforeDeleting([&] { return FormatWithoutArgument(view_.MessageText(kDeleteAllMessage)); });
 }
 
 bool WindowSessionEvents::ConfirmSaveSnapshot() {
-  return AskOkCancel("Warning", [&] { return MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
+  return AskOkCancel("Warning", [&] { return view_.MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
 }
 
-std::optional<std::string> WindowSessionEvents::ChooseSnapshotFile(const std::string& proposedName) {
-  return form_.Hand().Invoke<std::optional<std::string>>(
-      [&]() -> std::optional<std::string> {
-        const auto chosen = form_.Boxes().SaveFile({"", "", proposedName});
-        if (!chosen) return std::nullopt;
-        return chosen->path;
-      },
-      std::nullopt);
+// The sequence saves it once the snapshot has ended.
+void WindowSessionEvents::SaveSnapshotAs(const std::string& proposedName) {
+  view_.Hand().InvokeAndWait([&] {
+    if (const auto chosen = view_.Boxes().SaveFile({"", "", proposedName}))
+      view_.Snapshot().SaveTo(chosen->path);
+  });
 }
 
 } // namespace vexa

@@ -26,14 +26,6 @@ bool LiveViewRuns(Tool& tool) {
   return framed;
 }
 
-std::optional<std::vector<uint8_t>> LastSnapshot(MicroscopeSession& session) {
-  const ImageBuffer& snapshots = session.Snapshots();
-  if (snapshots.Count() == 0) return std::nullopt;
-  const auto stream = snapshots.DataAt(static_cast<int>(snapshots.Count()) - 1);
-  if (!stream) return std::nullopt;
-  return std::vector<uint8_t>(stream->Data(), stream->Data() + stream->Size());
-}
-
 int Lost(Tool& tool) {
   tool.ReportLoss();
   return kNotFound;
@@ -66,14 +58,11 @@ int CapturePicture(Tool& tool) {
     tool.Error(tool.link.PortName() + ": no live picture came from the microscope");
     return kNotFound;
   }
-  tool.events.snapshotFile = tool.options.file;
-  MicroscopeSession& session = tool.link.Session();
   tool.link.Carry([](MicroscopeSession& s) { s.TakeSnapshot(); }, kSnapshotLimit);
-  session.Snapshot().saveRequested = false;
-  const auto jpeg = LastSnapshot(session);
+  const SharedBytes jpeg = tool.events.Snapshot();
   if (!jpeg) {
     if (tool.events.lost) return Lost(tool);
-    if (!tool.ReportNotices()) tool.Error(tool.link.PortName() + ": the snapshot did not arrive from the microscope");
+    tool.Error(tool.link.PortName() + ": the snapshot did not arrive from the microscope");
     return kNotFound;
   }
   if (!IsWholeJpeg(jpeg->data(), jpeg->size())) {

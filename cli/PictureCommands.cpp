@@ -28,7 +28,7 @@ std::optional<std::vector<PictureEntry>> ListOnDevice(Tool& tool) {
   std::optional<std::vector<PictureEntry>> entries = tool.events.Entries();
   if (entries) return entries;
   if (tool.events.lost) tool.ReportLoss();
-  else if (!tool.ReportNotices()) tool.Error(tool.link.PortName() + ": the picture list did not arrive");
+  else tool.Error(tool.link.PortName() + ": the picture list did not arrive from the microscope");
   return std::nullopt;
 }
 
@@ -71,13 +71,13 @@ class Download {
 public:
   Download(Tool& tool, const std::vector<PictureEntry>& entries) : tool_(tool), entries_(entries) {}
 
-  void Received(int row, bool arrived) {
+  void Received(int row, const SharedBytes& jpeg) {
     const PictureEntry& entry = entries_[row];
     const std::string name = PictureName(entry.pictureId);
     std::lock_guard<std::mutex> hold(mutex_);
     ended_.insert(row);
-    if (!arrived) return failures_.push_back(name + ": it did not arrive from the microscope");
-    std::vector<uint8_t> bytes = BytesOf(entry);
+    if (!jpeg) return failures_.push_back(name + ": it did not arrive from the microscope");
+    const std::vector<uint8_t>& bytes = *jpeg;
     if (bytes.size() != entry.size)
       notes_.push_back(name + ": " + std::to_string(bytes.size()) + " bytes arrived where the list announced " +
                        std::to_string(entry.size));
@@ -86,7 +86,7 @@ public:
     const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
     const Existing existing = CompareWithFile(path, bytes);
     if (existing == Existing::Different && tool_.options.overwrite != Overwrite::Force)
-      return conflicts_.push_back({path, std::move(bytes)});
+      return conflicts_.push_back({path, jpeg});
     if (existing == Existing::Same) return Done(path);
     Write(path, bytes);
   }
@@ -141,7 +141,7 @@ public:
 private:
   struct Conflict {
     std::string path;
-    std::vector<uint8_t> bytes;
+    SharedBytes bytes;
   };
 
   // Caller holds mutex_.
@@ -159,18 +159,11 @@ private:
     std::lock_guard<std::mutex> hold(mutex_);
     const bool ask = options.overwrite == Overwrite::Ask && !options.onlyNew && IsTerminal(StandardStream::Input);
     if (ask && tool_.Ask(conflict.path + " exists and differs from the picture on the microscope. Replace it?"))
-      return Write(conflict.path, conflict.bytes);
+      return Write(conflict.path, *conflict.bytes);
     // Kept quietly (--skip-existing), as the user answered, or named.
     if (options.overwrite == Overwrite::Skip || ask) ++done_;
     else failures_.push_back(conflict.path + ": a different file of that name is kept" +
                              (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
-  }
-
-  std::vector<uint8_t> BytesOf(const PictureEntry& entry) {
-    const ImageBuffer& downloaded = tool_.link.Session().Downloaded();
-    const auto stream = downloaded.DataAt(downloaded.IndexOfNumber(PictureNumberOf(entry.pictureId)));
-    if (!stream) return {};
-    return std::vector<uint8_t>(stream->Data(), stream->Data() + stream->Size());
   }
 
   Tool& tool_;
@@ -198,7 +191,7 @@ struct Tally {
 // Downloads the rows; how many pictures were written (or found in place) and how many not.
 Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
   Download download(tool, entries);
-  tool.events.OnPictureReceived([&download](int row, bool arrived) { download.Received(row, arrived); });
+  tool.events.OnPicture([&download](int row, const SharedBytes& jpeg) { download.Received(row, jpeg); });
   MicroscopeSession& session = tool.link.Session();
   const uint64_t before = session.ReceivedBytes();
   const int count = static_cast<int>(rows.size());
@@ -209,7 +202,7 @@ Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const s
     tool.progress.Show("picture " + std::to_string(k) + " of " + std::to_string(count),
                        session.ReceivedBytes() - before);
   });
-  tool.events.OnPictureReceived(nullptr);
+  tool.events.OnPicture(nullptr);
   download.Print();
   tool.progress.Clear();
   if (!Interrupted()) download.SettleConflicts();
@@ -270,11 +263,12 @@ int DeletePictures(Tool& tool) {
                     NumberList(numbers) + " from the microscope?"))
     return kDone;
   tool.events.deleteAnswer = true;
+  MicroscopeSession& session = tool.link.Session();
   for (uint32_t number : numbers) {
-    const auto row = RowOf(*tool.events.Entries(), number);
+    const auto row = RowOf(session.ListedPictures().Entries(), number);
     if (!row) continue;
-    tool.link.Carry([row](MicroscopeSession& session) { session.DeletePicture(*row); }, kDeleteLimit);
-    if (RowOf(*tool.events.Entries(), number)) {
+    tool.link.Carry([row](MicroscopeSession& s) { s.DeletePicture(*row); }, kDeleteLimit);
+    if (RowOf(session.ListedPictures().Entries(), number)) {
       ++failed;
       break;
     }

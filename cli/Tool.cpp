@@ -10,6 +10,9 @@ namespace vexa::cli {
 
 namespace {
 
+constexpr const char* kNoMicroscope =
+    "No microscope found. Check the USB cable and that the microscope is switched on.";
+
 std::string InUseLine(const BusyPort& port) {
   return "port " + port.name + " is in use by another program" +
          (port.holder > 0 ? " (process " + std::to_string(port.holder) + ")" : "");
@@ -34,7 +37,7 @@ bool Tool::Connect() const {
   if (!scan.denied.empty()) Error(AccessDeniedText(scan.denied));
   if (!scan.missing.empty() || !scan.inUse.empty() || !scan.denied.empty()) return false;
   const std::string asked = AskedPort();
-  Error(asked.empty() ? EnglishText(NoticeText::Message(15)) : asked + ": no microscope answers there");
+  Error(asked.empty() ? kNoMicroscope : asked + ": no microscope answers there");
   return false;
 }
 
@@ -46,12 +49,6 @@ std::string Tool::AskedPort() const {
 void Tool::Error(const std::string& text) const {
   progress.Clear();
   err << "vexa-cli: " << text << '\n';
-}
-
-bool Tool::ReportNotices() const {
-  const std::vector<std::string> errors = events.Errors();
-  for (const std::string& text : errors) Error(text);
-  return !errors.empty();
 }
 
 bool Tool::Confirm(const std::string& question) const { return options.yes || Ask(question); }

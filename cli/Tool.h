@@ -43,8 +43,6 @@ struct Tool {
   std::string AskedPort() const;
   // One plain error line on standard error: "vexa-cli: <text>".
   void Error(const std::string& text) const;
-  // The session's error notices, each as an error line; true when there was one.
-  bool ReportNotices() const;
   // Asks on standard error and reads the answer, unless --yes was given; true for yes.
   bool Confirm(const std::string& question) const;
   // Asks on standard error and reads the answer; true for yes.

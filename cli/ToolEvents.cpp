@@ -1,8 +1,5 @@
 #include "cli/ToolEvents.h"
 
-#include <algorithm>
-#include <map>
-
 namespace vexa::cli {
 
 void ToolEvents::ScanEnded(const ScanReport& report) {
@@ -20,25 +17,27 @@ void ToolEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
   entries_ = entries;
 }
 
-void ToolEvents::PictureReceived(int row, bool arrived) {
-  std::function<void(int, bool)> handler;
+std::optional<std::vector<PictureEntry>> ToolEvents::Entries() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return entries_;
+}
+
+void ToolEvents::PictureArrived(int row, uint32_t, SharedBytes jpeg) { HandPicture(row, std::move(jpeg)); }
+
+void ToolEvents::PictureMissing(int row, uint32_t) { HandPicture(row, nullptr); }
+
+void ToolEvents::HandPicture(int row, SharedBytes jpeg) {
+  std::function<void(int, SharedBytes)> handler;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     handler = pictureHandler_;
   }
-  if (handler) handler(row, arrived);
+  if (handler) handler(row, std::move(jpeg));
 }
 
-void ToolEvents::PictureDeleted(int row, uint32_t) {
+void ToolEvents::OnPicture(std::function<void(int, SharedBytes)> handler) {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (entries_ && row >= 0 && row < static_cast<int>(entries_->size()))
-    entries_->erase(entries_->begin() + row);
-}
-
-void ToolEvents::Notice(const NoticeText& text, NoticeKind kind) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (kind == NoticeKind::Error) errors_.push_back(EnglishText(text));
-  else informed_.push_back(text.message);
+  pictureHandler_ = std::move(handler);
 }
 
 // Live frames are counted, never shown.
@@ -47,36 +46,14 @@ bool ToolEvents::LiveFrame(uint32_t, const uint8_t*, uint32_t) {
   return false;
 }
 
-std::optional<std::vector<PictureEntry>> ToolEvents::Entries() const {
+void ToolEvents::SnapshotTaken(SharedBytes jpeg) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return entries_;
+  snapshot_ = std::move(jpeg);
 }
 
-std::vector<std::string> ToolEvents::Errors() const {
+SharedBytes ToolEvents::Snapshot() const {
   std::lock_guard<std::mutex> hold(mutex_);
-  return errors_;
-}
-
-bool ToolEvents::Informed(int message) const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  return std::find(informed_.begin(), informed_.end(), message) != informed_.end();
-}
-
-void ToolEvents::OnPictureReceived(std::function<void(int, bool)> handler) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  pictureHandler_ = std::move(handler);
-}
-
-std::string EnglishText(const NoticeText& text) {
-  static const std::map<int, std::string> kMessages{
-      {8, "There are no pictures."},
-      {9, "The picture list did not arrive from the microscope."},
-      {12, "Upload finished."},
-      {14, "Microscope connected."},
-      {15, "No microscope found. Check the USB cable and that the microscope is switched on."}};
-  if (text.message == 0) return text.fixed;
-  const auto found = kMessages.find(text.message);
-  return found != kMessages.end() ? found->second : "Message " + std::to_string(text.message);
+  return snapshot_;
 }
 
 } // namespace vexa::cli

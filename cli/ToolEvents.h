@@ -16,55 +16,62 @@ namespace vexa::cli {
 class ToolEvents : public SessionEvents {
 public:
   void ProgressChanged(int value) override { progress = value; }
-  void ButtonsChanged(ButtonSet) override {}
-  void CameraButtonEnabled(bool) override {}
-  void ConnectionChanged(bool value) override { connected = value; }
+  void Connected(const std::string&) override { connected = true; }
   void ScanEnded(const ScanReport& report) override;
   void PicturesListed(const std::vector<PictureEntry>& entries) override;
-  void PictureReceived(int row, bool arrived) override;
+  void ListDidNotArrive() override {}
+  void NothingToDownload() override {}
+  void DownloadBegan() override {}
+  void PictureArrived(int row, uint32_t pictureId, SharedBytes jpeg) override;
+  void PictureMissing(int row, uint32_t pictureId) override;
   void DownloadFinished() override { downloadFinished = true; }
-  void PictureDeleted(int row, uint32_t pictureId) override;
+  void PictureDeleted(int, uint32_t) override {}
   void AllPicturesDeleted(const std::vector<uint32_t>&) override { allDeleted = true; }
-  void Notice(const NoticeText& text, NoticeKind kind) override;
+  void LiveViewBegan() override {}
+  bool LiveFrame(uint32_t, const uint8_t*, uint32_t) override;
+  void SnapshotBegan() override {}
+  void SnapshotTaken(SharedBytes jpeg) override;
+  // The counter names saved snapshots; vexa-cli writes to the file it was given.
+  void SnapshotCounterFull() override {}
+  void SnapshotEnded() override {}
+  void UploadSent() override { uploadSent = true; }
+  void UploadEnded() override {}
   void MemoryFull() override { memoryFull = true; }
   void DeviceLost() override { lost = true; }
-  bool LiveFrame(uint32_t, const uint8_t*, uint32_t) override;
   bool ConfirmDeletePicture(uint32_t) override { return deleteAnswer; }
   bool ConfirmDeleteAll() override { return deleteAnswer; }
   bool ConfirmSaveSnapshot() override { return true; }
-  std::optional<std::string> ChooseSnapshotFile(const std::string&) override { return snapshotFile; }
+  // The command writes the snapshot to the file it was given.
+  void SaveSnapshotAs(const std::string&) override {}
 
   // What the last connect found on its ports; empty before one has ended.
   ScanReport Scan() const;
-  // The entries of the last listing, less those deleted since; nothing before a listing.
+  // The entries of the last listing; nothing before one arrived.
   std::optional<std::vector<PictureEntry>> Entries() const;
-  // The error notices so far, in English.
-  std::vector<std::string> Errors() const;
-  // Information notice number message was given.
-  bool Informed(int message) const;
-  // Called on the session's command thread for each picture of a download.
-  void OnPictureReceived(std::function<void(int row, bool arrived)> handler);
+  // The picture of the last snapshot; nullptr when none arrived.
+  SharedBytes Snapshot() const;
+  // Called on the session's command thread for each picture of a download: its bytes, or
+  // nullptr when it did not arrive.
+  void OnPicture(std::function<void(int row, SharedBytes jpeg)> handler);
 
   std::atomic<int> progress{0};
   std::atomic<bool> connected{false};
   std::atomic<bool> downloadFinished{false};
   std::atomic<bool> allDeleted{false};
+  std::atomic<bool> uploadSent{false};
   std::atomic<bool> memoryFull{false};
   std::atomic<bool> lost{false};
   std::atomic<int> liveFrames{0};
   std::atomic<bool> deleteAnswer{false};
-  std::optional<std::string> snapshotFile;  // set before the snapshot is asked for
 
 private:
+  void HandPicture(int row, SharedBytes jpeg);
+
   mutable std::mutex mutex_;  // guards the members below
   ScanReport scan_;
   std::optional<std::vector<PictureEntry>> entries_;
-  std::vector<std::string> errors_;
-  std::vector<int> informed_;
-  std::function<void(int, bool)> pictureHandler_;
+  SharedBytes snapshot_;
+  std::function<void(int, SharedBytes)> pictureHandler_;
 };
-
-// The English text of a session notice.
-std::string EnglishText(const NoticeText& text);
 
 } // namespace vexa::cli

@@ -53,7 +53,7 @@ int UploadPicture(Tool& tool) {
   tool.link.Carry([&jpeg](MicroscopeSession& session) { session.UploadPicture(*jpeg); }, kUploadLimit,
                   [&] { tool.progress.Show("upload", size * static_cast<uint64_t>(tool.events.progress) / 100); });
   tool.progress.Clear();
-  if (tool.events.Informed(12)) {
+  if (tool.events.uploadSent) {
     tool.out << tool.options.file << '\n';
     return kDone;
   }

@@ -1,6 +1,5 @@
 // Live view, snapshot and upload.
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,19 @@ namespace {
 
 constexpr uint16_t kSnapshotCaptureMode = 1;
 
-// Clears the snapshot's busy flag on every way out, after everything else it wrote.
-class BusyRelease {
+// The snapshot counter stops here: no snapshot is named with it.
+constexpr uint16_t kSnapshotCounterEnd = 0xFFFE;
+
+// Tells the client that the snapshot has ended, on every way out.
+class SnapshotEnd {
 public:
-  explicit BusyRelease(std::atomic<bool>& busy) : busy_(busy) {}
-  ~BusyRelease() { busy_.store(false, std::memory_order_release); }
-  BusyRelease(const BusyRelease&) = delete;
-  BusyRelease& operator=(const BusyRelease&) = delete;
+  explicit SnapshotEnd(SessionEvents& events) : events_(events) {}
+  ~SnapshotEnd() { events_.SnapshotEnded(); }
+  SnapshotEnd(const SnapshotEnd&) = delete;
+  SnapshotEnd& operator=(const SnapshotEnd&) = delete;
 
 private:
-  std::atomic<bool>& busy_;
+  SessionEvents& events_;
 };
 
 // "P" + today's year, month and day without leading zeros + "_" + counter, e.g. P2009526_3.
@@ -36,7 +38,7 @@ std::string SnapshotName(uint16_t counter) {
 
 // The counter after one more snapshot; it stops at the last slot and never wraps.
 uint16_t NextSnapshotCounter(uint16_t counter) {
-  return static_cast<uint16_t>(std::min<int>(counter + 1, SnapshotState::kCounterEnd));
+  return static_cast<uint16_t>(std::min<int>(counter + 1, kSnapshotCounterEnd));
 }
 
 // Sends a picture the device can hold and reports how it went; false when the thread is
@@ -55,7 +57,7 @@ bool SendAndReport(CommandLinks& links, const std::vector<uint8_t>& jpeg) {
     case UploadOutcome::Sent: break;
   }
   links.events.ProgressChanged(100);
-  links.events.Notice(NoticeText::Message(12), NoticeKind::Information);
+  links.events.UploadSent();
   links.events.ProgressChanged(0);
   return true;
 }
@@ -65,40 +67,34 @@ bool SendAndReport(CommandLinks& links, const std::vector<uint8_t>& jpeg) {
 // The stream runs while no other command is stored.
 void CommandProcedures::StartLiveView(const command::StartLiveView&) {
   if (!WritePacket(links_.port, PacketCode::LiveStart)) return;
-  links_.events.ButtonsChanged(ButtonSet::Busy);
-  links_.events.CameraButtonEnabled(true);
+  links_.events.LiveViewBegan();
   while (links_.mailbox.Holds<command::StartLiveView>()) {
     if (!links_.sleep(timing::kLivePollMs)) return;
   }
   WritePacket(links_.port, PacketCode::LiveStop);
 }
 
+// The picture block that answers the snapshot is handed over as it came; the client saves it
+// when it is asked to.
 void CommandProcedures::TakeSnapshot(const command::TakeSnapshot&) {
-  SnapshotState& snapshot = links_.snapshot;
-  snapshot.busy.store(true);
-  BusyRelease release(snapshot.busy);
-  links_.events.ButtonsChanged(ButtonSet::Busy);
+  ImageBuffer& snapshots = links_.snapshotPictures;
+  snapshots.Clear();
+  links_.events.SnapshotBegan();
+  const SnapshotEnd end(links_.events);
   links_.state.replyState.store(ReplyState::Pending);
   if (!WritePacket(links_.port, PacketCode::TakeSnapshot, kSnapshotCaptureMode)) return;
   const Wait answered = WaitForReply(links_, timing::kSnapshotPollMs, timing::kSnapshotPolls);
   if (answered == Wait::Stopped || answered == Wait::Lost) return;
-  links_.events.ButtonsChanged(ButtonSet::Ready);
+  links_.events.SnapshotTaken(snapshots.Count() > 0 ? snapshots.BytesAt(0) : nullptr);
 
   const uint16_t counter = NextSnapshotCounter(links_.state.snapshotCounter.load());
   links_.state.snapshotCounter.store(counter);
-  if (counter == SnapshotState::kCounterEnd) {
-    links_.events.Notice(NoticeText::Fixed("Image Buffer Full!!"), NoticeKind::Error);
+  if (counter == kSnapshotCounterEnd) {
+    links_.events.SnapshotCounterFull();
     return;
   }
-  const std::string name = SnapshotName(counter);
   if (!links_.events.ConfirmSaveSnapshot()) return;
-  const auto path = links_.events.ChooseSnapshotFile(name + ".jpg");
-  if (!path) return;
-  {
-    std::lock_guard<std::mutex> lock(snapshot.lock);
-    snapshot.savePath = *path;
-  }
-  snapshot.saveRequested.store(true);
+  links_.events.SaveSnapshotAs(SnapshotName(counter) + ".jpg");
 }
 
 // The picture was chosen and converted by the client, which set the controls busy meanwhile; an
@@ -111,8 +107,7 @@ void CommandProcedures::UploadPicture(const command::UploadPicture& upload) {
   }
   links_.state.replyState.store(ReplyState::Done);
   if (!links_.sleep(timing::kUploadEndPauseMs)) return;
-  links_.events.ButtonsChanged(ButtonSet::Ready);
-  links_.events.CameraButtonEnabled(true);
+  links_.events.UploadEnded();
 }
 
 } // namespace vexa

@@ -87,9 +87,8 @@ std::vector<std::string> CommandProcedures::PortsToTry(const command::Connect& c
 }
 
 // Tries the ports in order (or only the one asked for); the first whose device answers the probe
-// within 200 ms stays open. When none answered but some were passed over, in use by another
-// program or for want of access rights, the user is told so rather than that there is no
-// microscope. A command thread that is stopping ends the scan at once: no port is probed after.
+// within 200 ms stays open and is attached. The scan's end reports what answered and what was
+// passed over, in use by another program or for want of access rights. A command thread that is stopping ends the scan at once: no port is probed after.
 void CommandProcedures::Connect(const command::Connect& connect) {
   const std::vector<std::string> ports = PortsToTry(connect);
   const bool asked = ports.size() == 1;
@@ -100,30 +99,22 @@ void CommandProcedures::Connect(const command::Connect& connect) {
       NoteRefusal(links_.port, ports[i], asked, report);
       continue;
     }
-    const ProbeResult result = Probe();
+    const ProbeResult result = Probe(ports[i]);
     if (result == ProbeResult::Answered) report.answered = ports[i];
     else links_.port.Close();
     if (result == ProbeResult::Stopped) return;
   }
   links_.events.ScanEnded(report);
-  if (report.answered.empty()) {
-    const std::optional<std::string> passedOver = PassedOverText(report);
-    links_.events.Notice(passedOver ? NoticeText::Fixed(*passedOver) : NoticeText::Message(15),
-                         NoticeKind::Error);
-    return;
-  }
-  WritePacket(links_.port, PacketCode::Attach);
-  links_.events.ButtonsChanged(ButtonSet::Ready);
+  if (!report.answered.empty()) WritePacket(links_.port, PacketCode::Attach);
 }
 
-CommandProcedures::ProbeResult CommandProcedures::Probe() {
+CommandProcedures::ProbeResult CommandProcedures::Probe(const std::string& portName) {
   links_.state.probeAcknowledged.store(false);
   WritePacket(links_.port, PacketCode::Probe);
   if (!links_.sleep(timing::kProbeAnswerMs)) return ProbeResult::Stopped;
   if (!links_.state.probeAcknowledged.load()) return ProbeResult::Silent;
-  links_.events.Notice(NoticeText::Message(14), NoticeKind::Information);
-  links_.events.ConnectionChanged(true);
   links_.events.ProgressChanged(0);
+  links_.events.Connected(portName);
   return ProbeResult::Answered;
 }
 

@@ -3,7 +3,6 @@
 // the command with its arguments.
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "protocol/PictureTable.h"
 #include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
-#include "protocol/SnapshotState.h"
 #include "serial/SerialPort.h"
 
 namespace vexa {
@@ -26,7 +24,8 @@ struct CommandLinks {
   // The rows a picture list shows: the entries listed last, less those deleted since.
   PictureTable& pictureTable;
   ImageBuffer& downloadedPictures;
-  SnapshotState& snapshot;
+  // The picture block that answers a snapshot.
+  ImageBuffer& snapshotPictures;
   // The command thread's stop-aware sleep: false once it is stopping.
   std::function<bool(int ms)> sleep;
   // As sleep, but ended early when the reply parser settles ReplyState; empty means sleep.
@@ -68,7 +67,7 @@ private:
   // The ports Connect tries, in order.
   static std::vector<std::string> PortsToTry(const command::Connect& connect);
   // Probes the open port; on an answer reports the connection.
-  ProbeResult Probe();
+  ProbeResult Probe(const std::string& portName);
   // Asks for the picture list and reports it; the number of entries, or nothing when no list
   // came (the user was told when it did not arrive).
   std::optional<int> List();

@@ -6,12 +6,17 @@
 
 namespace vexa {
 
+ImageBuffer::ImageBuffer(const ImageBuffer& other) {
+  std::lock_guard<std::mutex> hold(other.mutex_);
+  nodes_ = other.nodes_;
+}
+
 void ImageBuffer::Append(uint32_t key, const uint8_t* bytes, uint32_t length) {
   Append(key, std::vector<uint8_t>(bytes, bytes + length));
 }
 
 void ImageBuffer::Append(uint32_t key, std::vector<uint8_t>&& bytes) {
-  Node node{key, TMemoryStream(std::move(bytes))};
+  Node node{key, std::make_shared<const std::vector<uint8_t>>(std::move(bytes))};
   std::lock_guard<std::mutex> hold(mutex_);
   nodes_.push_back(std::move(node));
 }
@@ -39,7 +44,13 @@ std::optional<TMemoryStream> ImageBuffer::DataAt(int index) const {
   std::lock_guard<std::mutex> hold(mutex_);
   const Node* node = NodeAt(index);
   if (!node) return std::nullopt;
-  return node->data;
+  return TMemoryStream(node->data->data(), node->data->size());
+}
+
+SharedBytes ImageBuffer::BytesAt(int index) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const Node* node = NodeAt(index);
+  return node ? node->data : nullptr;
 }
 
 uint32_t ImageBuffer::Count() const {

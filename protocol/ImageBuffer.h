@@ -1,6 +1,8 @@
 #pragma once
 // ImageBuffer: a first-in first-out list of received picture blocks (key and bytes), with a
-// lock of its own around every operation. Instances: DownloadedPictures, SnapshotPictures.
+// lock of its own around every operation. Instances: DownloadedPictures, SnapshotPictures. The
+// bytes of a block never change once it is appended: copies of the list, and the clients it is
+// handed to, share them.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -12,8 +14,16 @@
 
 namespace vexa {
 
+// Bytes as received, shared by whoever holds them; nobody changes them.
+using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
 class ImageBuffer {
 public:
+  ImageBuffer() = default;
+  // A copy of the list as it stands, taken under its lock; the bytes are shared.
+  ImageBuffer(const ImageBuffer& other);
+  ImageBuffer& operator=(const ImageBuffer&) = delete;
+
   void Append(uint32_t key, const uint8_t* bytes, uint32_t length);
   void Append(uint32_t key, std::vector<uint8_t>&& bytes);
   void RemoveAt(int index);  // index <= 0: the head; no such node: nothing
@@ -21,6 +31,8 @@ public:
   uint32_t KeyAt(int index) const;  // 0 when there is no such node
   // A copy of the node's stream (the list may change meanwhile); nothing when there is no node.
   std::optional<TMemoryStream> DataAt(int index) const;
+  // The node's bytes themselves; nullptr when there is no node.
+  SharedBytes BytesAt(int index) const;
   uint32_t Count() const;
   // Index of the first node whose key has this PictureNumber, or -1.
   int IndexOfNumber(uint32_t pictureNumber) const;
@@ -30,7 +42,7 @@ public:
 private:
   struct Node {
     uint32_t key;
-    TMemoryStream data;
+    SharedBytes data;
   };
   const Node* NodeAt(int index) const;
 

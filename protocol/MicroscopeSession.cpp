@@ -7,16 +7,11 @@
 #include "protocol/ProtocolTiming.h"
 
 namespace vexa {
-namespace {
-
-
-
-} // namespace
 
 // The command thread exists before the parser, which wakes it when a reply is settled.
 MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
   procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      port_, state_, mailbox_, events_, table_, downloaded_, snapshot_,
+      port_, state_, mailbox_, events_, table_, downloaded_, snapshots_,
       [this](int ms) { return commandThread_->SleepMs(ms); },
       [this](int ms) { return commandThread_->WaitMs(ms); }});
   commandThread_ = std::make_unique<TCmdProcThread>(
@@ -96,7 +91,6 @@ void MicroscopeSession::KeepLiveView(bool rearm) {
 }
 
 void MicroscopeSession::TakeSnapshot() {
-  snapshot_.busy = true;
   mailbox_.Store(command::TakeSnapshot{});
   state_.collectNextSnapshot = true;
   state_.showLiveFrames = false;

@@ -16,7 +16,6 @@
 #include "protocol/PictureTable.h"
 #include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
-#include "protocol/SnapshotState.h"
 #include "serial/PortReader.h"
 #include "serial/ReceiveBuffer.h"
 #include "serial/SerialPort.h"
@@ -57,8 +56,7 @@ public:
   // Resumes the command thread; with rearm, the live view is asked for again unless another
   // request (a key, a stop) is waiting, which is never overwritten.
   void KeepLiveView(bool rearm);
-  // The next picture block is the snapshot; the session's snapshot flag is busy until its
-  // command has ended.
+  // The next picture block is the snapshot (SnapshotBegan ... SnapshotEnded).
   void TakeSnapshot();
   // With pauseLiveView a running live view is stopped first; the key follows once the command
   // thread has ended what it ran. The calling thread waits for that (at most about two seconds).
@@ -80,12 +78,14 @@ public:
   bool LiveViewRequested() const {
     return mailbox_.Holds<command::StartLiveView>() || mailbox_.Holds<command::StopLiveView>();
   }
-  SerialPort& Port() { return port_; }
-  DeviceState& State() { return state_; }
-  const PictureTable& Table() const { return table_; }  // its calls copy under its lock
-  ImageBuffer& Downloaded() { return downloaded_; }
-  ImageBuffer& Snapshots() { return snapshots_; }
-  SnapshotState& Snapshot() { return snapshot_; }
+  // Picture blocks go to the live view (LiveFrame), from a StartLiveView until a download or a
+  // snapshot is asked for.
+  bool ShowsLiveFrames() const { return state_.showLiveFrames.load(); }
+  // Copies, each taken under its lock: the picture list as the session holds it (the entries
+  // listed last, less those deleted since), and the pictures of the last download in the order
+  // they arrived (their bytes shared, never changed).
+  PictureTable ListedPictures() const { return table_; }
+  ImageBuffer DownloadedPictures() const { return downloaded_; }
 
 private:
   void Request(Command command);
@@ -101,7 +101,6 @@ private:
   PictureTable table_;
   ImageBuffer downloaded_;
   ImageBuffer snapshots_;
-  SnapshotState snapshot_;
   CommandMailbox mailbox_;
   std::unique_ptr<CommandProcedures> procedures_;
   std::unique_ptr<TCmdProcThread> commandThread_;

@@ -7,8 +7,6 @@ namespace vexa {
 namespace {
 
 constexpr int kDownloadProgressEnd = 80;
-constexpr int kNoPicturesMessage = 8;
-constexpr int kNoListMessage = 9;
 
 // The listed rows among rows, in their order.
 std::vector<int> ListedRows(const std::vector<int>& rows, int listed) {
@@ -30,7 +28,9 @@ bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
     if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, number)) return false;
     const Wait wait = WaitForReply(links, timing::kReplyPollMs, timing::kPicturePolls);
     if (wait == Wait::Stopped || wait == Wait::Lost) return false;
-    links.events.PictureReceived(rows[i], links.downloadedPictures.IndexOfNumber(number) >= 0);
+    const int node = links.downloadedPictures.IndexOfNumber(number);
+    if (node >= 0) links.events.PictureArrived(rows[i], entry->pictureId, links.downloadedPictures.BytesAt(node));
+    else links.events.PictureMissing(rows[i], entry->pictureId);
     links.events.ProgressChanged((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
   }
   return true;
@@ -38,8 +38,7 @@ bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
 
 void DownloadListed(const CommandLinks& links, const std::vector<int>& rows) {
   links.downloadedPictures.Clear();
-  links.events.ButtonsChanged(ButtonSet::Busy);
-  links.events.CameraButtonEnabled(false);
+  links.events.DownloadBegan();
   links.events.ProgressChanged(0);
   if (RequestPictures(links, rows)) links.events.DownloadFinished();
 }
@@ -52,7 +51,7 @@ std::optional<int> CommandProcedures::List() {
   const Wait listed = WaitForReply(links_, timing::kReplyPollMs, timing::kListPolls);
   if (listed == Wait::Stopped || listed == Wait::Lost) return std::nullopt;
   if (listed == Wait::TimedOut) {
-    links_.events.Notice(NoticeText::Message(kNoListMessage), NoticeKind::Error);
+    links_.events.ListDidNotArrive();
     return std::nullopt;
   }
   if (links_.state.replyState.load() == ReplyState::Failed) return std::nullopt;
@@ -67,7 +66,7 @@ void CommandProcedures::DownloadAll(const command::DownloadAll&) {
   const std::optional<int> listed = List();
   if (!listed) return;
   if (*listed == 0) {
-    links_.events.Notice(NoticeText::Message(kNoPicturesMessage), NoticeKind::Information);
+    links_.events.NothingToDownload();
     links_.downloadedPictures.Clear();
     return;
   }

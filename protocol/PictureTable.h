@@ -22,6 +22,10 @@ struct PictureEntry {
 
 class PictureTable {
 public:
+  PictureTable() = default;
+  // A copy of the table as it stands, taken under its lock.
+  PictureTable(const PictureTable& other) : entries_(other.Entries()) {}
+  PictureTable& operator=(const PictureTable&) = delete;
   void Replace(std::vector<PictureEntry> entries);
   std::vector<PictureEntry> Entries() const;
   // The entry of row; nothing for a row the table does not have.

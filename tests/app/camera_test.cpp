@@ -106,7 +106,7 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes.back().caption, "Warning");
   EXPECT_EQ(boxes.back().buttons, BoxButtons::OkCancel);
-  EXPECT_FALSE(form.Session().Snapshot().busy);
+  EXPECT_FALSE(form.Snapshot().Busy());
   EXPECT_FALSE(form.Snapshots().Pending());
   // The first snapshot of the run is proposed as P<year><month><day>_1.jpg.
   const auto asks = run.vexa.dialogs.Asks();

@@ -37,7 +37,7 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
                                                        form.State().config.language.Get(), 14));
   EXPECT_TRUE(form.Connected());
-  EXPECT_TRUE(form.Session().Port().PortOpen());
+  EXPECT_TRUE(form.Session().PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 0);
   EXPECT_TRUE(ProcessEventsUntil(
       [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach}; }));
@@ -61,7 +61,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
                                                        form.State().config.language.Get(), 15));
   EXPECT_FALSE(form.Connected());
-  EXPECT_FALSE(form.Session().Port().PortOpen());
+  EXPECT_FALSE(form.Session().PortOpen());
   EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
   EXPECT_FALSE(form.DownloadBtn->isEnabled());
   // The device logs the probe when it reads it, which a loaded machine can delay.
@@ -77,7 +77,7 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   TForm1& form = run.vexa.Form();
   form.CheckBox1->setEnabled(false);  // a state no set touches
   form.ConnectBtn->click();
-  EXPECT_FALSE(form.Session().Port().PortOpen());
+  EXPECT_FALSE(form.Session().PortOpen());
   EXPECT_FALSE(form.Connected());
   EXPECT_EQ(form.ConnectBtn->toolTip(), form.State().config.messages.DisplayText(
                                             form.State().config.language.Get(), 21));

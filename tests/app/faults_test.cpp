@@ -48,7 +48,7 @@ struct Faulty : MicroscopeHarness {
   bool WaitUntilSent(const std::string& packet) {
     return ProcessEventsUntil([&] { return Sent(packet); });
   }
-  bool PortOpen() { return Form().Session().Port().PortOpen(); }
+  bool PortOpen() { return Form().Session().PortOpen(); }
 
   // Clicks Download and waits until it ends, with its box or quietly; true when it ended.
   // This download is where the fault strikes, and none of the faults touches the short list:
@@ -90,7 +90,7 @@ struct Faulty : MicroscopeHarness {
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
     EXPECT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LastBox(), Message(7));
-    ImageBuffer& downloaded = Form().Session().Downloaded();
+    const ImageBuffer downloaded = Form().Session().DownloadedPictures();
     ASSERT_EQ(downloaded.Count(), 3u);
     for (uint32_t number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
@@ -192,7 +192,7 @@ TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
   run.Form().DownloadBtn->click();
   run.ExpectLost();
   EXPECT_NE(run.LastBox(), run.Message(7));
-  EXPECT_EQ(run.Form().Session().Downloaded().Count(), 0u);
+  EXPECT_EQ(run.Form().Session().DownloadedPictures().Count(), 0u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
@@ -263,7 +263,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
-  ImageBuffer& downloaded = run.Form().Session().Downloaded();
+  const ImageBuffer downloaded = run.Form().Session().DownloadedPictures();
   for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
     auto data = downloaded.DataAt(i);
     TBitmap picture;
@@ -291,7 +291,7 @@ TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
   ProcessEventsFor(milliseconds(200));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
   EXPECT_TRUE(fs::exists(run.CacheFile(1)));
-  EXPECT_EQ(form.Session().Downloaded().Count(), 3u);
+  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 3u);
   EXPECT_EQ(run.LossBoxes(), 1);
   run.StartMicroscopeAgain();
   run.ConnectAgain();
@@ -327,7 +327,7 @@ TEST(Faults, AListOfThousandsOfEntriesShowsEveryRowAndTheDownloadGoesOn) {
   run.Form().DownloadBtn->click();
   TForm1& form = run.Form();
   ASSERT_TRUE(
-      ProcessEventsUntil([&] { return form.Session().Downloaded().Count() == 3; }));
+      ProcessEventsUntil([&] { return form.Session().DownloadedPictures().Count() == 3; }));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 5000);
   EXPECT_EQ(form.ListView1->topLevelItem(4999)->text(0), "00005000.jpg");
 }
@@ -341,7 +341,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
                            "00000001.jpg: it did not arrive from the microscope\n"
                            "00000002.jpg: it did not arrive from the microscope\n"
                            "00000003.jpg: it did not arrive from the microscope");
-  EXPECT_EQ(run.Form().Session().Downloaded().Count(), 0u);
+  EXPECT_EQ(run.Form().Session().DownloadedPictures().Count(), 0u);
   run.Reconnect();
 }
 

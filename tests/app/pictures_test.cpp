@@ -93,7 +93,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
-  const auto& table = form.Session().Table();
+  const auto& table = form.Session().ListedPictures();
   auto size = [&](int i) {
     std::string digits = std::to_string(table.EntryAt(i)->size);
     return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
@@ -109,7 +109,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
     EXPECT_EQ(cached.Height(), 240);
     EXPECT_EQ(cached.Format(), PixelFormat::Bits24);
     // The zoom correction keeps the centre: the cache's centre is the picture's centre.
-    auto data = form.Session().Downloaded().DataAt(int(number) - 1);
+    auto data = form.Session().DownloadedPictures().DataAt(int(number) - 1);
     ASSERT_TRUE(data.has_value());
     TBitmap source;
     ASSERT_TRUE(DecodeJpegStream(source, *data));
@@ -152,8 +152,8 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
   ASSERT_EQ(form.ListView1->topLevelItemCount(), 4);
-  EXPECT_EQ(form.Session().Downloaded().Count(), 3u);
-  const uint32_t missing = PictureNumberOf(form.Session().Table().EntryAt(3)->pictureId);
+  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 3u);
+  const uint32_t missing = PictureNumberOf(form.Session().ListedPictures().EntryAt(3)->pictureId);
   EXPECT_FALSE(std::filesystem::exists(run.CacheFile(missing)));
   // A row without its picture shows nothing; the others show their own.
   run.ClickRow(1);
@@ -183,8 +183,9 @@ TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {
   form.CheckBox1->click();
   EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(40, 229)) &&
                IsRed(form.Image4->Picture().pixel(132, 216)));
-  // While live frames are routed, the check boxes redraw nothing.
-  form.Session().State().showLiveFrames = true;
+  // While the live view runs, the check boxes redraw no picture of the list.
+  form.CameraBtn->click();
+  ASSERT_TRUE(form.Session().ShowsLiveFrames());
   form.CheckBox1->click();
   EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(132, 216)));
 }
@@ -235,8 +236,8 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 2);
-  EXPECT_EQ(form.Session().Table().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
-  EXPECT_EQ(form.Session().Table().Count(), 2);
+  EXPECT_EQ(form.Session().ListedPictures().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
+  EXPECT_EQ(form.Session().ListedPictures().Count(), 2);
   EXPECT_FALSE(fs::exists(run.CacheFile(2)));
   EXPECT_TRUE(fs::exists(run.CacheFile(3)));
 }
@@ -267,7 +268,7 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   }));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 69);
   EXPECT_EQ(form.ListView1->topLevelItem(66)->text(0), "00000068.jpg");
-  EXPECT_EQ(form.Session().Table().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
+  EXPECT_EQ(form.Session().ListedPictures().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
   run.ClickRow(68);
   EXPECT_EQ(form.State().shown.currentPictureNumber, 70u);
 }
@@ -297,6 +298,6 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   // Only Delete All follows the download: the cancelled delete sent nothing.
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 24 00 00"})));
   EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
-  EXPECT_EQ(form.Session().Downloaded().Count(), 0u);
+  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 0u);
   for (uint32_t number = 1; number <= 3; ++number) EXPECT_FALSE(fs::exists(run.CacheFile(number)));
 }

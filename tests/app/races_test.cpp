@@ -100,7 +100,7 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
   EXPECT_EQ(run.Boxes().back().text,
             "These pictures could not be downloaded:\n00000002.jpg: it did not arrive from the "
             "microscope");
-  const ImageBuffer& downloaded = form.Session().Downloaded();
+  const ImageBuffer downloaded = form.Session().DownloadedPictures();
   ASSERT_EQ(downloaded.Count(), 2u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(0)), 1u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(1)), 3u);

@@ -1,13 +1,14 @@
-// The two ways of ending, over a pseudo-terminal port: Detach once, 100 ms, the port closed
-// (exit commands only), the cache cleaned, the application told to end.
+// The two ways of ending, connected to the simulated microscope: Detach once, 100 ms, the port
+// closed (exit commands only), the cache cleaned, the application told to end.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "sim/VirtualPort.h"
-#include "tests/support/DeviceEnd.h"
+#include <QPushButton>
+
+#include "tests/support/MicroscopeHarness.h"
 #include "tests/support/VexaHarness.h"
 
 namespace fs = std::filesystem;
@@ -17,33 +18,39 @@ using namespace vexa::test;
 
 namespace {
 
-constexpr int kPort = 4;
+sim::SimConfig OnePicture() {
+  sim::SimConfig config;
+  config.pictures = 1;
+  return config;
+}
 
+const std::vector<std::string> kDownloadOfOne = {"F8 21 00 00", "F8 22 04 00", "01 00 00 00"};
+
+// Connected, with one picture downloaded and its cache file beside a file of the user's.
 struct Connected {
-  VexaHarness vexa;
-  sim::VirtualPort device{vexa.ports.Path(), kPort};
+  MicroscopeHarness run{OnePicture()};
+  VexaHarness& vexa = run.vexa;
   std::string cachedPicture;
 
   Connected() {
-    vexa.Start();
+    EXPECT_TRUE(run.Connect());
     TForm1& form = vexa.Form();
-    EXPECT_TRUE(form.Session().Port().Open(kPort, 3));
-    // One downloaded picture, number 7, with its cache file.
-    const uint8_t jpeg[] = {0xFF, 0xD8};
-    form.Session().Downloaded().Append(MakePictureId(7, 0x21), jpeg, sizeof jpeg);
-    cachedPicture = form.State().config.cacheFolder + "7.bmp";
+    form.DownloadBtn->click();
+    EXPECT_TRUE(run.WaitForBoxes(run.Boxes().size() + 1) && run.WaitUntilIdle());
+    cachedPicture = form.State().config.cacheFolder + "1.bmp";
+    EXPECT_TRUE(fs::exists(cachedPicture));
     vexa.work.WriteFile("unrelated.txt", "x");
-    std::ofstream(cachedPicture) << "bitmap";
+  }
+
+  // Detach, and nothing after it.
+  void ExpectOnlyDetach() {
+    std::vector<std::string> expected = kDownloadOfOne;
+    expected.push_back("F8 12 00 00");
+    EXPECT_TRUE(run.WaitForPackets(expected));
+    ProcessEventsFor(milliseconds(300));
+    EXPECT_EQ(run.PacketsAfterConnect(), expected);
   }
 };
-
-const std::vector<uint8_t> kDetach = {0xF8, 0x12, 0x00, 0x00};
-
-// Detach, and nothing after it.
-void ExpectOnlyDetach(sim::VirtualPort& device) {
-  EXPECT_EQ(ReceivedByDevice(device, kDetach.size()), kDetach);
-  EXPECT_TRUE(ReceivedUntilQuiet(device, 300).empty());
-}
 
 } // namespace
 
@@ -57,12 +64,12 @@ TEST(Shutdown, ExitCommandsSendDetachOnceWaitCloseCleanAndEnd) {
     else form.ExitBtnClick();
     EXPECT_GE(steady_clock::now() - start, milliseconds(95));
     EXPECT_TRUE(run.vexa.Ended());
-    EXPECT_FALSE(form.Session().Port().PortOpen());
+    EXPECT_FALSE(form.Session().PortOpen());
     EXPECT_FALSE(fs::exists(run.cachedPicture));
     EXPECT_TRUE(fs::is_directory(form.State().config.cacheFolder));
     // Closing the window after the exit command does not send Detach again.
     form.close();
-    ExpectOnlyDetach(run.device);
+    run.ExpectOnlyDetach();
   }
 }
 
@@ -72,9 +79,9 @@ TEST(Shutdown, ClosingTheWindowSendsDetachOnceAndLeavesThePortOpen) {
   const auto start = steady_clock::now();
   form.close();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
-  EXPECT_TRUE(form.Session().Port().PortOpen());
+  EXPECT_TRUE(form.Session().PortOpen());
   EXPECT_FALSE(fs::exists(run.cachedPicture));
-  ExpectOnlyDetach(run.device);
+  run.ExpectOnlyDetach();
 }
 
 TEST(Shutdown, ExitWithoutAPortWritesNothingAndStillWaits) {
@@ -84,5 +91,5 @@ TEST(Shutdown, ExitWithoutAPortWritesNothingAndStillWaits) {
   vexa.Form().Exit1Click();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
   EXPECT_TRUE(vexa.Ended());
-  EXPECT_EQ(vexa.Form().Session().Port().Write(kDetach.data(), 4), -1);
+  EXPECT_FALSE(vexa.Form().Session().PortOpen());
 }

@@ -111,7 +111,7 @@ TEST(Startup, WithoutSystemIniShowsOneBoxAndEndsWithoutWindowPortOrCacheFolder) 
   EXPECT_FALSE(vexa.Prog().Started());
   EXPECT_NE(vexa.Prog().ExitStatus(), 0);
   EXPECT_FALSE(vexa.Form().isVisible());
-  EXPECT_FALSE(vexa.Form().Session().Port().PortOpen());
+  EXPECT_FALSE(vexa.Form().Session().PortOpen());
   EXPECT_FALSE(fs::exists(vexa.profile / "temp_pic"));
   EXPECT_TRUE(fs::is_empty(vexa.work.Path()));
 }

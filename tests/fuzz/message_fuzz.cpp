@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "protocol/MessageFormat.h"
+#include "app/MessageFormat.h"
 
 using namespace vexa;
 

@@ -1,6 +1,6 @@
 // Live view, snapshot and upload as the device and the user see them: the bytes on a virtual
-// port with their pacing, the progress bar, the button sets, the notices, the questions and the
-// snapshot hand-over.
+// port with their pacing, the progress bar, the events that mark each command's course, the
+// questions and the snapshot's picture.
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -122,12 +122,16 @@ protected:
   void Run(const Command& command, const std::function<void()>& onTick = {}) {
     RunOnWorker([&] { procedures_.Run(command); }, onTick);
   }
-  // Answers the snapshot request as soon as the device has it.
+  // Answers the snapshot request as soon as the device has it, with a picture block as the
+  // reply parser hands it over.
   std::function<void()> AnswerSnapshot() {
     return [this] {
-      if (device_.Count() >= 4) state_.replyState.store(ReplyState::Done);
+      if (device_.Count() < 4 || state_.replyState.load() != ReplyState::Pending) return;
+      snapshots_.Append(state_.snapshotCounter.load(), Bytes(kSnapshotPicture));
+      state_.replyState.store(ReplyState::Done);
     };
   }
+  static inline const Bytes kSnapshotPicture{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
   // A 40 x 30 green picture fitted and encoded as an upload sends it.
   static Bytes UploadPicture() {
     TBitmap source(40, 30);
@@ -151,10 +155,10 @@ protected:
   test::RecordingEvents events_;
   PictureTable pictureTable_;
   ImageBuffer downloaded_;
-  SnapshotState snapshot_;
+  ImageBuffer snapshots_;
   std::function<bool(int)> sleep_ = RealSleep;
   CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_,
-                                 downloaded_, snapshot_,
+                                 downloaded_, snapshots_,
                                  [this](int ms) { return sleep_(ms); }}};
 };
 
@@ -186,7 +190,7 @@ TEST_F(CameraCommands, LiveViewStreamsUntilTheRequestChangesThenStopsItPromptly)
   EXPECT_EQ(polls, std::vector<int>(polls.size(), 100));
   EXPECT_EQ(device_.Settled(8),
             Concat(Header(PacketCode::LiveStart), Header(PacketCode::LiveStop)));
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"busy", "camera on"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"live view began"}));
 }
 
 TEST_F(CameraCommands, AKeyRequestStoredOverLiveViewEndsItWithoutSendingTheKey) {
@@ -208,7 +212,7 @@ TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
 // ---- Snapshot ----
 
 TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIsHandedOver) {
-  events_.snapshotChoice = folder_ / "chosen.jpg";
+  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9});  // an earlier snapshot's picture
   Run(command::TakeSnapshot{}, AnswerSnapshot());
 
   const LocalDate today = Today();
@@ -218,31 +222,27 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
   EXPECT_EQ(events_.proposedNames, std::vector<std::string>{name + ".jpg"});
   EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
-  EXPECT_TRUE(snapshot_.saveRequested.load());
-  EXPECT_EQ(snapshot_.savePath, folder_ / "chosen.jpg");
-  EXPECT_FALSE(snapshot_.busy.load());
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"busy", "ready"}));
+  ASSERT_NE(events_.snapshot, nullptr);
+  EXPECT_EQ(*events_.snapshot, kSnapshotPicture);
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
 }
 
-TEST_F(CameraCommands, DecliningTheSaveLeavesNoSaveRequestButTheCounterAdvances) {
-  struct Case {
-    bool save;
-    std::optional<std::string> file;
-    size_t fileDialogs;
-  };
-  for (const Case& c : {Case{false, folder_ / "x.jpg", 0}, Case{true, std::nullopt, 1}}) {
-    events_.proposedNames.clear();
-    device_.Clear();
-    events_.answers.push_back(c.save);
-    events_.snapshotChoice = c.file;
-    const uint16_t counter = static_cast<uint16_t>(state_.snapshotCounter.load() + 1);
-    Run(command::TakeSnapshot{}, AnswerSnapshot());
-    EXPECT_EQ(events_.proposedNames.size(), c.fileDialogs);
-    EXPECT_FALSE(snapshot_.saveRequested.load());
-    EXPECT_EQ(snapshot_.savePath, "");
-    EXPECT_EQ(state_.snapshotCounter.load(), counter);
-    EXPECT_FALSE(snapshot_.busy.load());
-  }
+TEST_F(CameraCommands, ASnapshotWithoutItsPictureIsTakenWithoutOneAndStillEnds) {
+  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9});  // an earlier snapshot's picture
+  Run(command::TakeSnapshot{}, [this] {
+    if (device_.Count() >= 4) state_.replyState.store(ReplyState::Failed);
+  });
+  EXPECT_EQ(events_.snapshot, nullptr);
+  EXPECT_EQ(events_.events,
+            (std::vector<std::string>{"snapshot began", "snapshot taken without picture", "snapshot ended"}));
+}
+
+TEST_F(CameraCommands, DecliningTheSaveAsksForNoFileButTheCounterAdvances) {
+  events_.answers.push_back(false);
+  Run(command::TakeSnapshot{}, AnswerSnapshot());
+  EXPECT_TRUE(events_.proposedNames.empty());
+  EXPECT_EQ(state_.snapshotCounter.load(), 1);
+  EXPECT_EQ(events_.events.back(), "snapshot ended");
 }
 
 TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
@@ -255,21 +255,20 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
                         Case{65534, 65534, true}, Case{65534, 65534, true}}) {
     ASSERT_EQ(state_.snapshotCounter.load(), c.before);
     device_.Clear();
-    events_.notices.clear();
+    events_.events.clear();
     events_.questions.clear();
     events_.answers.push_back(false);
     Run(command::TakeSnapshot{}, AnswerSnapshot());
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
     if (c.refused) {
-      EXPECT_EQ(events_.notices, std::vector<std::string>{"Image Buffer Full!!"});
-      EXPECT_EQ(events_.noticeKinds.back(), NoticeKind::Error);
+      EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken",
+                                                          "snapshot counter full", "snapshot ended"}));
       EXPECT_TRUE(events_.questions.empty());
     } else {
-      EXPECT_TRUE(events_.notices.empty());
+      EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
       EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
     }
-    EXPECT_FALSE(snapshot_.busy.load());
   }
 }
 
@@ -347,18 +346,15 @@ TEST_F(CameraCommands, UploadSendsTheJpegAndReportsItDone) {
   EXPECT_TRUE(std::is_sorted(events_.progress.begin(), events_.progress.end() - 1));
   EXPECT_EQ(std::vector<int>(events_.progress.end() - 3, events_.progress.end()),
             (std::vector<int>{100, 100, 0}));
-  EXPECT_EQ(events_.notices, std::vector<std::string>{"Message 12"});
-  EXPECT_EQ(events_.noticeKinds, std::vector<NoticeKind>{NoticeKind::Information});
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"upload sent", "upload ended"}));
   EXPECT_EQ(state_.replyState.load(), ReplyState::Done);
 }
 
 TEST_F(CameraCommands, UploadOfNothingOnlyEndsTheUpload) {
   RunUpload({});
   EXPECT_TRUE(device_.Settled(0).empty());
-  EXPECT_TRUE(events_.notices.empty());
   EXPECT_TRUE(events_.progress.empty());
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"upload ended"}));
 }
 
 TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
@@ -367,9 +363,8 @@ TEST_F(CameraCommands, UploadToAFullDeviceSendsOnlyTheHeaderAndSaysNothing) {
   const Bytes received = device_.Settled(4);
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(Bytes(received.begin(), received.begin() + 2), (Bytes{0xF8, 0x27}));
-  EXPECT_TRUE(events_.notices.empty());
   EXPECT_TRUE(events_.progress.empty());
-  EXPECT_EQ(events_.events.back(), "camera on");
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"upload ended"}));
 }
 
 // The connection's end tells the user that the device has gone; the upload itself reports
@@ -381,7 +376,6 @@ TEST_F(CameraCommands, UploadToAVanishedDeviceEndsQuietlyAndNeverReportsSuccess)
   };
   RunUpload(UploadPicture());
   EXPECT_EQ(device_.Settled(4).size(), 4u);
-  EXPECT_TRUE(events_.notices.empty());
   EXPECT_EQ(events_.progress, (std::vector<int>{0, 0}));
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"ready", "camera on"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{"upload ended"}));
 }

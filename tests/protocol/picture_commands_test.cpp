@@ -95,10 +95,9 @@ protected:
     return number;
   }
 
-  void Download(uint32_t key) {
-    const uint8_t byte = 0xD8;
-    downloaded.Append(key, &byte, 1);
-  }
+  // A picture of the download as the reply parser hands it over: bytes that tell it apart.
+  static Bytes PictureBytes(uint32_t key) { return {0xD8, static_cast<uint8_t>(PictureNumberOf(key))}; }
+  void Download(uint32_t key) { downloaded.Append(key, PictureBytes(key)); }
 
   // What reached the device, the procedure's sleeps included, once count bytes came (or the
   // patience ran out) and nothing more followed.
@@ -151,9 +150,9 @@ protected:
   test::RecordingEvents events{&sleeps};
   PictureTable table;
   ImageBuffer downloaded;
-  SnapshotState snapshot;
+  ImageBuffer snapshots;
   CommandProcedures procedures{{port, state, mailbox, events, table,
-                                downloaded, snapshot, [this](int ms) { return Sleep(ms); }}};
+                                downloaded, snapshots, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;
@@ -193,8 +192,7 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
   EXPECT_EQ(events.rows[1].size, 101u);
   EXPECT_EQ(events.progress, (std::vector<int>{0, 26, 53, 80}));
-  EXPECT_EQ(events.buttons, std::vector<ButtonSet>{ButtonSet::Busy});
-  EXPECT_EQ(events.cameraEnabled, false);
+  EXPECT_EQ(events.events, std::vector<std::string>{"download began"});
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
   EXPECT_TRUE(events.downloadFinished);
   // Each answer is taken up at the end of the sleep it came in; picture 6 is given up after 51
@@ -203,7 +201,6 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   const int list = answeredAt[0], picture5 = answeredAt[1], picture7 = answeredAt[2];
   EXPECT_EQ(events.progressAfterSleeps, (std::vector<int>{list, picture5, picture5 + 51, picture7}));
   EXPECT_EQ(sleeps, picture7);
-  EXPECT_TRUE(events.notices.empty());
 }
 
 TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheList) {
@@ -218,7 +215,8 @@ TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheLis
   procedures.Run(command::DownloadPictures{{2, 7, 0, -1}});
   EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
                              WithArgument(PacketCode::GetPicture, 5)})));
-  EXPECT_EQ(events.received, (std::vector<std::pair<int, bool>>{{2, true}, {0, false}}));
+  using Received = test::RecordingEvents::Received;
+  EXPECT_EQ(events.received, (std::vector<Received>{{2, kId7, PictureBytes(kId7), true}, {0, kId5, {}, false}}));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId7});
   EXPECT_TRUE(events.downloadFinished);
 }
@@ -231,13 +229,13 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     int stopAfter;
     // Sleeps after the one the answer came in, or all of them when none came.
     int sleepsAfterAnswer;
-    std::vector<std::string> notices;
+    std::vector<std::string> events;
     int listings;
   };
   const std::vector<Case> cases = {
-      {"no answer", std::nullopt, false, 1 << 30, 11, {"Message 9"}, 0},
+      {"no answer", std::nullopt, false, 1 << 30, 11, {"list did not arrive"}, 0},
       {"list cut off", std::vector<uint32_t>{kId5}, true, 1 << 30, 0, {}, 0},
-      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 0, {"Message 8"}, 1},
+      {"empty list", std::vector<uint32_t>{}, false, 1 << 30, 0, {"nothing to download"}, 1},
       {"stopped while waiting", std::nullopt, false, 3, 3, {}, 0},
   };
   for (const Case& c : cases) {
@@ -247,7 +245,7 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     stopAfterSleeps = c.stopAfter;
     sleeps = 0;
     answeredAt.clear();
-    events.notices.clear();
+    events.events.clear();
     events.progress.clear();
     events.listings = 0;
     downloaded.Clear();
@@ -259,7 +257,7 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
     EXPECT_EQ(answeredAt.size(), c.reply ? 1u : 0u);
     EXPECT_EQ(sleeps - (answeredAt.empty() ? 0 : answeredAt.back()), c.sleepsAfterAnswer);
-    EXPECT_EQ(events.notices, c.notices);
+    EXPECT_EQ(events.events, c.events);
     EXPECT_EQ(events.listings, c.listings);
     EXPECT_EQ(Keys().empty(), c.listings == 1);
     EXPECT_TRUE(events.progress.empty());

@@ -49,7 +49,13 @@ TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
   ASSERT_TRUE(Connect());
   session_.DownloadAll();
   ASSERT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.downloadFinished; }); }));
-  EXPECT_EQ(session_.Downloaded().Count(), 5u);
+  const auto arrived = events_.Read([](auto& e) {
+    int count = 0;
+    for (const auto& picture : e.received) count += picture.arrived && !picture.bytes.empty();
+    return count;
+  });
+  EXPECT_EQ(arrived, 5);
+  EXPECT_EQ(session_.DownloadedPictures().Count(), 5u);
 
   microscope_.reset();  // unplugged: its end of the port closes
   EXPECT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.lost; }) == 1; }));

@@ -23,19 +23,7 @@ public:
       if (sleeps_) progressAfterSleeps.push_back(*sleeps_);
     });
   }
-  void ButtonsChanged(ButtonSet set) override {
-    Locked([&] {
-      buttons.push_back(set);
-      events.push_back(set == ButtonSet::Busy ? "busy" : set == ButtonSet::Ready ? "ready" : "disconnected");
-    });
-  }
-  void CameraButtonEnabled(bool enabled) override {
-    Locked([&] {
-      cameraEnabled = enabled;
-      events.push_back(enabled ? "camera on" : "camera off");
-    });
-  }
-  void ConnectionChanged(bool value) override { Locked([&] { connected = value; }); }
+  void Connected(const std::string& port) override { Log("connected " + port); }
   void ScanEnded(const ScanReport& report) override { Locked([&] { scans.push_back(report); }); }
   void PicturesListed(const std::vector<PictureEntry>& entries) override {
     Locked([&] {
@@ -43,8 +31,16 @@ public:
       ++listings;
     });
   }
-  void PictureReceived(int row, bool arrived) override {
-    Locked([&] { received.emplace_back(row, arrived); });
+  void ListDidNotArrive() override { Log("list did not arrive"); }
+  void NothingToDownload() override { Log("nothing to download"); }
+  void DownloadBegan() override { Log("download began"); }
+  void PictureArrived(int row, uint32_t pictureId, SharedBytes jpeg) override {
+    Locked([&] {
+      received.push_back({row, pictureId, jpeg ? *jpeg : std::vector<uint8_t>{}, jpeg != nullptr});
+    });
+  }
+  void PictureMissing(int row, uint32_t pictureId) override {
+    Locked([&] { received.push_back({row, pictureId, {}, false}); });
   }
   void DownloadFinished() override { Locked([&] { downloadFinished = true; }); }
   void PictureDeleted(int row, uint32_t pictureId) override {
@@ -59,27 +55,31 @@ public:
       allDeleted = downloadedIds;
     });
   }
-  void Notice(const NoticeText& text, NoticeKind kind) override {
-    Locked([&] {
-      notices.push_back(text.message ? "Message " + std::to_string(text.message) : text.fixed);
-      noticeKinds.push_back(kind);
-    });
-  }
-  void MemoryFull() override { Locked([&] { ++memoryFull; }); }
-  void DeviceLost() override { Locked([&] { ++lost; }); }
+  void LiveViewBegan() override { Log("live view began"); }
   bool LiveFrame(uint32_t pictureId, const uint8_t*, uint32_t) override {
     Locked([&] { liveFrames.push_back(pictureId); });
     return true;
   }
+  void SnapshotBegan() override { Log("snapshot began"); }
+  void SnapshotTaken(SharedBytes jpeg) override {
+    Locked([&] {
+      snapshot = jpeg;
+      events.push_back(jpeg ? "snapshot taken" : "snapshot taken without picture");
+    });
+  }
+  void SnapshotCounterFull() override { Log("snapshot counter full"); }
+  void SnapshotEnded() override { Log("snapshot ended"); }
+  void UploadSent() override { Log("upload sent"); }
+  void UploadEnded() override { Log("upload ended"); }
+  void MemoryFull() override { Locked([&] { ++memoryFull; }); }
+  void DeviceLost() override { Locked([&] { ++lost; }); }
   bool ConfirmDeletePicture(uint32_t pictureNumber) override {
     return Ask("delete " + std::to_string(pictureNumber) + "?");
   }
   bool ConfirmDeleteAll() override { return Ask("delete all?"); }
   bool ConfirmSaveSnapshot() override { return Ask("save the snapshot?"); }
-  std::optional<std::string> ChooseSnapshotFile(const std::string& proposedName) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    proposedNames.push_back(proposedName);
-    return snapshotChoice;
+  void SaveSnapshotAs(const std::string& proposedName) override {
+    Locked([&] { proposedNames.push_back(proposedName); });
   }
 
   // What look() finds in the recorded events, read under their lock.
@@ -89,28 +89,33 @@ public:
     return look(*this);
   }
 
+  // The wait for one picture of a download has ended.
+  struct Received {
+    int row;
+    uint32_t pictureId;
+    std::vector<uint8_t> bytes;
+    bool arrived;
+    bool operator==(const Received&) const = default;
+  };
+
   std::vector<int> progress;
   std::vector<int> progressAfterSleeps;
-  std::vector<ButtonSet> buttons;
-  std::vector<std::string> events;  // button sets and the camera button, in order
-  std::optional<bool> cameraEnabled;
-  std::optional<bool> connected;
+  // The events that mark a command's course, in order: "download began", "snapshot taken", ...
+  std::vector<std::string> events;
   std::vector<ScanReport> scans;
   std::vector<PictureEntry> rows;
   int listings = 0;
-  std::vector<std::pair<int, bool>> received;  // row, arrived
+  std::vector<Received> received;
   bool downloadFinished = false;
   std::vector<uint32_t> deletedIds;
   std::optional<std::vector<uint32_t>> allDeleted;
-  std::vector<std::string> notices;
-  std::vector<NoticeKind> noticeKinds;
+  SharedBytes snapshot;
   int memoryFull = 0;
   int lost = 0;
   std::vector<uint32_t> liveFrames;
   std::vector<std::string> questions;
   std::deque<bool> answers;
   std::vector<std::string> proposedNames;
-  std::optional<std::string> snapshotChoice;
 
 private:
   bool Ask(const std::string& question) {
@@ -120,6 +125,9 @@ private:
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+  void Log(std::string event) {
+    Locked([&] { events.push_back(std::move(event)); });
   }
   template <typename Change>
   void Locked(Change&& change) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/MessageFormat.h"
+#include "app/MessageFormat.h"
 
 namespace vexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/MessageFormat.h"
+#include "app/MessageFormat.h"
 
 #include <algorithm>
 #include <optional>

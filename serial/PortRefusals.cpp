@@ -1,4 +1,4 @@
-#include "protocol/ScanReport.h"
+#include "serial/PortRefusals.h"
 
 namespace vexa {
 namespace {
@@ -37,10 +37,11 @@ std::string InUseText(const std::vector<BusyPort>& ports) {
          " are in use by other programs. Close those programs, then connect again.";
 }
 
-std::optional<std::string> PassedOverText(const ScanReport& report) {
+std::optional<std::string> PassedOverText(const std::vector<BusyPort>& inUse,
+                                          const std::vector<std::string>& denied) {
   std::string text;
-  if (!report.inUse.empty()) text = InUseText(report.inUse);
-  if (!report.denied.empty()) text += (text.empty() ? "" : " ") + AccessDeniedText(report.denied);
+  if (!inUse.empty()) text = InUseText(inUse);
+  if (!denied.empty()) text += (text.empty() ? "" : " ") + AccessDeniedText(denied);
   if (text.empty()) return std::nullopt;
   return text;
 }
