@@ -61,12 +61,16 @@ void TThread::Wake() {
   wake_.notify_all();
 }
 
-bool TThread::WaitForWake(int ms) {
+bool TThread::WaitForWake(int ms) { return WaitForWakeOrTime(ms) != Waited::Stopped; }
+
+TThread::Waited TThread::WaitForWakeOrTime(int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   std::unique_lock<std::mutex> lock(mutex_);
   wake_.wait_until(lock, deadline, [this] { return woken_ || StopRequested(); });
+  const bool woken = woken_;
   woken_ = false;
-  return !StopRequested();
+  if (StopRequested()) return Waited::Stopped;
+  return woken ? Waited::Woken : Waited::Elapsed;
 }
 
 void TThread::Terminate() {

@@ -13,6 +13,9 @@ namespace vexa {
 
 class TThread {
 public:
+  // How a wait ended: a stop was requested, a Wake came, or the time passed.
+  enum class Waited { Stopped, Woken, Elapsed };
+
   TThread(std::string name, bool createSuspended);
   virtual ~TThread();
   TThread(const TThread&) = delete;
@@ -39,6 +42,8 @@ protected:
   // Waits up to ms milliseconds, less when woken (a Wake since the last wait counts);
   // false (at once) when a stop was requested.
   bool WaitForWake(int ms);
+  // As WaitForWake, telling whether it was woken or waited the whole time.
+  Waited WaitForWakeOrTime(int ms);
 
 private:
   void Run();

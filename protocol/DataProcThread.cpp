@@ -13,6 +13,7 @@ TDataProcThread::~TDataProcThread() { Terminate(); }
 
 ParserLinks TDataProcThread::WithOwnSleep(ParserLinks links) {
   if (!links.sleep) links.sleep = [this](int ms) { return Sleep(ms); };
+  if (!links.waitForBytes) links.waitForBytes = [this](int ms) { return WaitForWakeOrTime(ms); };
   return links;
 }
 

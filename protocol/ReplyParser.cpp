@@ -195,9 +195,13 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
   // once, so that the bytes of the new connection are read as packets.
   const uint32_t generation = links_.buffer.Generation();
   for (uint32_t held = links_.buffer.Count(); held < need;) {
-    if (!Sleep(timing::kPayloadPollMs)) return PayloadWait::Stopped;
+    const TThread::Waited waited = WaitForBytes(timing::kPayloadPollMs);
+    if (waited == TThread::Waited::Stopped) return PayloadWait::Stopped;
     if (links_.buffer.Generation() != generation) return PayloadWait::Cleared;
     held = links_.buffer.Count();
+    // Woken before a whole poll has passed: only new bytes count, and a poll is still to come.
+    const bool early = waited == TThread::Waited::Woken;
+    if (early && held == last) continue;
     const PacketStart start = held != last && stall >= timing::kResumeGapPolls && last > 0
                                   ? StartAfter(last, held)
                                   : PacketStart::No;
@@ -206,7 +210,10 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
       links_.buffer.Skip(last);
       return PayloadWait::CutOff;
     }
-    if (start == PacketStart::Undecided && held < need) held = last;  // too few bytes to tell yet
+    if (start == PacketStart::Undecided && held < need) {  // too few bytes to tell yet
+      if (early) continue;
+      held = last;
+    }
     if (held == last) {
       ++stall;
     } else {
@@ -274,6 +281,11 @@ void ReplyParser::FinishLate() {
   if (late.code != PacketCode::PictureData || !links_.state.collectDownloads.load()) return;
   if (BlockFromPayload(late.bytes))
     links_.downloadedPictures.Append(block_.pictureId, std::move(block_.data));
+}
+
+TThread::Waited ReplyParser::WaitForBytes(int ms) {
+  if (links_.waitForBytes) return links_.waitForBytes(ms);
+  return Sleep(ms) ? TThread::Waited::Elapsed : TThread::Waited::Stopped;
 }
 
 bool ReplyParser::Sleep(int ms) {

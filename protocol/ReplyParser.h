@@ -12,6 +12,7 @@
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PacketStart.h"
+#include "platform/Thread.h"
 #include "protocol/Packets.h"
 #include "serial/ReceiveBuffer.h"
 
@@ -35,6 +36,8 @@ struct ParserLinks {
   // Told after ReplyState was settled (the waiting command thread's wake-up); may be empty.
   // A packet settles only the request that was current when its header was taken.
   std::function<void()> replySettled{};
+  // As sleep, but ended early when bytes arrive (Woken); empty means sleep.
+  std::function<TThread::Waited(int ms)> waitForBytes{};
 };
 
 class ReplyParser {
@@ -54,7 +57,8 @@ public:
   // Handles the packet at the head of the buffer, or drops one byte that starts none.
   // false when fewer than four bytes are held: a notice that comes alone is handled at once.
   bool ParseOne();
-  // Waits until need bytes are held. It gives up after 501 polls without a new byte (Silent),
+  // Waits until need bytes are held, looking again every 10 ms and as soon as bytes arrive. It
+  // gives up after 501 polls without a new byte (Silent),
   // at once when a stop is requested or the buffer was cleared by someone else meanwhile, and
   // when the line, silent for a while, resumes with the start of another packet (CutOff).
   PayloadWait ReplyWait(uint32_t need);
@@ -97,6 +101,7 @@ private:
   void DropHeld(uint32_t n);
   void Settle(ReplyState state);
   bool Sleep(int ms);
+  TThread::Waited WaitForBytes(int ms);
 
   ParserLinks links_;
   BlockSlot block_;

@@ -61,22 +61,30 @@ public:
 
   // Nothing else is looked at.
   void ProgressChanged(int) override {}
-  void ButtonsChanged(ButtonSet) override {}
-  void CameraButtonEnabled(bool) override {}
-  void ConnectionChanged(bool) override {}
+  void Connected(const std::string&) override {}
   void ScanEnded(const ScanReport&) override {}
   void PicturesListed(const std::vector<PictureEntry>&) override {}
-  void PictureReceived(int, bool) override {}
+  void ListDidNotArrive() override {}
+  void NothingToDownload() override {}
+  void DownloadBegan() override {}
+  void PictureArrived(int, uint32_t, SharedBytes) override {}
+  void PictureMissing(int, uint32_t) override {}
   void DownloadFinished() override {}
   void PictureDeleted(int, uint32_t) override {}
   void AllPicturesDeleted(const std::vector<uint32_t>&) override {}
-  void Notice(const NoticeText&, NoticeKind) override {}
+  void LiveViewBegan() override {}
+  void SnapshotBegan() override {}
+  void SnapshotTaken(SharedBytes) override {}
+  void SnapshotCounterFull() override {}
+  void SnapshotEnded() override {}
+  void UploadSent() override {}
+  void UploadEnded() override {}
   void MemoryFull() override {}
   void DeviceLost() override {}
   bool ConfirmDeletePicture(uint32_t) override { return false; }
   bool ConfirmDeleteAll() override { return false; }
   bool ConfirmSaveSnapshot() override { return false; }
-  std::optional<std::string> ChooseSnapshotFile(const std::string&) override { return std::nullopt; }
+  void SaveSnapshotAs(const std::string&) override {}
 
 private:
   const size_t expected_;

@@ -523,6 +523,33 @@ TEST(ParserTest, EveryNewByteRestartsTheStallCount) {
   }
 }
 
+// Waked by arriving bytes, the wait takes them up at once; a wake without new bytes is no poll,
+// so a silent payload is still given up after 501 whole polls.
+TEST(ParserTest, ArrivingBytesEndAPollAndAWakeWithoutThemIsNoPoll) {
+  auto rig = MakeRig();
+  ParserLinks links = rig->Links();
+  int wholePolls = 0;
+  int wakes = 0;
+  std::vector<uint32_t> heldAtWakes;
+  links.waitForBytes = [&](int ms) {
+    EXPECT_EQ(ms, 10);
+    // Every third wait is woken: twice by bytes arriving, then without any.
+    if (++wakes % 3 != 0 && heldAtWakes.size() < 4) {
+      rig->Feed(Filler(1));
+      heldAtWakes.push_back(rig->buffer->Count());
+      return TThread::Waited::Woken;
+    }
+    if (wakes % 3 == 0) return TThread::Waited::Woken;
+    ++wholePolls;
+    return TThread::Waited::Elapsed;
+  };
+  rig->parser = std::make_unique<ReplyParser>(links);
+  rig->Feed(Header(PacketCode::PictureData, 32) + Filler(3));
+  EXPECT_EQ(rig->parser->ReplyWait(32), ReplyParser::PayloadWait::Silent);
+  EXPECT_EQ(heldAtWakes, (std::vector<uint32_t>{8, 9, 10, 11}));
+  EXPECT_EQ(wholePolls, 501);
+}
+
 TEST(ParserTest, AWaitThatIsStoppedGivesUpAtOnceAndKeepsTheBytes) {
   auto rig = MakeRig();
   ParserLinks links = rig->Links();
