@@ -30,6 +30,11 @@ target_compile_definitions(vexa PRIVATE VEXA_VERSION="${VEXA_VERSION}"
 target_compile_definitions(VexaSetup PRIVATE VEXA_SETUP_VERSION="${VEXA_SETUP_VERSION}"
                                              VEXA_DATA_FROM_BIN="${VEXA_DATA_FROM_BIN}")
 
+# The installation tree and the Debian package below are Linux's; a Windows build stops here.
+if(WIN32)
+  return()
+endif()
+
 # The simulated microscope comes along, so that vexa and vexa-cli can be tried without one.
 install(TARGETS vexa VexaSetup vexa-cli vexa-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
