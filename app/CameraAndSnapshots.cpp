@@ -1,6 +1,7 @@
 // Camera and snapshots: the camera and snapshot buttons, the frame timer and the live-view
 // keeper, saving a snapshot, and composing the live frames the session hands over.
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/Glyphs.h"
@@ -23,6 +24,7 @@ void MainWindow::CameraClicked() {
     pictureList_->setEnabled(false);
     liveViewOn_ = true;
     stillPreview_->hide();
+    RunFrameTimer();
     return;
   }
   SwitchLiveViewOff();
@@ -40,6 +42,7 @@ void MainWindow::SwitchLiveViewOff() {
 
 void MainWindow::SnapshotClicked() {
   snapshotSequence_.Start();
+  RunFrameTimer();
   session_->StopLiveView();
   SetCameraGlyph(true);
   snapshotButton_->setEnabled(false);
@@ -49,9 +52,17 @@ void MainWindow::SetCameraGlyph(bool streamOff) {
   SetGlyphFromFile(cameraButton_, streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp");
 }
 
+// A running timer is left alone, so that its ticks keep their pace.
+void MainWindow::RunFrameTimer() {
+  if (!frameTimer_->isActive()) frameTimer_->start();
+}
+
+// Frames still on the line after the live view has stopped are shown as they come: each one
+// composed wakes the timer again (ComposeLiveFrame).
 void MainWindow::OnFrameTimer() {
-  ShowNextFrame();
+  const bool shown = ShowNextFrame();
   snapshotSequence_.Tick(*this);
+  if (!shown && !liveViewOn_ && !snapshotSequence_.Pending()) frameTimer_->stop();
 }
 
 // The live-view keeper: during a snapshot sequence it only resumes the command thread.
@@ -62,12 +73,13 @@ void MainWindow::OnKeeperTimer() {
 
 // The next finished live frame, if one waits, into the preview; live frames are never shown
 // enlarged.
-void MainWindow::ShowNextFrame() {
+bool MainWindow::ShowNextFrame() {
   const auto slot = state_.rendering.frameRing->AdvanceDisplay();
-  if (!slot) return;
+  if (!slot) return false;
   if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
   state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(*slot));
   PreviewChanged();
+  return true;
 }
 
 void MainWindow::ResetPreviewGeometry() {
@@ -113,7 +125,9 @@ void MainWindow::RestartLiveView() {
 }
 
 bool MainWindow::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
-  return liveFrames_ && vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length);
+  if (!liveFrames_ || !vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length)) return false;
+  window_.Post([this] { RunFrameTimer(); });
+  return true;
 }
 
 } // namespace vexa

@@ -93,7 +93,8 @@ public:
   void ClearPictureRows() override;
   void DownloadFinished() override { state_.shown.downloadFinished = true; }
   SnapshotHandOver& Snapshot() override { return snapshotHandOver_; }
-  // A live frame from the session (the reply parser's thread): composed into the frame ring.
+  // A live frame from the session (the reply parser's thread): composed into the frame ring,
+  // and the frame timer woken to show it.
   bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) override;
 
   // FillCacheView and DeviceView
@@ -150,12 +151,14 @@ private:
   void SnapshotClicked();
   void SwitchLiveViewOff();
   void SetCameraGlyph(bool streamOff);
-  // The frame timer (20 ms): the next live frame, the next step of a snapshot sequence.
+  // The frame timer (20 ms) runs while a live view is on, a snapshot sequence is under way or a
+  // composed frame waits; a tick that finds none of them stops it.
+  void RunFrameTimer();
   void OnFrameTimer();
   // The live-view keeper (500 ms).
   void OnKeeperTimer();
-  // The next finished live frame, if one waits, into the preview.
-  void ShowNextFrame();
+  // The next finished live frame, if one waits, into the preview; true when one was shown.
+  bool ShowNextFrame();
   void ResetPreviewGeometry();
   void SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot);
 

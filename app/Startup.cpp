@@ -99,7 +99,7 @@ void MainWindow::RunStartup() {
   // The cache folder.
   CreateCacheFolder();
 
-  frameTimer_->start();
+  // The frame timer waits for a live view, a snapshot or a composed frame.
   fillCacheTimer_->start();
   keeperTimer_->start();
 }

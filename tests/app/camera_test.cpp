@@ -1,6 +1,7 @@
 // Camera mode through the window against the simulator: the live stream on and off, frames on
 // screen, remote keys that pause it, snapshots with their saved picture, and uploads.
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +41,8 @@ constexpr const char* kLiveStop = "F8 2A 00 00";
 TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   Camera run;
   MainWindow& window = run.Window();
+  QTimer& frameTimer = Timer(window, "Timer1");
+  EXPECT_FALSE(frameTimer.isActive()) << "nothing to show before the live view";
   run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !Button(window, "UpBtn").isEnabled(); }));
@@ -51,6 +54,7 @@ TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   for (const char* enabled : {"DownBtn", "ZoomOutBtn", "ZoomInBtn", "CameraBtn"})
     EXPECT_TRUE(Button(window, enabled).isEnabled()) << enabled;
   // Frames reach the preview: the ring's display position moves on.
+  EXPECT_TRUE(frameTimer.isActive());
   const int shownBefore = window.State().rendering.frameRing->DisplayPosition();
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return window.State().rendering.frameRing->DisplayPosition() != shownBefore; }));
@@ -62,6 +66,8 @@ TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   EXPECT_EQ(run.PacketsAfter(milliseconds(700)), (std::vector<std::string>{kLiveStart, kLiveStop}));
   EXPECT_TRUE(Widget<QTreeWidget>(window, "ListView1").isEnabled());
   EXPECT_FALSE(run.SnapshotButton().isEnabled());
+  // The frames still on the line shown, the frame timer rests.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !frameTimer.isActive(); }));
 }
 
 TEST(CameraMode, OffAndOnAgainBeforeTheNextLookSendsNeither) {

@@ -163,8 +163,9 @@ TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder)
   EXPECT_EQ(window.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
   EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text().toStdString(),
             window.State().config.messages.Text(English, 19));
-  EXPECT_TRUE(Timer(window, "Timer1").isActive() && Timer(window, "Timer2").isActive() &&
-              Timer(window, "Timer3").isActive());
+  // The cache filler and the live-view keeper run; the frame timer waits for a live view.
+  EXPECT_TRUE(Timer(window, "Timer2").isActive() && Timer(window, "Timer3").isActive());
+  EXPECT_FALSE(Timer(window, "Timer1").isActive());
 }
 
 TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {
