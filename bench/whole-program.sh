@@ -64,7 +64,7 @@ idle_cpu() {
   after=$(cpu_ticks)
   awk -v d=$((after - before)) -v t="$ticks" 'BEGIN {
     p = 100 * d / t / 30
-    printf "idle: %.2f %% of one core over 30 s (goal <= 2 %%) %s\n", p, (p <= 2 ? "PASS" : "FAIL") }'
+    printf "idle: %.2f %% of one core over 30 s (goal <= 0.5 %%) %s\n", p, (p <= 0.5 ? "PASS" : "FAIL") }'
 }
 
 download() {
