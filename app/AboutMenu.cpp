@@ -1,15 +1,15 @@
 // Help > About.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "dialogs/AboutDlg.h"
 
 namespace vexa {
 
-AboutTexts TForm1::AboutInputs() const {
+AboutTexts MainWindow::AboutInputs() const {
   const Configuration& config = state_.config;
   return {config.startupFolder, config.settings.companyTitle, config.settings.versionInfo};
 }
 
-void TForm1::About1Click() {
+void MainWindow::AboutClicked() {
   TAboutDlg dialog(AboutInputs(), [this](const std::string& error) { ShowStandardError(error); },
                    this);
   try {

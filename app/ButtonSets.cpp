@@ -15,22 +15,22 @@ struct Row {
 constexpr std::nullopt_t keep = std::nullopt;
 
 const std::array<Row, 16> kSets = {{
-    {Control::ConnectBtn, false, keep, true},
-    {Control::DownloadBtn, false, false, true},
-    {Control::UploadBtn, false, false, true},
-    {Control::SaveBtn, false, false, true},
-    {Control::SaveAllBtn, false, false, true},
-    {Control::DelBtn, false, false, true},
-    {Control::DelAllBtn, false, false, true},
-    {Control::CameraBtn, keep, false, true},
-    {Control::UpBtn, false, false, true},
-    {Control::LeftBtn, false, false, true},
-    {Control::CentralBtn, false, false, true},
-    {Control::RightBtn, false, false, true},
-    {Control::DownBtn, keep, false, true},
-    {Control::ZoomOutBtn, keep, false, true},
-    {Control::LockBtn, false, false, true},
-    {Control::ZoomInBtn, keep, false, true},
+    {Control::Connect, false, keep, true},
+    {Control::Download, false, false, true},
+    {Control::Upload, false, false, true},
+    {Control::Save, false, false, true},
+    {Control::SaveAll, false, false, true},
+    {Control::Delete, false, false, true},
+    {Control::DeleteAll, false, false, true},
+    {Control::Camera, keep, false, true},
+    {Control::Up, false, false, true},
+    {Control::Left, false, false, true},
+    {Control::Centre, false, false, true},
+    {Control::Right, false, false, true},
+    {Control::Down, keep, false, true},
+    {Control::ZoomOut, keep, false, true},
+    {Control::Lock, false, false, true},
+    {Control::ZoomIn, keep, false, true},
 }};
 
 std::optional<bool> StateIn(const Row& row, ButtonSet set) {

@@ -7,10 +7,11 @@ namespace vexa {
 // disconnected.
 enum class ButtonSet { Busy, Disconnected, Ready };
 
+// The controls the sets act on: the buttons, then the picture list.
 enum class Control {
-  ConnectBtn, DownloadBtn, UploadBtn, SaveBtn, SaveAllBtn, DelBtn, DelAllBtn, CameraBtn,
-  UpBtn, LeftBtn, CentralBtn, RightBtn, DownBtn, ZoomOutBtn, LockBtn, ZoomInBtn,
-  SnapShotBtn, ListView1,
+  Connect, Download, Upload, Save, SaveAll, Delete, DeleteAll, Camera,
+  Up, Left, Centre, Right, Down, ZoomOut, Lock, ZoomIn,
+  Snapshot, PictureList,
 };
 
 // What the sets act on; the main window implements it.

@@ -1,11 +1,12 @@
-// Camera and snapshots: the camera and snapshot buttons, the three timers' live-view work,
-// saving a snapshot, and composing the live frames the session hands over.
+// Camera and snapshots: the camera and snapshot buttons, the frame timer and the live-view
+// keeper, saving a snapshot, and composing the live frames the session hands over.
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "library/CacheFolder.h"
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
@@ -15,14 +16,15 @@
 
 namespace vexa {
 
-void TForm1::CameraBtnClick() {
+void MainWindow::CameraClicked() {
   if (!liveViewOn_) {
     session_->StartLiveView();
     SetCameraGlyph(false);
-    SnapShotBtn->setEnabled(true);
-    ListView1->setEnabled(false);
+    snapshotButton_->setEnabled(true);
+    pictureList_->setEnabled(false);
     liveViewOn_ = true;
-    Image4->hide();
+    stillPreview_->hide();
+    RunFrameTimer();
     return;
   }
   SwitchLiveViewOff();
@@ -30,68 +32,78 @@ void TForm1::CameraBtnClick() {
 }
 
 // The running live view sees the stop within 100 ms and sends LiveStop.
-void TForm1::SwitchLiveViewOff() {
+void MainWindow::SwitchLiveViewOff() {
   session_->StopLiveView();
   SetCameraGlyph(true);
-  SnapShotBtn->setEnabled(false);
-  ListView1->setEnabled(true);
+  snapshotButton_->setEnabled(false);
+  pictureList_->setEnabled(true);
   liveViewOn_ = false;
 }
 
-void TForm1::SnapShotBtnClick() {
+void MainWindow::SnapshotClicked() {
   snapshotSequence_.Start();
+  RunFrameTimer();
   session_->StopLiveView();
   SetCameraGlyph(true);
-  SnapShotBtn->setEnabled(false);
+  snapshotButton_->setEnabled(false);
 }
 
-void TForm1::SetCameraGlyph(bool streamOff) {
-  SetGlyphFromFile(CameraBtn, streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp");
+void MainWindow::SetCameraGlyph(bool streamOff) {
+  SetGlyphFromFile(cameraButton_, streamOff ? "\\Camera-On.bmp" : "\\Camera-Off.bmp");
 }
 
-void TForm1::Timer1Timer() {
-  ShowNextFrame();
+// A running timer is left alone, so that its ticks keep their pace.
+void MainWindow::RunFrameTimer() {
+  if (!frameTimer_->isActive()) frameTimer_->start();
+}
+
+// Frames still on the line after the live view has stopped are shown as they come: each one
+// composed wakes the timer again (ComposeLiveFrame).
+void MainWindow::OnFrameTimer() {
+  const bool shown = ShowNextFrame();
   snapshotSequence_.Tick(*this);
+  if (!shown && !liveViewOn_ && !snapshotSequence_.Pending()) frameTimer_->stop();
 }
 
 // The live-view keeper: during a snapshot sequence it only resumes the command thread.
-void TForm1::Timer3Timer() {
+void MainWindow::OnKeeperTimer() {
   if (!liveViewOn_) return;
   session_->KeepLiveView(!snapshotSequence_.Pending());
 }
 
 // The next finished live frame, if one waits, into the preview; live frames are never shown
 // enlarged.
-void TForm1::ShowNextFrame() {
+bool MainWindow::ShowNextFrame() {
   const auto slot = state_.rendering.frameRing->AdvanceDisplay();
-  if (!slot) return;
+  if (!slot) return false;
   if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
   state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(*slot));
   PreviewChanged();
+  return true;
 }
 
-void TForm1::ResetPreviewGeometry() {
-  QRect geometry = Image3->geometry();
+void MainWindow::ResetPreviewGeometry() {
+  QRect geometry = livePreview_->geometry();
   if (geometry.width() != kPanelWidth) geometry.setRect(0, geometry.top(), kPanelWidth, geometry.height());
   if (geometry.height() != kPanelHeight) geometry.setRect(geometry.left(), 0, geometry.width(), kPanelHeight);
-  Image3->setGeometry(geometry);
+  livePreview_->setGeometry(geometry);
 }
 
-void TForm1::RequestSnapshot() {
+void MainWindow::RequestSnapshot() {
   snapshotHandOver_.Begin();
   session_->TakeSnapshot();
 }
 
-bool TForm1::SnapshotBusy() { return snapshotHandOver_.Busy(); }
+bool MainWindow::SnapshotBusy() { return snapshotHandOver_.Busy(); }
 
 // Nothing to save when no file was chosen or no snapshot picture arrived.
-void TForm1::SaveSnapshotIfRequested() {
+void MainWindow::SaveSnapshotIfRequested() {
   if (const auto snapshot = snapshotHandOver_.TakeToSave()) SaveLastSnapshot(*snapshot);
 }
 
 // The snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is rendered
 // through a bitmap file of its own, never a downloaded picture's cache file.
-void TForm1::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
+void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.currentPictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
@@ -104,16 +116,18 @@ void TForm1::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
 }
 
 // A device lost meanwhile has closed the port: nothing to restart then.
-void TForm1::RestartLiveView() {
+void MainWindow::RestartLiveView() {
   if (!session_->PortOpen()) return;
   session_->StartLiveView();
   SetCameraGlyph(false);
-  ListView1->setEnabled(false);
-  SnapShotBtn->setEnabled(true);
+  pictureList_->setEnabled(false);
+  snapshotButton_->setEnabled(true);
 }
 
-bool TForm1::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
-  return liveFrames_ && vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length);
+bool MainWindow::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
+  if (!liveFrames_ || !vexa::ComposeLiveFrame(*liveFrames_, pictureId, jpeg, length)) return false;
+  window_.Post([this] { RunFrameTimer(); });
+  return true;
 }
 
 } // namespace vexa

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "app/Glyphs.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/WindowSessionEvents.h"
 #include "platform/Paths.h"
 
@@ -16,7 +16,7 @@ constexpr const char* kDeviceLostText =
 
 } // namespace
 
-void TForm1::ConnectBtnClick() {
+void MainWindow::ConnectClicked() {
   if (!session_->PortOpen()) {
     session_->Connect();
     return;
@@ -25,7 +25,7 @@ void TForm1::ConnectBtnClick() {
   EndConnection();
 }
 
-void TForm1::EndConnection() {
+void MainWindow::EndConnection() {
   session_->Close();
   SetConnected(false);
   ApplyButtons(ButtonSet::Disconnected);
@@ -33,27 +33,27 @@ void TForm1::EndConnection() {
 
 // The device went away (unplugged, switched off): the connection ends as a disconnect click
 // ends it, without the Detach nobody would receive, and the user is told once.
-void TForm1::DeviceLost() {
+void MainWindow::DeviceLost() {
   if (!connected_ || !session_->PortOpen()) return;
   if (liveViewOn_) SwitchLiveViewOff();
   EndConnection();
-  ConnectBtn->setEnabled(true);  // a busy command had disabled it
-  ProgressBar1->setValue(0);
+  connectButton_->setEnabled(true);  // a busy command had disabled it
+  progressBar_->setValue(0);
   dialogs_.MessageBox({kDeviceBoxCaption, kDeviceLostText, BoxIcon::Error, BoxButtons::Ok, true});
 }
 
-void TForm1::SetConnected(bool connected) {
+void MainWindow::SetConnected(bool connected) {
   connected_ = connected;
   UpdateConnectButton();
 }
 
-void TForm1::UpdateConnectButton() {
-  ConnectBtn->setToolTip(Msg(connected_ ? 22 : 21));
-  SetGlyphFromFile(ConnectBtn, connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp");
+void MainWindow::UpdateConnectButton() {
+  connectButton_->setToolTip(Msg(connected_ ? 22 : 21));
+  SetGlyphFromFile(connectButton_, connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp");
 }
 
 // The glyph file is read anew from the start-up folder; an unreadable one keeps the old glyph.
-void TForm1::SetGlyphFromFile(QPushButton* button, const char* file) {
+void MainWindow::SetGlyphFromFile(QPushButton* button, const char* file) {
   const QIcon glyph = LoadGlyph(AppendName(state_.config.startupFolder, file));
   if (!glyph.isNull()) button->setIcon(glyph);
 }

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/UserSettings.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
@@ -13,41 +13,34 @@
 
 namespace vexa {
 
-void TForm1::EnglishMenuClick() { SwitchLanguage(English); }
-void TForm1::ChineseMenuClick() { SwitchLanguage(TraditionalChinese); }
-void TForm1::JapanMenuClick() { SwitchLanguage(Japanese); }
-void TForm1::SimpleChineseMenuClick() { SwitchLanguage(SimplifiedChinese); }
-void TForm1::Turkish1Click() { SwitchLanguage(Turkish); }
-void TForm1::Russian1Click() { SwitchLanguage(Russian); }
-
-// Runs even when mode is the current language.
-void TForm1::SwitchLanguage(int mode) {
+// A choice of the Language menu; runs even when mode is the current language.
+void MainWindow::SwitchLanguage(int mode) {
   ChooseLanguage(mode);
   ApplyLanguage();
   WriteLanguageModeBack();
 }
 
-void TForm1::ChooseLanguage(int mode) { state_.config.language.Set(mode); }
+void MainWindow::ChooseLanguage(int mode) { state_.config.language.Set(mode); }
 
-void TForm1::ApplyLanguage() {
-  F1->setTitle(Msg(1));
-  Image2->setTitle(Msg(2));
-  Language1->setTitle(Msg(3));
-  Help1->setTitle(Msg(4));
-  Exit1->setText(Msg(5));
-  About1->setText(Msg(6));
-  CheckBox2->setText(Msg(19));
-  CheckBox1->setText(Msg(20));
-  UploadBtn->setToolTip(Msg(23));
-  DownloadBtn->setToolTip(Msg(24));
-  SaveBtn->setToolTip(Msg(25));
-  SaveAllBtn->setToolTip(Msg(26));
-  DelBtn->setToolTip(Msg(27));
-  DelAllBtn->setToolTip(Msg(28));
+void MainWindow::ApplyLanguage() {
+  fileMenu_->setTitle(Msg(1));
+  imageMenu_->setTitle(Msg(2));
+  languageMenu_->setTitle(Msg(3));
+  helpMenu_->setTitle(Msg(4));
+  exitAction_->setText(Msg(5));
+  aboutAction_->setText(Msg(6));
+  magnificationCheck_->setText(Msg(19));
+  rulerCheck_->setText(Msg(20));
+  uploadButton_->setToolTip(Msg(23));
+  downloadButton_->setToolTip(Msg(24));
+  saveButton_->setToolTip(Msg(25));
+  saveAllButton_->setToolTip(Msg(26));
+  deleteButton_->setToolTip(Msg(27));
+  deleteAllButton_->setToolTip(Msg(28));
   UpdateConnectButton();
 }
 
-void TForm1::WriteLanguageModeBack() {
+void MainWindow::WriteLanguageModeBack() {
   const int mode = state_.config.language.Get();
   const std::string& userSettings = state_.config.userSettingsFile;
   if (!userSettings.empty()) {

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/ImageControl.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "library/CacheFolder.h"
 #include "library/FillCache.h"
 #include "library/PictureRows.h"
@@ -25,14 +25,14 @@ constexpr const char* kJpegFilter = "JPEG file (*.jpg)|*.jpg";
 
 } // namespace
 
-void TForm1::ListView1Click() {
+void MainWindow::PictureRowClicked() {
   if (SelectedRow() < 0) return;
-  Image4->show();
+  stillPreview_->show();
   ShowSelectedPicture();
 }
 
 // Shows the picture of the selected row, when that row's picture was downloaded.
-void TForm1::ShowSelectedPicture() {
+void MainWindow::ShowSelectedPicture() {
   const int row = SelectedRow();
   if (row < 0) return;
   const PictureTable listed = session_->ListedPictures();
@@ -44,8 +44,8 @@ void TForm1::ShowSelectedPicture() {
   ShowStillPicture(CacheFileName(state_.config.cacheFolder, PictureNumberOf(id)));
 }
 
-// Loads a cache bitmap into Image4 and draws the overlays the check boxes ask for.
-void TForm1::ShowStillPicture(const std::string& path) {
+// Loads a cache bitmap into the still preview and draws the overlays the check boxes ask for.
+void MainWindow::ShowStillPicture(const std::string& path) {
   std::string error;
   TBitmap still;
   if (!still.LoadFromFile(path, &error)) {
@@ -53,26 +53,23 @@ void TForm1::ShowStillPicture(const std::string& path) {
     return;
   }
   still.Canvas().brushColor = clWhite;
-  DrawOverlays(still, state_.shown.currentPictureId, {CheckBox2->isChecked(), CheckBox1->isChecked()},
-               UserDecimalSeparator());
-  Image4->SetPicture(still.Image());
+  const OverlayChoice choice{magnificationCheck_->isChecked(), rulerCheck_->isChecked()};
+  DrawOverlays(still, state_.shown.currentPictureId, choice, UserDecimalSeparator());
+  stillPreview_->SetPicture(still.Image());
 }
 
-void TForm1::CheckBoxClick() {
+void MainWindow::OverlayCheckClicked() {
   PublishOverlayChoice();
   if (session_->ShowsLiveFrames()) return;
   ShowSelectedPicture();
 }
 
-void TForm1::CheckBox1Click() { CheckBoxClick(); }
-void TForm1::CheckBox2Click() { CheckBoxClick(); }
-
-void TForm1::PublishOverlayChoice() {
-  state_.shown.showMagnification = CheckBox2->isChecked();
-  state_.shown.showRuler = CheckBox1->isChecked();
+void MainWindow::PublishOverlayChoice() {
+  state_.shown.showMagnification = magnificationCheck_->isChecked();
+  state_.shown.showRuler = rulerCheck_->isChecked();
 }
 
-void TForm1::SaveBtnClick() {
+void MainWindow::SaveClicked() {
   const int row = SelectedRow();
   if (row < 0) return;
   const ImageBuffer downloaded = session_->DownloadedPictures();
@@ -87,7 +84,7 @@ void TForm1::SaveBtnClick() {
     ShowStandardError(error);
 }
 
-void TForm1::SaveAllBtnClick() {
+void MainWindow::SaveAllClicked() {
   const ImageBuffer downloaded = session_->DownloadedPictures();
   if (downloaded.Count() == 0) {
     ShowMessageBox(8, BoxIcon::Information);
@@ -100,21 +97,21 @@ void TForm1::SaveAllBtnClick() {
     ShowStandardError(error);
 }
 
-void TForm1::DelBtnClick() { session_->DeletePicture(SelectedRow()); }
-void TForm1::Delete1Click() { session_->DeletePicture(SelectedRow()); }
-void TForm1::DelAllBtnClick() { session_->DeleteAllPictures(); }
+// The delete button and the list's Delete.
+void MainWindow::DeleteClicked() { session_->DeletePicture(SelectedRow()); }
+void MainWindow::DeleteAllClicked() { session_->DeleteAllPictures(); }
 
-void TForm1::DownloadBtnClick() { session_->DownloadAll(); }
+void MainWindow::DownloadClicked() { session_->DownloadAll(); }
 
 // The picture is chosen, read, fitted and shown here while the buttons are busy; the session
 // sends it (or, when nothing was chosen, only ends the upload).
-void TForm1::UploadBtnClick() {
+void MainWindow::UploadClicked() {
   ApplyButtons(ButtonSet::Busy);
   SetCameraButtonEnabled(false);
   session_->UploadPicture(ChooseUploadPicture());
 }
 
-std::vector<uint8_t> TForm1::ChooseUploadPicture() {
+std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
   constexpr int kJpegFilter = 1;
   const auto choice = dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
   if (!choice) return {};
@@ -128,11 +125,11 @@ std::vector<uint8_t> TForm1::ChooseUploadPicture() {
   return jpeg;
 }
 
-void TForm1::ShowMessageBox(int message, BoxIcon icon) {
+void MainWindow::ShowMessageBox(int message, BoxIcon icon) {
   dialogs_.MessageBox({kDeviceBoxCaption, Msg(message).toStdString(), icon, BoxButtons::Ok, true});
 }
 
-void TForm1::Timer2Timer() {
+void MainWindow::OnFillCacheTimer() {
   const PictureTable listed = session_->ListedPictures();
   const ImageBuffer downloaded = session_->DownloadedPictures();
   FillCacheLinks links{state_.shown.downloadFinished, state_.shown.fillCache, listed,
@@ -140,26 +137,26 @@ void TForm1::Timer2Timer() {
                        state_.rendering.previewPicture, state_.rendering.renderScratch,
                        *this, *this};
   // The next rows as soon as the window has handled what came meanwhile.
-  if (FillCache(links)) QTimer::singleShot(0, this, [this] { Timer2Timer(); });
+  if (FillCache(links)) QTimer::singleShot(0, this, [this] { OnFillCacheTimer(); });
 }
 
-void TForm1::SetProgress(int value) { ProgressBar1->setValue(value); }
-void TForm1::ShowDownloadFinished() { ShowMessageBox(7, BoxIcon::Information); }
-void TForm1::ShowDownloadProblems(const std::vector<std::string>& problems) {
+void MainWindow::SetProgress(int value) { progressBar_->setValue(value); }
+void MainWindow::ShowDownloadFinished() { ShowMessageBox(7, BoxIcon::Information); }
+void MainWindow::ShowDownloadProblems(const std::vector<std::string>& problems) {
   std::string text = "These pictures could not be downloaded:";
   for (const std::string& problem : problems) text += "\n" + problem;
   dialogs_.MessageBox({kDeviceBoxCaption, text, BoxIcon::Error, BoxButtons::Ok, true});
 }
-void TForm1::DownloadReady() {
+void MainWindow::DownloadReady() {
   if (!connected_) return;  // the device has gone meanwhile
   ApplyButtons(ButtonSet::Ready);
   SetCameraButtonEnabled(true);
 }
 
-void TForm1::SetCameraButtonEnabled(bool enabled) { CameraBtn->setEnabled(enabled); }
+void MainWindow::SetCameraButtonEnabled(bool enabled) { cameraButton_->setEnabled(enabled); }
 
 // The rows go in at once: a list of thousands fills in one step.
-void TForm1::ShowPictureRows(const std::vector<PictureEntry>& entries) {
+void MainWindow::ShowPictureRows(const std::vector<PictureEntry>& entries) {
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(entries.size()));
   for (const PictureEntry& entry : entries) {
@@ -167,12 +164,12 @@ void TForm1::ShowPictureRows(const std::vector<PictureEntry>& entries) {
     items.push_back(new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
                                          QString::fromStdString(row.zoom)}));
   }
-  ListView1->clear();
-  ListView1->addTopLevelItems(items);
+  pictureList_->clear();
+  pictureList_->addTopLevelItems(items);
 }
 
-void TForm1::RemovePictureRow(int row) { delete ListView1->takeTopLevelItem(row); }
+void MainWindow::RemovePictureRow(int row) { delete pictureList_->takeTopLevelItem(row); }
 
-void TForm1::ClearPictureRows() { ListView1->clear(); }
+void MainWindow::ClearPictureRows() { pictureList_->clear(); }
 
 } // namespace vexa

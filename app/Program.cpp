@@ -8,23 +8,24 @@ namespace vexa {
 Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication,
                       std::string userSettingsFile) {
   Program program;
-  program.form =
-      std::make_unique<TForm1>(dialogs, std::move(endApplication), std::move(userSettingsFile));
+  program.window =
+      std::make_unique<MainWindow>(dialogs, std::move(endApplication), std::move(userSettingsFile));
   if (!program.Started()) return program;
-  TForm1& form = *program.form;
+  MainWindow& window = *program.window;
   program.aboutDlg = std::make_unique<TAboutDlg>(
-      form.AboutInputs(), [&form](const std::string& error) { form.ShowStandardError(error); });
+      window.AboutInputs(),
+      [&window](const std::string& error) { window.ShowStandardError(error); });
   return program;
 }
 
-void ShowCentred(TForm1& form) {
-  form.adjustSize();
-  form.setFixedSize(form.sizeHint());
+void ShowCentred(MainWindow& window) {
+  window.adjustSize();
+  window.setFixedSize(window.sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
   }
-  form.show();
+  window.show();
 }
 
 } // namespace vexa

@@ -3,17 +3,17 @@
 // dialog; the caller runs the message loop.
 #include <memory>
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "dialogs/AboutDlg.h"
 
 namespace vexa {
 
 struct Program {
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> window;
   std::unique_ptr<TAboutDlg> aboutDlg;  // never shown
 
   // false when the start-up failed and the program ends without a window.
-  bool Started() const { return form && !form->StartupFailed(); }
+  bool Started() const { return window && !window->StartupFailed(); }
   // The process's exit status: 0 after a start-up that reached its end, else 1.
   int ExitStatus() const { return Started() ? 0 : 1; }
 };
@@ -22,6 +22,6 @@ struct Program {
 Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication,
                       std::string userSettingsFile = {});
 // Shows the main window centred on the screen.
-void ShowCentred(TForm1& form);
+void ShowCentred(MainWindow& window);
 
 } // namespace vexa

@@ -1,10 +1,14 @@
 // The two ways of ending: the exit commands (A) and closing the window (B).
-#include "app/Unit1.h"
+#include <QAction>
+
+#include "app/MainWindow.h"
 #include "library/CacheFolder.h"
 
 namespace vexa {
 
-void TForm1::Exit1Click() {
+void MainWindow::TriggerExit() { exitAction_->trigger(); }
+
+void MainWindow::Exit() {
   ending_ = true;
   window_.BeginClose();
   session_->Detach();
@@ -13,9 +17,7 @@ void TForm1::Exit1Click() {
   endApplication_();
 }
 
-void TForm1::ExitBtnClick() { Exit1Click(); }
-
-void TForm1::FormClose() {
+void MainWindow::WindowClosing() {
   ending_ = true;
   window_.BeginClose();
   session_->Detach();

@@ -1,6 +1,7 @@
 #pragma once
-// The snapshot sequence, one step per Timer1 tick: pause the stream for 51 ticks, request the
-// snapshot on the 52nd, wait for the procedure, save if the user asked, restart the stream.
+// The snapshot sequence, one step per tick of the window's frame timer: pause the stream for 51
+// ticks, request the snapshot on the 52nd, wait for the procedure, save if the user asked,
+// restart the stream.
 #include <cstdint>
 
 namespace vexa {

@@ -2,12 +2,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/DamagedFiles.h"
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/UserSettings.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
@@ -33,12 +34,12 @@ int LanguageOfLocaleId(const std::string& id) {
 
 } // namespace
 
-void TForm1::ShowLoadFailure(const std::string& path) {
+void MainWindow::ShowLoadFailure(const std::string& path) {
   std::fprintf(stderr, "vexa: cannot load %s: missing or unreadable\n", path.c_str());
   dialogs_.MessageBox({kLoadFailureCaption, kLoadFailure, BoxIcon::None, BoxButtons::Ok, false});
 }
 
-void TForm1::FormCreate() {
+void MainWindow::RunStartup() {
   Configuration& config = state_.config;
   const std::string folder = CurrentDirectory();
 
@@ -83,7 +84,7 @@ void TForm1::FormCreate() {
 
   // Disconnected buttons; no snapshot yet.
   ApplyButtons(ButtonSet::Disconnected);
-  SnapShotBtn->setEnabled(false);
+  snapshotButton_->setEnabled(false);
 
   // The start-up folder, the start-up picture, snapshot mode.
   config.startupFolder = folder;
@@ -98,13 +99,13 @@ void TForm1::FormCreate() {
   // The cache folder.
   CreateCacheFolder();
 
-  Timer1->start();
-  Timer2->start();
-  Timer3->start();
+  // The frame timer waits for a live view, a snapshot or a composed frame.
+  fillCacheTimer_->start();
+  keeperTimer_->start();
 }
 
 // Texts a file lacks, or all of a missing file's, are taken from English.
-void TForm1::ReadLanguageFiles(const std::string& folder, std::vector<DamagedFile>& damaged) {
+void MainWindow::ReadLanguageFiles(const std::string& folder, std::vector<DamagedFile>& damaged) {
   MessageCatalogue& messages = state_.config.messages;
   for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
     const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
@@ -118,37 +119,37 @@ void TForm1::ReadLanguageFiles(const std::string& folder, std::vector<DamagedFil
   }
 }
 
-void TForm1::ReportDamagedFiles(const std::vector<DamagedFile>& damaged) {
+void MainWindow::ReportDamagedFiles(const std::vector<DamagedFile>& damaged) {
   if (damaged.empty()) return;
   for (const DamagedFile& file : damaged) std::fprintf(stderr, "%s\n", DamagedFileLine(file).c_str());
   dialogs_.MessageBox({"vexa", DamagedFilesBoxText(damaged), BoxIcon::Warning, BoxButtons::Ok, false});
 }
 
-void TForm1::LoadIcon() {
+void MainWindow::LoadIcon() {
   TBitmap icon;
   if (icon.LoadFromFile(state_.config.settings.iconFile))
     setWindowIcon(QIcon(QPixmap::fromImage(icon.Image())));
 }
 
-void TForm1::LoadLogo(const std::string& folder) {
+void MainWindow::LoadLogo(const std::string& folder) {
   TBitmap logo;
   if (!logo.LoadFromFile(AppendName(folder, "\\" + state_.config.settings.smallLogo))) return;
-  // Image1 holds a 74 x 43 picture: no more of the logo than that shows.
+  // The logo holds a 74 x 43 picture: no more of the logo than that shows.
   QImage picture(74, 43, QImage::Format_RGB32);
   picture.fill(palette().color(QPalette::Window));
   QPainter(&picture).drawImage(0, 0, logo.Image());
-  Image1->resize(logo.Width(), logo.Height());
-  Image1->setPixmap(QPixmap::fromImage(picture));
+  logo_->resize(logo.Width(), logo.Height());
+  logo_->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm1::CreateLiveFrameComposer() {
+void MainWindow::CreateLiveFrameComposer() {
   ShownPictures& shown = state_.shown;
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
       *state_.rendering.frameRing, shown.currentPictureNumber, shown.showMagnification,
       shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
 }
 
-void TForm1::CreateCacheFolder() {
+void MainWindow::CreateCacheFolder() {
   std::string& cacheFolder = state_.config.cacheFolder;
   cacheFolder = CacheFolderUnder(cacheFolder);
   CreateCacheBaseFolder();  // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder

@@ -1,5 +1,4 @@
 // vexa: the desktop companion of the handheld microscope.
-#include <QAction>
 #include <QApplication>
 #include <exception>
 #include <iostream>
@@ -53,9 +52,9 @@ int main(int argc, char** argv) {
     vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); }, userSettings);
     if (program.Started()) {
       // SIGTERM and SIGINT: File > Exit.
-      const vexa::EndingSignals ending([&program] { program.form->Exit1->trigger(); });
-      dialogs.SetParent(program.form.get());
-      vexa::ShowCentred(*program.form);
+      const vexa::EndingSignals ending([&program] { program.window->TriggerExit(); });
+      dialogs.SetParent(program.window.get());
+      vexa::ShowCentred(*program.window);
       QApplication::exec();
     }
     return program.ExitStatus();

@@ -2,13 +2,15 @@
 # The whole-program figures with the real programs under Xvfb, driven by xdotool:
 #   idle CPU while connected (30 s), download of 20 pictures at line rate, resident memory
 #   during 60 s of live view at 25 frames/s; and vexa-cli's download of the same 20 pictures.
-# Usage: bench/whole-program.sh [build folder]   (default: build)
+# Usage: bench/whole-program.sh [build folder [all|idle]]   (default: build, all; idle: only the
+# idle figure)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+what=${2:-all}
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$what"
 fi
 
 work=$(mktemp -d /tmp/vexa-whole.XXXXXX)
@@ -62,7 +64,7 @@ idle_cpu() {
   after=$(cpu_ticks)
   awk -v d=$((after - before)) -v t="$ticks" 'BEGIN {
     p = 100 * d / t / 30
-    printf "idle: %.2f %% of one core over 30 s (goal <= 2 %%) %s\n", p, (p <= 2 ? "PASS" : "FAIL") }'
+    printf "idle: %.2f %% of one core over 30 s (goal <= 0.5 %%) %s\n", p, (p <= 0.5 ? "PASS" : "FAIL") }'
 }
 
 download() {
@@ -111,6 +113,10 @@ echo "Figures on a shared, loaded machine: repeat before judging."
 start_programs download --line-rate --pictures 20 --picture-quality 94
 connect
 idle_cpu
+if [ "$what" = idle ]; then
+  stop_programs
+  exit 0
+fi
 download
 stop_programs
 start_programs live --frame-rate 25

@@ -20,7 +20,8 @@ struct LiveFrameLinks {
   std::atomic<bool>& showMagnification;
   std::atomic<bool>& showRuler;
   char decimalSeparator;
-  // Hands the reset of Image3's geometry (0, 0, 320 x 240) to the window thread; may be empty.
+  // Hands the reset of the live preview's geometry (0, 0, 320 x 240) to the window thread; may
+  // be empty.
   std::function<void()> resetPreviewGeometry;
   // The last decoded frame, whose pixels the next frame reuses.
   TBitmap decodedFrame{};

@@ -1,6 +1,6 @@
 #pragma once
-// The preview: PreviewPicture, the 320 x 240 bitmap that Image3 displays, and Image3's
-// geometry inside the 320 x 240 clipping panel.
+// The preview: PreviewPicture, the 320 x 240 bitmap that the window's live preview displays,
+// and the live preview's geometry inside the 320 x 240 clipping panel.
 #include <string>
 
 #include "platform/Bitmap.h"
@@ -25,9 +25,9 @@ public:
   virtual void SetPreviewGeometry(const ImageGeometry& geometry) = 0;
 };
 
-// Draws the start-up picture file into previewPicture at 0, 0 and makes Image3 panel-sized,
-// at 0, 0, stretching. false with the reason in *error when the file does not load; the
-// geometry is set either way.
+// Draws the start-up picture file into previewPicture at 0, 0 and makes the live preview
+// panel-sized, at 0, 0, stretching. false with the reason in *error when the file does not
+// load; the geometry is set either way.
 bool ShowStartupPicture(TBitmap& previewPicture, PreviewView& view, const std::string& path,
                         std::string* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -13,7 +14,7 @@ using namespace vexa::test;
 namespace {
 
 // Opens About from the menu, closing the modal dialog as soon as it shows; returns its texts.
-std::pair<std::string, std::string> OpenAbout(TForm1& form) {
+std::pair<std::string, std::string> OpenAbout(MainWindow& window) {
   std::pair<std::string, std::string> texts;
   QTimer::singleShot(0, [&texts] {
     auto* dialog = qobject_cast<TAboutDlg*>(QApplication::activeModalWidget());
@@ -21,7 +22,7 @@ std::pair<std::string, std::string> OpenAbout(TForm1& form) {
     texts = {dialog->Label1->text().toStdString(), dialog->Label3->text().toStdString()};
     dialog->accept();
   });
-  form.About1Click();
+  Action(window, "About1").trigger();
   return texts;
 }
 
@@ -30,7 +31,7 @@ std::pair<std::string, std::string> OpenAbout(TForm1& form) {
 TEST(About, ShowsCompanyTitleAndVersionWithTwoBlanks) {
   VexaHarness vexa;
   vexa.Start();
-  EXPECT_EQ(OpenAbout(vexa.Form()), std::make_pair(std::string("Vadurir Ivovazevuv"),
+  EXPECT_EQ(OpenAbout(vexa.Window()), std::make_pair(std::string("Vadurir Ivovazevuv"),
                                                    std::string("Version  3.05")));
   EXPECT_EQ(vexa.Prog().aboutDlg->Label3->text().toStdString(), "Version  3.05");
   EXPECT_TRUE(vexa.dialogs.Boxes().empty());
@@ -42,7 +43,7 @@ TEST(About, EmptyVersionKeepsTheWordAndBothBlanks) {
   ini.replace(ini.find("Version_Info=3.05"), 17, "Version_Info=");
   vexa.work.WriteFile("System.ini", ini);
   vexa.Start();
-  EXPECT_EQ(OpenAbout(vexa.Form()).second, "Version  ");
+  EXPECT_EQ(OpenAbout(vexa.Window()).second, "Version  ");
 }
 
 TEST(About, MissingLogoShowsOneErrorAtStartAndOneEachOpeningWithBuiltInTexts) {
@@ -51,9 +52,9 @@ TEST(About, MissingLogoShowsOneErrorAtStartAndOneEachOpeningWithBuiltInTexts) {
   vexa.Start();
   ASSERT_EQ(vexa.dialogs.Boxes().size(), 1u);
   EXPECT_EQ(vexa.dialogs.Boxes()[0].icon, BoxIcon::Error);
-  EXPECT_EQ(OpenAbout(vexa.Form()), std::make_pair(std::string("Voruzi Dadazuv Izarizavuz"),
+  EXPECT_EQ(OpenAbout(vexa.Window()), std::make_pair(std::string("Voruzi Dadazuv Izarizavuz"),
                                                    std::string("Version 3.05")));
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 2u);
-  OpenAbout(vexa.Form());
+  OpenAbout(vexa.Window());
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 3u);
 }

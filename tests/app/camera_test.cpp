@@ -1,15 +1,16 @@
 // Camera mode through the window against the simulator: the live stream on and off, frames on
 // screen, remote keys that pause it, snapshots with their saved picture, and uploads.
-#include <QCheckBox>
-#include <algorithm>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/Bitmap.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -22,7 +23,9 @@ struct Camera : MicroscopeHarness {
   explicit Camera(sim::SimConfig config = {}) : MicroscopeHarness(config) {
     EXPECT_TRUE(Connect());
   }
-  TForm1& Form() { return vexa.Form(); }
+  MainWindow& Window() { return vexa.Window(); }
+  QPushButton& CameraButton() { return Button(Window(), "CameraBtn"); }
+  QPushButton& SnapshotButton() { return Button(Window(), "SnapShotBtn"); }
   // The packets after a window in which nothing more should be sent.
   std::vector<std::string> PacketsAfter(milliseconds quiet) {
     ProcessEventsFor(quiet);
@@ -37,48 +40,51 @@ constexpr const char* kLiveStop = "F8 2A 00 00";
 
 TEST(CameraMode, OnStreamsFramesToThePreviewAndOffStopsWithin100Ms) {
   Camera run;
-  TForm1& form = run.Form();
-  form.CameraBtn->click();
+  MainWindow& window = run.Window();
+  QTimer& frameTimer = Timer(window, "Timer1");
+  EXPECT_FALSE(frameTimer.isActive()) << "nothing to show before the live view";
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !form.UpBtn->isEnabled(); }));
-  EXPECT_TRUE(form.SnapShotBtn->isEnabled());
-  EXPECT_FALSE(form.ListView1->isEnabled());
-  for (QPushButton* disabled : {form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
-                                form.LockBtn, form.DownloadBtn})
-    EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
-  for (QPushButton* enabled : {form.DownBtn, form.ZoomOutBtn, form.ZoomInBtn, form.CameraBtn})
-    EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !Button(window, "UpBtn").isEnabled(); }));
+  EXPECT_TRUE(run.SnapshotButton().isEnabled());
+  EXPECT_FALSE(Widget<QTreeWidget>(window, "ListView1").isEnabled());
+  for (const char* disabled :
+       {"UpBtn", "LeftBtn", "CentralBtn", "RightBtn", "LockBtn", "DownloadBtn"})
+    EXPECT_FALSE(Button(window, disabled).isEnabled()) << disabled;
+  for (const char* enabled : {"DownBtn", "ZoomOutBtn", "ZoomInBtn", "CameraBtn"})
+    EXPECT_TRUE(Button(window, enabled).isEnabled()) << enabled;
   // Frames reach the preview: the ring's display position moves on.
-  const int shownBefore = form.State().rendering.frameRing->DisplayPosition();
+  EXPECT_TRUE(frameTimer.isActive());
+  const int shownBefore = window.State().rendering.frameRing->DisplayPosition();
   ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return form.State().rendering.frameRing->DisplayPosition() != shownBefore; }));
+      [&] { return window.State().rendering.frameRing->DisplayPosition() != shownBefore; }));
   const auto off = steady_clock::now();
-  form.CameraBtn->click();
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop}));
   // The live procedure looks every 100 ms; the bound leaves room for a loaded machine.
   EXPECT_LT(steady_clock::now() - off, seconds(3));
   EXPECT_EQ(run.PacketsAfter(milliseconds(700)), (std::vector<std::string>{kLiveStart, kLiveStop}));
-  EXPECT_TRUE(form.ListView1->isEnabled());
-  EXPECT_FALSE(form.SnapShotBtn->isEnabled());
+  EXPECT_TRUE(Widget<QTreeWidget>(window, "ListView1").isEnabled());
+  EXPECT_FALSE(run.SnapshotButton().isEnabled());
+  // The frames still on the line shown, the frame timer rests.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !frameTimer.isActive(); }));
 }
 
 TEST(CameraMode, OffAndOnAgainBeforeTheNextLookSendsNeither) {
   Camera run;
-  TForm1& form = run.Form();
-  form.CameraBtn->click();
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   ProcessEventsFor(milliseconds(30));
-  form.CameraBtn->click();
-  form.CameraBtn->click();  // within the same 100 ms poll period
+  run.CameraButton().click();
+  run.CameraButton().click();  // within the same 100 ms poll period
   EXPECT_EQ(run.PacketsAfter(milliseconds(700)), std::vector<std::string>{kLiveStart});
 }
 
 TEST(CameraMode, AZoomClickPausesTheStreamSendsTheKeyAndTheStreamComesBack) {
   Camera run;
-  TForm1& form = run.Form();
-  form.CameraBtn->click();
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
-  form.ZoomOutBtn->click();
+  Button(run.Window(), "ZoomOutBtn").click();
   EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 46 00 00", kLiveStart}));
 }
 
@@ -86,15 +92,15 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   sim::SimConfig config;
   config.zoomCodes = {0x21};
   Camera run(config);
-  TForm1& form = run.Form();
-  form.CameraBtn->click();
+  MainWindow& window = run.Window();
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return form.State().shown.currentPictureNumber != 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window.State().shown.currentPictureNumber != 0; }));
   const std::string saved = run.vexa.profile / "snap.jpg";
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
   const auto click = steady_clock::now();
-  form.SnapShotBtn->click();
+  run.SnapshotButton().click();
   EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}));
   EXPECT_GT(steady_clock::now() - click, milliseconds(900));
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }));
@@ -106,8 +112,8 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes.back().caption, "Warning");
   EXPECT_EQ(boxes.back().buttons, BoxButtons::OkCancel);
-  EXPECT_FALSE(form.Snapshot().Busy());
-  EXPECT_FALSE(form.Snapshots().Pending());
+  EXPECT_FALSE(window.Snapshot().Busy());
+  EXPECT_FALSE(window.Snapshots().Pending());
   // The first snapshot of the run is proposed as P<year><month><day>_1.jpg.
   const auto asks = run.vexa.dialogs.Asks();
   const auto save = std::find_if(asks.begin(), asks.end(), [](const ScriptedDialogs::Asked& ask) {
@@ -120,23 +126,21 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
 
 TEST(CameraMode, ACancelledSnapshotSavesNothingAndStillRestarts) {
   Camera run;
-  TForm1& form = run.Form();
-  form.CameraBtn->click();
+  run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
-  form.SnapShotBtn->click();
+  run.SnapshotButton().click();
   EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}));
   for (const auto& ask : run.vexa.dialogs.Asks()) EXPECT_NE(ask.kind, ScriptedDialogs::Kind::Save);
 }
 
 TEST(Upload, APictureFileReachesTheMicroscopeAndIsListed) {
   Camera run;
-  TForm1& form = run.Form();
   const std::string file = run.vexa.work / "Startup.bmp";
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{file, 2});
   const size_t before = run.Boxes().size();
   const size_t stored = run.microscope->PictureCount();
-  form.UploadBtn->click();
+  Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(90)));
   EXPECT_EQ(run.Boxes().back().text, run.Message(12));
   ASSERT_FALSE(run.PacketsAfterConnect().empty());
@@ -148,7 +152,7 @@ TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
   Camera run;
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 1});  // JPEG
   const size_t before = run.Boxes().size();
-  run.Form().UploadBtn->click();
+  Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, run.Message(11));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
@@ -161,7 +165,7 @@ TEST(Upload, AFullMemoryStopsAfterTheHeader) {
   Camera run(config);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
   const size_t before = run.Boxes().size();
-  run.Form().UploadBtn->click();
+  Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
   const std::vector<std::string> header = run.PacketsAfter(milliseconds(500));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"
 
 using namespace vexa;
@@ -29,24 +30,22 @@ sim::SimConfig AnsweringAfter(int probeDelayMs) {
 TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   MicroscopeHarness run;
   run.Scan();
-  TForm1& form = run.vexa.Form();
+  MainWindow& window = run.vexa.Window();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Vadurir Ivovazevuv");
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-  EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
-                                                       form.State().config.language.Get(), 14));
-  EXPECT_TRUE(form.Connected());
-  EXPECT_TRUE(form.Session().PortOpen());
-  EXPECT_EQ(form.ProgressBar1->value(), 0);
+  EXPECT_EQ(boxes[0].text, run.Message(14));
+  EXPECT_TRUE(window.Connected());
+  EXPECT_TRUE(window.Session().PortOpen());
+  EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 0);
   EXPECT_TRUE(ProcessEventsUntil(
       [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach}; }));
-  for (QPushButton* button : {form.ConnectBtn, form.DownloadBtn, form.UploadBtn, form.CameraBtn,
-                              form.UpBtn, form.ZoomInBtn, form.LockBtn})
-    EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-  EXPECT_FALSE(form.SnapShotBtn->isEnabled());
-  EXPECT_EQ(form.ConnectBtn->toolTip(), form.State().config.messages.DisplayText(
-                                            form.State().config.language.Get(), 22));
+  for (const char* name :
+       {"ConnectBtn", "DownloadBtn", "UploadBtn", "CameraBtn", "UpBtn", "ZoomInBtn", "LockBtn"})
+    EXPECT_TRUE(Button(window, name).isEnabled()) << name;
+  EXPECT_FALSE(Button(window, "SnapShotBtn").isEnabled());
+  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(), run.Message(22));
 }
 
 // The device answers ten times later than the scan waits, so that a slow machine cannot make
@@ -54,16 +53,15 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
 TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   MicroscopeHarness run(AnsweringAfter(2000));
   run.Scan();
-  TForm1& form = run.vexa.Form();
+  MainWindow& window = run.vexa.Window();
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
-  EXPECT_EQ(QString::fromStdString(boxes[0].text), form.State().config.messages.DisplayText(
-                                                       form.State().config.language.Get(), 15));
-  EXPECT_FALSE(form.Connected());
-  EXPECT_FALSE(form.Session().PortOpen());
-  EXPECT_EQ(form.ProgressBar1->value(), 100);  // full from port 200 on
-  EXPECT_FALSE(form.DownloadBtn->isEnabled());
+  EXPECT_EQ(boxes[0].text, run.Message(15));
+  EXPECT_FALSE(window.Connected());
+  EXPECT_FALSE(window.Session().PortOpen());
+  EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 100);  // full from port 200 on
+  EXPECT_FALSE(Button(window, "DownloadBtn").isEnabled());
   // The device logs the probe when it reads it, which a loaded machine can delay.
   EXPECT_TRUE(ProcessEventsUntil(
       [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe}; }));
@@ -74,33 +72,33 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
 TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
-  TForm1& form = run.vexa.Form();
-  form.CheckBox1->setEnabled(false);  // a state no set touches
-  form.ConnectBtn->click();
-  EXPECT_FALSE(form.Session().PortOpen());
-  EXPECT_FALSE(form.Connected());
-  EXPECT_EQ(form.ConnectBtn->toolTip(), form.State().config.messages.DisplayText(
-                                            form.State().config.language.Get(), 21));
-  EXPECT_TRUE(form.ConnectBtn->isEnabled());
-  EXPECT_TRUE(form.ExitBtn->isEnabled());
-  EXPECT_TRUE(form.ListView1->isEnabled());
-  EXPECT_FALSE(form.CheckBox1->isEnabled());
-  EXPECT_FALSE(form.DownloadBtn->isEnabled() || form.ZoomInBtn->isEnabled());
+  MainWindow& window = run.vexa.Window();
+  QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
+  ruler.setEnabled(false);  // a state no set touches
+  Button(window, "ConnectBtn").click();
+  EXPECT_FALSE(window.Session().PortOpen());
+  EXPECT_FALSE(window.Connected());
+  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(), run.Message(21));
+  EXPECT_TRUE(Button(window, "ConnectBtn").isEnabled());
+  EXPECT_TRUE(Button(window, "ExitBtn").isEnabled());
+  EXPECT_TRUE(Widget<QTreeWidget>(window, "ListView1").isEnabled());
+  EXPECT_FALSE(ruler.isEnabled());
+  EXPECT_FALSE(Button(window, "DownloadBtn").isEnabled() ||
+               Button(window, "ZoomInBtn").isEnabled());
   EXPECT_TRUE(run.WaitForPackets({kDetach}));
 }
 
 TEST(Connect, EachRemoteKeySendsItsPacket) {
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
-  TForm1& form = run.vexa.Form();
-  const std::pair<QPushButton*, const char*> keys[] = {
-      {form.UpBtn, "F8 41 00 00"},      {form.LeftBtn, "F8 42 00 00"},
-      {form.CentralBtn, "F8 43 00 00"}, {form.RightBtn, "F8 44 00 00"},
-      {form.DownBtn, "F8 45 00 00"},    {form.ZoomOutBtn, "F8 46 00 00"},
-      {form.LockBtn, "F8 47 00 00"},    {form.ZoomInBtn, "F8 48 00 00"}};
+  const std::pair<const char*, const char*> keys[] = {
+      {"UpBtn", "F8 41 00 00"},      {"LeftBtn", "F8 42 00 00"},
+      {"CentralBtn", "F8 43 00 00"}, {"RightBtn", "F8 44 00 00"},
+      {"DownBtn", "F8 45 00 00"},    {"ZoomOutBtn", "F8 46 00 00"},
+      {"LockBtn", "F8 47 00 00"},    {"ZoomInBtn", "F8 48 00 00"}};
   std::vector<std::string> expected;
   for (const auto& [button, packet] : keys) {
-    button->click();
+    Button(run.vexa.Window(), button).click();
     expected.push_back(packet);
     ASSERT_TRUE(run.WaitForPackets(expected)) << packet;
     // The key procedure keeps the engine busy for 100 ms after its packet; a click meanwhile

@@ -19,6 +19,7 @@
 #include "platform/IniFile.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,9 @@ struct Faulty : MicroscopeHarness {
     EXPECT_EQ(LastBox(), Message(14));
   }
 
-  TForm1& Form() { return vexa.Form(); }
+  MainWindow& Window() { return vexa.Window(); }
+  QPushButton& DownloadButton() { return Button(Window(), "DownloadBtn"); }
+  QTreeWidget& List() { return Widget<QTreeWidget>(Window(), "ListView1"); }
   std::string LastBox() { return Boxes().empty() ? std::string() : Boxes().back().text; }
   bool Sent(const std::string& packet) {
     const auto packets = HostPackets(wireLog);
@@ -48,7 +51,7 @@ struct Faulty : MicroscopeHarness {
   bool WaitUntilSent(const std::string& packet) {
     return ProcessEventsUntil([&] { return Sent(packet); });
   }
-  bool PortOpen() { return Form().Session().PortOpen(); }
+  bool PortOpen() { return Window().Session().PortOpen(); }
 
   // Clicks Download and waits until it ends, with its box or quietly; true when it ended.
   // This download is where the fault strikes, and none of the faults touches the short list:
@@ -57,11 +60,11 @@ struct Faulty : MicroscopeHarness {
   bool Download(milliseconds limit) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const size_t before = Boxes().size();
-      Form().DownloadBtn->click();
+      DownloadButton().click();
       const bool ended = ProcessEventsUntil(
           [&] {
             return Boxes().size() > before ||
-                   (EngineIdle() && !Form().State().shown.downloadFinished.load());
+                   (EngineIdle() && !Window().State().shown.downloadFinished.load());
           },
           limit);
       if (!WaitUntilIdle() || !ended) return false;
@@ -86,11 +89,11 @@ struct Faulty : MicroscopeHarness {
   void ExpectCompleteDownload() {
     for (uint32_t number = 1; number <= 3; ++number) fs::remove(CacheFile(number));
     const size_t before = Boxes().size();
-    Form().DownloadBtn->click();
+    DownloadButton().click();
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
     EXPECT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LastBox(), Message(7));
-    const ImageBuffer downloaded = Form().Session().DownloadedPictures();
+    const ImageBuffer downloaded = Window().Session().DownloadedPictures();
     ASSERT_EQ(downloaded.Count(), 3u);
     for (uint32_t number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
@@ -110,12 +113,12 @@ struct Faulty : MicroscopeHarness {
     EXPECT_EQ(LossBoxes(), 1);
     EXPECT_EQ(Boxes().back().icon, BoxIcon::Error);
     EXPECT_FALSE(PortOpen());
-    EXPECT_FALSE(Form().Connected());
-    EXPECT_FALSE(Form().LiveViewOn());
-    EXPECT_TRUE(Form().ConnectBtn->isEnabled());
-    for (QPushButton* button : {Form().DownloadBtn, Form().UploadBtn, Form().DelBtn,
-                                Form().CameraBtn, Form().ZoomInBtn, Form().SnapShotBtn})
-      EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_FALSE(Window().Connected());
+    EXPECT_FALSE(Window().LiveViewOn());
+    EXPECT_TRUE(Button(Window(), "ConnectBtn").isEnabled());
+    for (const char* name :
+         {"DownloadBtn", "UploadBtn", "DelBtn", "CameraBtn", "ZoomInBtn", "SnapShotBtn"})
+      EXPECT_FALSE(Button(Window(), name).isEnabled()) << name;
   }
   int LossBoxes() {
     int losses = 0;
@@ -135,7 +138,7 @@ struct Faulty : MicroscopeHarness {
   // Disconnects with the connect button, then connects again.
   void Reconnect() {
     ASSERT_TRUE(PortOpen());
-    Form().ConnectBtn->click();
+    Button(Window(), "ConnectBtn").click();
     EXPECT_FALSE(PortOpen());
     EXPECT_TRUE(Connect());
     EXPECT_EQ(LastBox(), Message(14));
@@ -143,7 +146,7 @@ struct Faulty : MicroscopeHarness {
   }
 
   void CameraOn() {
-    Form().CameraBtn->click();
+    Button(Window(), "CameraBtn").click();
     ASSERT_TRUE(ProcessEventsUntil([&] {
       const auto packets = HostPackets(wireLog);
       return std::count(packets.begin(), packets.end(), kLiveStart) > liveStarts_;
@@ -153,7 +156,7 @@ struct Faulty : MicroscopeHarness {
 
   // Waits until the preview has moved on to a new frame count times.
   bool FramesReachThePreview(int count) {
-    const FrameRing& ring = *Form().State().rendering.frameRing;
+    const FrameRing& ring = *Window().State().rendering.frameRing;
     int last = ring.DisplayPosition(), moves = 0;
     return ProcessEventsUntil(
         [&] {
@@ -166,7 +169,7 @@ struct Faulty : MicroscopeHarness {
   }
 
   std::string CacheFile(uint32_t number) {
-    return Form().State().config.cacheFolder + std::to_string(number) + ".bmp";
+    return Window().State().config.cacheFolder + std::to_string(number) + ".bmp";
   }
 
 private:
@@ -189,10 +192,10 @@ TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
     c.vanishAfter = 500;
     c.returnMs = 1000;
   }));
-  run.Form().DownloadBtn->click();
+  run.DownloadButton().click();
   run.ExpectLost();
   EXPECT_NE(run.LastBox(), run.Message(7));
-  EXPECT_EQ(run.Form().Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 0u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
@@ -205,13 +208,14 @@ TEST(Faults, ADeviceVanishingMidUploadEndsTheConnectionAndIsFoundAgain) {
     c.returnMs = 1000;
   }));
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
-  run.Form().UploadBtn->click();
+  QPushButton& upload = Button(run.Window(), "UploadBtn");
+  upload.click();
   run.ExpectLost();
   EXPECT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
   ProcessEventsFor(milliseconds(300));
   EXPECT_EQ(run.LossBoxes(), 1);
   EXPECT_NE(run.LastBox(), run.Message(12));
-  EXPECT_FALSE(run.Form().UploadBtn->isEnabled());
+  EXPECT_FALSE(upload.isEnabled());
   EXPECT_EQ(run.microscope->PictureCount(), 3u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
@@ -226,10 +230,9 @@ TEST(Faults, ADeviceVanishingDuringLiveViewEndsTheConnectionAndIsFoundAgain) {
       c.vanishAfter = 500;
       c.returnMs = 1000;
     }));
-    TForm1& form = run.Form();
     run.CameraOn();
     run.ExpectLost();
-    EXPECT_TRUE(form.ListView1->isEnabled());
+    EXPECT_TRUE(run.List().isEnabled());
     ProcessEventsFor(wait);
     run.ConnectAgain();
     run.CameraOn();
@@ -246,7 +249,7 @@ TEST(Faults, AKilledSimulatorDuringLiveViewEndsTheConnection) {
   ASSERT_TRUE(run.FramesReachThePreview(2));
   run.KillMicroscope();
   run.ExpectLost();
-  EXPECT_TRUE(run.Form().ListView1->isEnabled());
+  EXPECT_TRUE(run.List().isEnabled());
   run.StartMicroscopeAgain();
   run.ConnectAgain();
   run.ExpectCompleteDownload();
@@ -254,7 +257,7 @@ TEST(Faults, AKilledSimulatorDuringLiveViewEndsTheConnection) {
 
 TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.lineRate = true; }));
-  run.Form().DownloadBtn->click();
+  run.DownloadButton().click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.Sent("01 00 00 00"); }, seconds(10)));
   run.KillMicroscope();
   run.ExpectLost();
@@ -263,7 +266,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
-  const ImageBuffer downloaded = run.Form().Session().DownloadedPictures();
+  const ImageBuffer downloaded = run.Window().Session().DownloadedPictures();
   for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
     auto data = downloaded.DataAt(i);
     TBitmap picture;
@@ -279,19 +282,20 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
 TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
   Faulty run(WithFault([](sim::SimConfig&) {}));
   run.ExpectCompleteDownload();
-  TForm1& form = run.Form();
   run.KillMicroscope();
   run.ExpectLost();
-  form.ListView1->setCurrentItem(form.ListView1->topLevelItem(0));
+  run.List().setCurrentItem(run.List().topLevelItem(0));
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   const size_t asked = run.vexa.dialogs.Asks().size();
-  form.DelBtnClick();
+  // A delete too late for the disabled button and the list's closed menu: the list's Delete
+  // triggered as the menu would.
+  Action(run.Window(), "Delete1").trigger();
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.vexa.dialogs.Asks().size() > asked; }, seconds(5)));
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(5)));
   ProcessEventsFor(milliseconds(200));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(run.List().topLevelItemCount(), 3);
   EXPECT_TRUE(fs::exists(run.CacheFile(1)));
-  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 3u);
+  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 3u);
   EXPECT_EQ(run.LossBoxes(), 1);
   run.StartMicroscopeAgain();
   run.ConnectAgain();
@@ -324,12 +328,12 @@ TEST(Faults, GarbageAndUnaskedPacketsBetweenAnswersLoseNoPicture) {
 // Thousands of entries in one list: every one is a row, and the download goes on.
 TEST(Faults, AListOfThousandsOfEntriesShowsEveryRowAndTheDownloadGoesOn) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.listEntries = 5000; }));
-  run.Form().DownloadBtn->click();
-  TForm1& form = run.Form();
+  run.DownloadButton().click();
+  MainWindow& window = run.Window();
   ASSERT_TRUE(
-      ProcessEventsUntil([&] { return form.Session().DownloadedPictures().Count() == 3; }));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 5000);
-  EXPECT_EQ(form.ListView1->topLevelItem(4999)->text(0), "00005000.jpg");
+      ProcessEventsUntil([&] { return window.Session().DownloadedPictures().Count() == 3; }));
+  EXPECT_EQ(run.List().topLevelItemCount(), 5000);
+  EXPECT_EQ(run.List().topLevelItem(4999)->text(0), "00005000.jpg");
 }
 
 TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
@@ -341,7 +345,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
                            "00000001.jpg: it did not arrive from the microscope\n"
                            "00000002.jpg: it did not arrive from the microscope\n"
                            "00000003.jpg: it did not arrive from the microscope");
-  EXPECT_EQ(run.Form().Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 0u);
   run.Reconnect();
 }
 

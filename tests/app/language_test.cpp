@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace vexa;
@@ -18,24 +19,24 @@ TEST(LanguageMenu, EachChoiceAppliesItsTextsAndStoresItsNumber) {
   ScopedEnv lang("LANG", "en_US.UTF-8");
   VexaHarness vexa;
   vexa.Start();
-  TForm1& form = vexa.Form();
+  MainWindow& window = vexa.Window();
   const std::string original = vexa.work.ReadFile("System.ini");
-  const std::pair<void (TForm1::*)(), int> choices[] = {
-      {&TForm1::ChineseMenuClick, TraditionalChinese}, {&TForm1::JapanMenuClick, Japanese},
-      {&TForm1::SimpleChineseMenuClick, SimplifiedChinese}, {&TForm1::Turkish1Click, Turkish},
-      {&TForm1::Russian1Click, Russian},                  {&TForm1::EnglishMenuClick, English}};
-  const auto& messages = form.State().config.messages;
-  for (const auto& [click, mode] : choices) {
-    SCOPED_TRACE(mode);
-    (form.*click)();
-    EXPECT_EQ(form.State().config.language.Get(), mode);
-    EXPECT_EQ(form.F1->title(), messages.DisplayText(mode, 1));
-    EXPECT_EQ(form.About1->text(), messages.DisplayText(mode, 6));
-    EXPECT_EQ(form.CheckBox2->text(), messages.DisplayText(mode, 19));
-    EXPECT_EQ(form.DelAllBtn->toolTip(), messages.DisplayText(mode, 28));
-    EXPECT_EQ(form.ConnectBtn->toolTip(), messages.DisplayText(mode, 21));
+  const std::pair<const char*, int> choices[] = {
+      {"ChineseMenu", TraditionalChinese}, {"JapanMenu", Japanese},
+      {"SimpleChineseMenu", SimplifiedChinese}, {"Turkish1", Turkish},
+      {"Russian1", Russian},                {"EnglishMenu", English}};
+  const auto& messages = window.State().config.messages;
+  for (const auto& [item, mode] : choices) {
+    SCOPED_TRACE(item);
+    Action(window, item).trigger();
+    EXPECT_EQ(window.State().config.language.Get(), mode);
+    EXPECT_EQ(Menu(window, "F1").title(), messages.DisplayText(mode, 1));
+    EXPECT_EQ(Action(window, "About1").text(), messages.DisplayText(mode, 6));
+    EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text(), messages.DisplayText(mode, 19));
+    EXPECT_EQ(Button(window, "DelAllBtn").toolTip(), messages.DisplayText(mode, 28));
+    EXPECT_EQ(Button(window, "ConnectBtn").toolTip(), messages.DisplayText(mode, 21));
     // The Language menu keeps its fixed captions.
-    EXPECT_EQ(form.JapanMenu->text(), QString::fromUtf8("日本語"));
+    EXPECT_EQ(Action(window, "JapanMenu").text(), QString::fromUtf8("日本語"));
     // Only the one key is added: every other byte of System.ini stays.
     const std::string now = vexa.work.ReadFile("System.ini");
     const std::string line = "LanguageMode=" + std::to_string(mode) + "\r\n";
@@ -49,11 +50,12 @@ TEST(LanguageMenu, EachChoiceAppliesItsTextsAndStoresItsNumber) {
 TEST(LanguageMenu, ChoosingTheSameLanguageTwiceWritesItAgain) {
   VexaHarness vexa;
   vexa.Start();
-  vexa.Form().Russian1Click();
+  QAction& russian = Action(vexa.Window(), "Russian1");
+  russian.trigger();
   const std::string once = vexa.work.ReadFile("System.ini");
   fs::remove(vexa.work / "System.ini");
   vexa.work.WriteFile("System.ini", once);
-  vexa.Form().Russian1Click();
+  russian.trigger();
   EXPECT_EQ(vexa.work.ReadFile("System.ini"), once);
   EXPECT_NE(once.find("LanguageMode=5"), std::string::npos);
 }
@@ -63,27 +65,28 @@ TEST(LanguageMenu, MissingLanguageFileGivesTheEnglishTextsAndAnotherCanBeChosen)
   VexaHarness vexa;
   fs::remove(vexa.work / "System_TR.ini");
   vexa.Start();
-  TForm1& form = vexa.Form();
-  form.Turkish1Click();
-  const auto& messages = form.State().config.messages;
-  EXPECT_EQ(form.CheckBox1->text(), messages.DisplayText(English, 20));
-  EXPECT_EQ(form.UploadBtn->toolTip(), messages.DisplayText(English, 23));
-  EXPECT_EQ(form.Language1->title(), messages.DisplayText(English, 3));
-  EXPECT_FALSE(form.CheckBox1->text().isEmpty());
-  EXPECT_EQ(form.Turkish1->text(), "Turkish");
-  form.Russian1Click();
-  EXPECT_EQ(form.CheckBox1->text(), messages.DisplayText(Russian, 20));
-  EXPECT_NE(form.CheckBox1->text(), messages.DisplayText(English, 20));
+  MainWindow& window = vexa.Window();
+  QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
+  Action(window, "Turkish1").trigger();
+  const auto& messages = window.State().config.messages;
+  EXPECT_EQ(ruler.text(), messages.DisplayText(English, 20));
+  EXPECT_EQ(Button(window, "UploadBtn").toolTip(), messages.DisplayText(English, 23));
+  EXPECT_EQ(Menu(window, "Language1").title(), messages.DisplayText(English, 3));
+  EXPECT_FALSE(ruler.text().isEmpty());
+  EXPECT_EQ(Action(window, "Turkish1").text(), "Turkish");
+  Action(window, "Russian1").trigger();
+  EXPECT_EQ(ruler.text(), messages.DisplayText(Russian, 20));
+  EXPECT_NE(ruler.text(), messages.DisplayText(English, 20));
 }
 
 TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {
   VexaHarness vexa;
   vexa.Start();
-  TForm1& form = vexa.Form();
-  form.show();
+  MainWindow& window = vexa.Window();
+  window.show();
   fs::remove(vexa.work / "System.ini");
   testing::internal::CaptureStderr();
-  form.JapanMenuClick();
+  Action(window, "JapanMenu").trigger();
   const std::string errors = testing::internal::GetCapturedStderr();
   const auto boxes = vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -91,25 +94,25 @@ TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {
   const std::string path = (fs::canonical(vexa.work.Path()) / "System.ini").string();
   EXPECT_NE(errors.find("vexa: cannot load " + path + ": missing or unreadable\n"), std::string::npos);
   EXPECT_EQ(boxes[0].caption, "Error Message");
-  EXPECT_EQ(form.State().config.language.Get(), Japanese);
-  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(window.State().config.language.Get(), Japanese);
+  EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(fs::exists(vexa.work / "System.ini"));
 }
 
 TEST(LanguageMenu, ReadOnlySystemIniShowsUnableToWriteAndGoesOn) {
   VexaHarness vexa;
   vexa.Start();
-  TForm1& form = vexa.Form();
+  MainWindow& window = vexa.Window();
   const std::string path = vexa.work / "System.ini";
   const std::string before = vexa.work.ReadFile("System.ini");
   chmod(path.c_str(), 0444);
-  form.Turkish1Click();
+  Action(window, "Turkish1").trigger();
   const auto boxes = vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
   EXPECT_NE(boxes[0].text.find("Unable to write to"), std::string::npos);
   EXPECT_NE(boxes[0].text.find("System.ini"), std::string::npos);
-  EXPECT_EQ(form.State().config.language.Get(), Turkish);
+  EXPECT_EQ(window.State().config.language.Get(), Turkish);
   EXPECT_EQ(vexa.work.ReadFile("System.ini"), before);
   EXPECT_FALSE(vexa.Ended());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"
 
 using namespace std::chrono;
@@ -34,7 +35,7 @@ TEST_P(Notices, ConnectFindsTheDevice) {
   MicroscopeHarness run(Device());
   ASSERT_TRUE(run.Connect());
   EXPECT_EQ(run.Boxes().back().text, run.Message(14));
-  EXPECT_TRUE(run.vexa.Form().Connected());
+  EXPECT_TRUE(run.vexa.Window().Connected());
   // The scan's answered probe, then Attach (a loaded machine may have needed an earlier scan).
   ASSERT_TRUE(ProcessEventsUntil([&] { return HostSent(run, "F8 11 00 00"); }, seconds(10)));
   const auto packets = HostPackets(run.wireLog);
@@ -49,11 +50,12 @@ TEST_P(Notices, MemoryFullAfterAnUploadHeaderWithholdsThePicture) {
   ASSERT_TRUE(run.Connect());
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 2});
   const size_t before = run.Boxes().size();
-  run.vexa.Form().UploadBtn->click();
+  QPushButton& upload = Button(run.vexa.Window(), "UploadBtn");
+  upload.click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(10)));
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
   // The upload ends without data: its buttons come back.
-  ASSERT_TRUE(ProcessEventsUntil([&] { return run.vexa.Form().UploadBtn->isEnabled(); }, seconds(10)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return upload.isEnabled(); }, seconds(10)));
   const auto sent = run.PacketsAfterConnect();  // the upload header alone
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(0, 5), "F8 27");

@@ -13,6 +13,7 @@
 #include "platform/Bitmap.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -33,7 +34,7 @@ struct Downloaded : MicroscopeHarness {
 
   explicit Downloaded(sim::SimConfig config = ThreePictures()) : MicroscopeHarness(config) {
     EXPECT_TRUE(Connect());
-    QObject::connect(vexa.Form().ProgressBar1, &QProgressBar::valueChanged,
+    QObject::connect(&Widget<QProgressBar>(Window(), "ProgressBar1"), &QProgressBar::valueChanged,
                      [this](int value) { bar.push_back(value); });
   }
 
@@ -41,7 +42,7 @@ struct Downloaded : MicroscopeHarness {
   // gives the boxes shown meanwhile.
   std::vector<BoxRequest> Download(milliseconds limit = kPatience) {
     const size_t before = Boxes().size();
-    vexa.Form().DownloadBtn->click();
+    Button(Window(), "DownloadBtn").click();
     EXPECT_TRUE(WaitForBoxes(before + 1, limit));
     EXPECT_TRUE(WaitUntilIdle());
     const std::vector<BoxRequest> all = Boxes();
@@ -49,15 +50,14 @@ struct Downloaded : MicroscopeHarness {
                                    all.end());
   }
 
-  TForm1& Form() { return vexa.Form(); }
+  MainWindow& Window() { return vexa.Window(); }
+  QTreeWidget& List() { return Widget<QTreeWidget>(Window(), "ListView1"); }
+  // The still picture shown over the preview.
+  const QImage& Still() { return Widget<TImage>(Window(), "Image4").Picture(); }
   std::string CacheFile(uint32_t number) {
-    return Form().State().config.cacheFolder + std::to_string(number) + ".bmp";
+    return Window().State().config.cacheFolder + std::to_string(number) + ".bmp";
   }
-  void ClickRow(int row) {
-    QTreeWidgetItem* item = Form().ListView1->topLevelItem(row);
-    Form().ListView1->setCurrentItem(item);
-    Form().ListView1Click();
-  }
+  void ClickRow(int row) { vexa::test::ClickRow(List(), row); }
 };
 
 // What the download of three pictures sends.
@@ -71,10 +71,10 @@ std::vector<std::string> Then(std::vector<std::string> packets,
   return packets;
 }
 
-std::vector<std::string> Rows(QTreeWidget* list) {
+std::vector<std::string> Rows(const QTreeWidget& list) {
   std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = list->topLevelItem(i);
+  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list.topLevelItem(i);
     rows.push_back((item->text(0) + ' ' + item->text(1) + ' ' + item->text(2)).toStdString());
   }
   return rows;
@@ -87,20 +87,20 @@ bool IsRed(TColor c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && 
 TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   Downloaded run;
   const auto boxes = run.Download();
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, run.Message(7));
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
-  const auto& table = form.Session().ListedPictures();
+  const auto& table = window.Session().ListedPictures();
   auto size = [&](int i) {
     std::string digits = std::to_string(table.EntryAt(i)->size);
     return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
   };
-  EXPECT_EQ(Rows(form.ListView1), (std::vector<std::string>{"00000001.jpg " + size(0) + " 7",
-                                                            "00000002.jpg " + size(1) + " 32",
-                                                            "00000003.jpg " + size(2) + " 108"}));
+  EXPECT_EQ(Rows(run.List()), (std::vector<std::string>{"00000001.jpg " + size(0) + " 7",
+                                                        "00000002.jpg " + size(1) + " 32",
+                                                        "00000003.jpg " + size(2) + " 108"}));
   for (uint32_t number = 1; number <= 3; ++number) {
     SCOPED_TRACE(number);
     TBitmap cached;
@@ -109,7 +109,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
     EXPECT_EQ(cached.Height(), 240);
     EXPECT_EQ(cached.Format(), PixelFormat::Bits24);
     // The zoom correction keeps the centre: the cache's centre is the picture's centre.
-    auto data = form.Session().DownloadedPictures().DataAt(int(number) - 1);
+    auto data = window.Session().DownloadedPictures().DataAt(int(number) - 1);
     ASSERT_TRUE(data.has_value());
     TBitmap source;
     ASSERT_TRUE(DecodeJpegStream(source, *data));
@@ -117,7 +117,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
     for (int shift : {0, 8, 16})
       EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
   }
-  EXPECT_TRUE(form.DownloadBtn->isEnabled() && form.CameraBtn->isEnabled());
+  EXPECT_TRUE(Button(window, "DownloadBtn").isEnabled() && Button(window, "CameraBtn").isEnabled());
 }
 
 TEST(Pictures, EmptyListShowsMessage8AndNoList) {
@@ -127,7 +127,7 @@ TEST(Pictures, EmptyListShowsMessage8AndNoList) {
   run.Download();
   EXPECT_EQ(run.Boxes().back().text, run.Message(8));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Information);
-  EXPECT_EQ(run.Form().ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(run.List().topLevelItemCount(), 0);
   EXPECT_EQ(run.PacketsAfterConnect(), std::vector<std::string>{"F8 21 00 00"});
 }
 
@@ -144,64 +144,64 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   config.listEntries = 4;  // a fourth entry whose picture never comes
   Downloaded run(config);
   run.Download(seconds(40));
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   // One box names the missing picture instead of "finished".
   EXPECT_EQ(run.Boxes().back().text,
             "These pictures could not be downloaded:\n00000004.jpg: it did not arrive from the "
             "microscope");
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
-  ASSERT_EQ(form.ListView1->topLevelItemCount(), 4);
-  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 3u);
-  const uint32_t missing = PictureNumberOf(form.Session().ListedPictures().EntryAt(3)->pictureId);
+  ASSERT_EQ(run.List().topLevelItemCount(), 4);
+  EXPECT_EQ(window.Session().DownloadedPictures().Count(), 3u);
+  const uint32_t missing = PictureNumberOf(window.Session().ListedPictures().EntryAt(3)->pictureId);
   EXPECT_FALSE(std::filesystem::exists(run.CacheFile(missing)));
   // A row without its picture shows nothing; the others show their own.
   run.ClickRow(1);
-  EXPECT_EQ(form.State().shown.currentPictureId.load(), MakePictureId(2, 0x21));
-  const auto before = form.Image4->Picture();
+  EXPECT_EQ(window.State().shown.currentPictureId.load(), MakePictureId(2, 0x21));
+  const QImage before = run.Still();
   run.ClickRow(3);
-  EXPECT_EQ(form.State().shown.currentPictureId.load(), MakePictureId(2, 0x21));
-  EXPECT_EQ(form.Image4->Picture(), before);
+  EXPECT_EQ(window.State().shown.currentPictureId.load(), MakePictureId(2, 0x21));
+  EXPECT_EQ(run.Still(), before);
   // Save on that row offers nothing.
   const size_t asked = run.vexa.dialogs.Asks().size();
-  form.SaveBtn->click();
+  Button(window, "SaveBtn").click();
   EXPECT_EQ(run.vexa.dialogs.Asks().size(), asked);
 }
 
 TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {
   Downloaded run;
   run.Download();
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   run.ClickRow(2);
-  EXPECT_TRUE(form.Image4->isVisible() || !form.isVisible());
+  EXPECT_TRUE(Widget<TImage>(window, "Image4").isVisible() || !window.isVisible());
   TBitmap cached;
   ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(3)));
-  EXPECT_EQ(form.Image4->Picture().convertToFormat(QImage::Format_RGB32),
+  EXPECT_EQ(run.Still().convertToFormat(QImage::Format_RGB32),
             cached.Image().convertToFormat(QImage::Format_RGB32));
-  form.CheckBox1->click();  // Show Ruler
-  EXPECT_TRUE(IsRed(form.Image4->Picture().pixel(40, 229)));
-  form.CheckBox1->click();
-  EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(40, 229)) &&
-               IsRed(form.Image4->Picture().pixel(132, 216)));
+  QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
+  ruler.click();  // Show Ruler
+  EXPECT_TRUE(IsRed(run.Still().pixel(40, 229)));
+  ruler.click();
+  EXPECT_FALSE(IsRed(run.Still().pixel(40, 229)) && IsRed(run.Still().pixel(132, 216)));
   // While the live view runs, the check boxes redraw no picture of the list.
-  form.CameraBtn->click();
-  ASSERT_TRUE(form.Session().ShowsLiveFrames());
-  form.CheckBox1->click();
-  EXPECT_FALSE(IsRed(form.Image4->Picture().pixel(132, 216)));
+  Button(window, "CameraBtn").click();
+  ASSERT_TRUE(window.Session().ShowsLiveFrames());
+  ruler.click();
+  EXPECT_FALSE(IsRed(run.Still().pixel(132, 216)));
 }
 
 TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
   Downloaded run;
   run.Download();
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   const std::string target = run.vexa.profile / "saved";
   fs::create_directory(target);
   std::ofstream(target + "/00000002.jpg") << "old";
   run.ClickRow(1);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/00000002.jpg", 1});
-  form.SaveBtn->click();
+  Button(window, "SaveBtn").click();
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/typed-name.jpg", 1});
-  form.SaveAllBtn->click();
+  Button(window, "SaveAllBtn").click();
   const auto asks = run.vexa.dialogs.Asks();
   ASSERT_GE(asks.size(), 2u);
   EXPECT_EQ(asks[asks.size() - 2].file.proposedName, "00000002.jpg");
@@ -219,11 +219,11 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
 TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndFile) {
   Downloaded run;
   run.Download();
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   run.ClickRow(1);
-  ASSERT_EQ(form.ListView1->topLevelItem(1)->text(0), "00000002.jpg");
+  ASSERT_EQ(run.List().topLevelItem(1)->text(0), "00000002.jpg");
   const size_t before = run.Boxes().size();
-  form.DelBtn->click();
+  Button(window, "DelBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
   const BoxRequest question = run.Boxes()[before];
@@ -235,9 +235,9 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   expected.replace(expected.find("%d"), 2, "2");  // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 2);
-  EXPECT_EQ(form.Session().ListedPictures().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
-  EXPECT_EQ(form.Session().ListedPictures().Count(), 2);
+  EXPECT_EQ(run.List().topLevelItemCount(), 2);
+  EXPECT_EQ(window.Session().ListedPictures().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
+  EXPECT_EQ(window.Session().ListedPictures().Count(), 2);
   EXPECT_FALSE(fs::exists(run.CacheFile(2)));
   EXPECT_TRUE(fs::exists(run.CacheFile(3)));
 }
@@ -251,14 +251,15 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   const auto boxes = run.Download(minutes(2));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, run.Message(7));
-  TForm1& form = run.Form();
-  ASSERT_EQ(form.ListView1->topLevelItemCount(), 70);
+  MainWindow& window = run.Window();
+  QTreeWidget& list = run.List();
+  ASSERT_EQ(list.topLevelItemCount(), 70);
   for (uint32_t number : {1u, 64u, 65u, 70u}) EXPECT_TRUE(fs::exists(run.CacheFile(number))) << number;
 
   run.ClickRow(66);
-  ASSERT_EQ(form.ListView1->topLevelItem(66)->text(0), "00000067.jpg");
+  ASSERT_EQ(list.topLevelItem(66)->text(0), "00000067.jpg");
   const size_t before = run.Boxes().size();
-  form.DelBtn->click();
+  Button(window, "DelBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
   const std::vector<std::string> deleted{"F8 23 04 00", "43 00 00 00"};  // picture 67, zoom code 0
@@ -266,27 +267,27 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
     const std::vector<std::string> packets = run.PacketsAfterConnect();
     return packets.size() >= 2 && std::vector<std::string>(packets.end() - 2, packets.end()) == deleted;
   }));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 69);
-  EXPECT_EQ(form.ListView1->topLevelItem(66)->text(0), "00000068.jpg");
-  EXPECT_EQ(form.Session().ListedPictures().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
+  EXPECT_EQ(list.topLevelItemCount(), 69);
+  EXPECT_EQ(list.topLevelItem(66)->text(0), "00000068.jpg");
+  EXPECT_EQ(window.Session().ListedPictures().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
   run.ClickRow(68);
-  EXPECT_EQ(form.State().shown.currentPictureNumber, 70u);
+  EXPECT_EQ(window.State().shown.currentPictureNumber, 70u);
 }
 
 TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   Downloaded run;
   run.Download();
-  TForm1& form = run.Form();
+  MainWindow& window = run.Window();
   run.ClickRow(0);
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
   size_t before = run.Boxes().size();
-  form.DelBtn->click();
+  Button(window, "DelBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(run.List().topLevelItemCount(), 3);
 
   before = run.Boxes().size();
-  form.DelAllBtn->click();
+  Button(window, "DelAllBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
   std::string question = run.Message(10);
@@ -297,7 +298,7 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   EXPECT_EQ(run.Boxes()[before].icon, BoxIcon::Warning);
   // Only Delete All follows the download: the cancelled delete sent nothing.
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 24 00 00"})));
-  EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
-  EXPECT_EQ(form.Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(run.List().topLevelItemCount(), 0);
+  EXPECT_EQ(window.Session().DownloadedPictures().Count(), 0u);
   for (uint32_t number = 1; number <= 3; ++number) EXPECT_FALSE(fs::exists(run.CacheFile(number)));
 }

@@ -12,6 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/VexaCliHolder.h"
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireMark.h"
 #include "tests/support/WireRecord.h"
 
@@ -44,7 +45,7 @@ TEST(PortAccess, APortThatMayNotBeOpenedIsNamedWithHowToGetAccess) {
   VexaHarness vexa;
   if (!LockedPortZero(vexa.ports)) GTEST_SKIP() << "no port that may not be opened here";
   vexa.Start();
-  vexa.Form().ConnectBtn->click();
+  Button(vexa.Window(), "ConnectBtn").click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return !vexa.dialogs.Boxes().empty(); }, seconds(60)));
   const BoxRequest box = vexa.dialogs.Boxes().back();
   EXPECT_EQ(box.icon, BoxIcon::Error);
@@ -52,7 +53,7 @@ TEST(PortAccess, APortThatMayNotBeOpenedIsNamedWithHowToGetAccess) {
                           " could not be opened: you have no access to it. On Debian, add "
                           "yourself to the group dialout (sudo adduser $USER dialout), then log "
                           "out and in again.");
-  EXPECT_FALSE(vexa.Form().Connected());
+  EXPECT_FALSE(vexa.Window().Connected());
 }
 
 TEST(PortAccess, ADeviceOnAnotherPortIsStillFound) {
@@ -72,7 +73,7 @@ TEST(PortAccess, VexaCliIsRefusedThePortVexaHolds) {
   EXPECT_EQ(cli.err, "vexa-cli: port " + (run.vexa.ports / "ttyUSB1") +
                          " is in use by another program (process " + std::to_string(getpid()) + ")\n");
   // The key reaches the device after anything vexa-cli could have sent.
-  run.vexa.Form().UpBtn->click();
+  Button(run.vexa.Window(), "UpBtn").click();
   EXPECT_TRUE(run.WaitForPackets({"F8 41 00 00"}));
 }
 
@@ -88,7 +89,7 @@ TEST(PortAccess, TheScanNamesAPortVexaCliHoldsAsInUse) {
   EXPECT_EQ(box.text, "The serial port " + (run.vexa.ports / "ttyUSB1") +
                           " is in use by another program (process " + std::to_string(pid) +
                           "). Close that program, then connect again.");
-  EXPECT_FALSE(run.vexa.Form().Connected());
+  EXPECT_FALSE(run.vexa.Window().Connected());
   holder.Release();
   SerialDevice port;
   ASSERT_TRUE(port.Open(1));

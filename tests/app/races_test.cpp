@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/MicroscopeHarness.h"
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"
 
 namespace fs = std::filesystem;
@@ -50,19 +51,20 @@ std::string ReadAll(const std::string& path) {
 TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped) {
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
-  TForm1& form = run.vexa.Form();
-  form.CameraBtn->click();
-  QPushButton* const keys[] = {form.ZoomInBtn, form.ZoomOutBtn, form.DownBtn};
+  MainWindow& window = run.vexa.Window();
+  QTimer& keeper = Timer(window, "Timer3");
+  Button(window, "CameraBtn").click();
   long clicks = 0;
   for (const int delayMs : {0, 10, 30, 60, 100, 150, 250, 400}) {
-    for (QPushButton* key : keys) {
-      SCOPED_TRACE(testing::Message() << delayMs << " ms, " << key->objectName().toStdString());
+    for (const char* key : {"ZoomInBtn", "ZoomOutBtn", "DownBtn"}) {
+      SCOPED_TRACE(testing::Message() << delayMs << " ms, " << key);
       ASSERT_TRUE(ProcessEventsUntil([&] { return Streaming(HostPackets(run.wireLog)); }, seconds(10)));
       ProcessEventsFor(milliseconds(delayMs));
-      key->click();
+      Button(window, key).click();
       // The click blocks the window thread for over 100 ms, so the live-view keeper's tick is
-      // often due when it returns: it runs at once, before the command thread has taken the key.
-      form.Timer3Timer();
+      // often due when it returns and runs at once, before the command thread has taken the key;
+      // each click waits for the keeper's next tick.
+      ASSERT_TRUE(WaitForTick(keeper));
       ++clicks;
       ASSERT_TRUE(ProcessEventsUntil(
           [&] { return CountOf(HostPackets(run.wireLog), IsKey) >= clicks; }, seconds(10)));
@@ -93,24 +95,23 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
   config.cutOffSilenceMs = 7000;
   MicroscopeHarness run(config);
   ASSERT_TRUE(run.Connect());
-  TForm1& form = run.vexa.Form();
+  MainWindow& window = run.vexa.Window();
   const size_t before = run.Boxes().size();
-  form.DownloadBtn->click();
+  Button(window, "DownloadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(60)));
   EXPECT_EQ(run.Boxes().back().text,
             "These pictures could not be downloaded:\n00000002.jpg: it did not arrive from the "
             "microscope");
-  const ImageBuffer downloaded = form.Session().DownloadedPictures();
+  const ImageBuffer downloaded = window.Session().DownloadedPictures();
   ASSERT_EQ(downloaded.Count(), 2u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(0)), 1u);
   EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(1)), 3u);
-  const std::string cacheFolder = form.State().config.cacheFolder;
+  const std::string cacheFolder = window.State().config.cacheFolder;
   EXPECT_TRUE(fs::exists(cacheFolder + "1.bmp"));
   EXPECT_FALSE(fs::exists(cacheFolder + "2.bmp"));
   EXPECT_TRUE(fs::exists(cacheFolder + "3.bmp"));
-  form.ListView1->setCurrentItem(form.ListView1->topLevelItem(2));
-  form.ListView1Click();
-  EXPECT_EQ(PictureNumberOf(form.State().shown.currentPictureId.load()), 3u);
+  ClickRow(Widget<QTreeWidget>(window, "ListView1"), 2);
+  EXPECT_EQ(PictureNumberOf(window.State().shown.currentPictureId.load()), 3u);
 }
 
 // A snapshot whose live frame carries the number of a downloaded picture is saved without
@@ -118,22 +119,23 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
 TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
-  TForm1& form = run.vexa.Form();
+  MainWindow& window = run.vexa.Window();
+  QTreeWidget& list = Widget<QTreeWidget>(window, "ListView1");
   size_t boxes = run.Boxes().size();
-  form.DownloadBtn->click();
+  Button(window, "DownloadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(boxes + 1, seconds(30)));
   ASSERT_EQ(run.Boxes().back().text, run.Message(7));
-  const std::string cacheFile = form.State().config.cacheFolder + "2.bmp";
+  const std::string cacheFile = window.State().config.cacheFolder + "2.bmp";
   const std::string cached = ReadAll(cacheFile);
   ASSERT_FALSE(cached.empty());
 
   const std::string saved = run.vexa.work / "snapshot.jpg";
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
-  form.CameraBtn->click();
+  Button(window, "CameraBtn").click();
   ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return form.State().rendering.frameRing->DisplayPosition() > 1; }, seconds(10)));
-  form.SnapShotBtn->click();
+      [&] { return window.State().rendering.frameRing->DisplayPosition() > 1; }, seconds(10)));
+  Button(window, "SnapShotBtn").click();
   // The stream stops at once and the snapshot is asked for 51 timer ticks (over a second) after
   // the click; in between, the last live frame's number is made the downloaded picture's.
   ASSERT_TRUE(ProcessEventsUntil(
@@ -143,17 +145,16 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
       },
       seconds(10)));
   ProcessEventsFor(milliseconds(300));  // frames already on the line are shown meanwhile
-  form.State().shown.currentPictureNumber = MakePictureId(2, 0x05);
+  window.State().shown.currentPictureNumber = MakePictureId(2, 0x05);
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(20)));
 
   EXPECT_EQ(ReadAll(cacheFile), cached);
-  form.CameraBtn->click();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return form.ListView1->isEnabled(); }, seconds(5)));
+  Button(window, "CameraBtn").click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return list.isEnabled(); }, seconds(5)));
   const std::string savedRow = run.vexa.work / "row2.jpg";
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{savedRow, 1});
-  form.ListView1->setCurrentItem(form.ListView1->topLevelItem(1));
-  form.ListView1Click();
-  EXPECT_EQ(PictureNumberOf(form.State().shown.currentPictureId.load()), 2u);
-  form.SaveBtn->click();
+  ClickRow(list, 1);
+  EXPECT_EQ(PictureNumberOf(window.State().shown.currentPictureId.load()), 2u);
+  Button(window, "SaveBtn").click();
   EXPECT_TRUE(ProcessEventsUntil([&] { return fs::exists(savedRow); }, seconds(5)));
 }

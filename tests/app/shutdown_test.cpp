@@ -10,6 +10,7 @@
 
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -34,10 +35,10 @@ struct Connected {
 
   Connected() {
     EXPECT_TRUE(run.Connect());
-    TForm1& form = vexa.Form();
-    form.DownloadBtn->click();
+    MainWindow& window = vexa.Window();
+    Button(window, "DownloadBtn").click();
     EXPECT_TRUE(run.WaitForBoxes(run.Boxes().size() + 1) && run.WaitUntilIdle());
-    cachedPicture = form.State().config.cacheFolder + "1.bmp";
+    cachedPicture = window.State().config.cacheFolder + "1.bmp";
     EXPECT_TRUE(fs::exists(cachedPicture));
     vexa.work.WriteFile("unrelated.txt", "x");
   }
@@ -58,28 +59,28 @@ TEST(Shutdown, ExitCommandsSendDetachOnceWaitCloseCleanAndEnd) {
   for (const bool fromMenu : {true, false}) {
     SCOPED_TRACE(fromMenu ? "File > Exit" : "ExitBtn");
     Connected run;
-    TForm1& form = run.vexa.Form();
+    MainWindow& window = run.vexa.Window();
     const auto start = steady_clock::now();
-    if (fromMenu) form.Exit1Click();
-    else form.ExitBtnClick();
+    if (fromMenu) Action(window, "Exit1").trigger();
+    else Button(window, "ExitBtn").click();
     EXPECT_GE(steady_clock::now() - start, milliseconds(95));
     EXPECT_TRUE(run.vexa.Ended());
-    EXPECT_FALSE(form.Session().PortOpen());
+    EXPECT_FALSE(window.Session().PortOpen());
     EXPECT_FALSE(fs::exists(run.cachedPicture));
-    EXPECT_TRUE(fs::is_directory(form.State().config.cacheFolder));
+    EXPECT_TRUE(fs::is_directory(window.State().config.cacheFolder));
     // Closing the window after the exit command does not send Detach again.
-    form.close();
+    window.close();
     run.ExpectOnlyDetach();
   }
 }
 
 TEST(Shutdown, ClosingTheWindowSendsDetachOnceAndLeavesThePortOpen) {
   Connected run;
-  TForm1& form = run.vexa.Form();
+  MainWindow& window = run.vexa.Window();
   const auto start = steady_clock::now();
-  form.close();
+  window.close();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
-  EXPECT_TRUE(form.Session().PortOpen());
+  EXPECT_TRUE(window.Session().PortOpen());
   EXPECT_FALSE(fs::exists(run.cachedPicture));
   run.ExpectOnlyDetach();
 }
@@ -88,8 +89,8 @@ TEST(Shutdown, ExitWithoutAPortWritesNothingAndStillWaits) {
   VexaHarness vexa;
   vexa.Start();
   const auto start = steady_clock::now();
-  vexa.Form().Exit1Click();
+  Action(vexa.Window(), "Exit1").trigger();
   EXPECT_GE(steady_clock::now() - start, milliseconds(95));
   EXPECT_TRUE(vexa.Ended());
-  EXPECT_FALSE(vexa.Form().Session().PortOpen());
+  EXPECT_FALSE(vexa.Window().Session().PortOpen());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/TextCodec.h"
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace vexa;
@@ -75,24 +76,26 @@ void DamageFile(VexaHarness& vexa, const std::string& file, Damage damage) {
   vexa.work.WriteFile(file, damaged);
 }
 
-void (TForm1::*const kLanguageClicks[])() = {
-    &TForm1::EnglishMenuClick, &TForm1::ChineseMenuClick, &TForm1::JapanMenuClick,
-    &TForm1::SimpleChineseMenuClick, &TForm1::Turkish1Click, &TForm1::Russian1Click};
+// The Language menu's items in language order.
+const char* const kLanguageItems[] = {"EnglishMenu", "ChineseMenu", "JapanMenu",
+                                      "SimpleChineseMenu", "Turkish1", "Russian1"};
 
 // Every menu of the bar, check box, hint and box text of the current language is there.
-void ExpectEverythingLabelled(TForm1& form) {
-  for (QMenu* menu : {form.F1, form.Language1, form.Help1}) {
-    EXPECT_FALSE(menu->title().isEmpty()) << menu->objectName().toStdString();
-    EXPECT_TRUE(menu->menuAction()->isVisible()) << menu->objectName().toStdString();
+void ExpectEverythingLabelled(MainWindow& window) {
+  for (const char* name : {"F1", "Language1", "Help1"}) {
+    EXPECT_FALSE(Menu(window, name).title().isEmpty()) << name;
+    EXPECT_TRUE(Menu(window, name).menuAction()->isVisible()) << name;
   }
-  for (QAction* item : {form.Exit1, form.About1}) EXPECT_FALSE(item->text().isEmpty());
-  EXPECT_EQ(form.Language1->actions().size(), 6);
-  for (QCheckBox* box : {form.CheckBox1, form.CheckBox2}) EXPECT_FALSE(box->text().isEmpty());
-  for (QPushButton* button : {form.ConnectBtn, form.UploadBtn, form.DownloadBtn, form.SaveBtn,
-                              form.SaveAllBtn, form.DelBtn, form.DelAllBtn})
-    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+  for (const char* name : {"Exit1", "About1"})
+    EXPECT_FALSE(Action(window, name).text().isEmpty()) << name;
+  EXPECT_EQ(Menu(window, "Language1").actions().size(), 6);
+  for (const char* name : {"CheckBox1", "CheckBox2"})
+    EXPECT_FALSE(Widget<QCheckBox>(window, name).text().isEmpty()) << name;
+  for (const char* name :
+       {"ConnectBtn", "UploadBtn", "DownloadBtn", "SaveBtn", "SaveAllBtn", "DelBtn", "DelAllBtn"})
+    EXPECT_FALSE(Button(window, name).toolTip().isEmpty()) << name;
   for (int number : {7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
-    EXPECT_FALSE(form.MessageText(number).empty()) << "message " << number;
+    EXPECT_FALSE(window.MessageText(number).empty()) << "message " << number;
 }
 
 } // namespace
@@ -107,11 +110,11 @@ TEST(Startup, WithoutSystemIniShowsOneBoxAndEndsWithoutWindowPortOrCacheFolder) 
             std::vector<std::string>{"vexa: cannot load " +
                                      (fs::canonical(vexa.work.Path()) / "System.ini").string() +
                                      ": missing or unreadable"});
-  EXPECT_TRUE(vexa.Form().StartupFailed());
+  EXPECT_TRUE(vexa.Window().StartupFailed());
   EXPECT_FALSE(vexa.Prog().Started());
   EXPECT_NE(vexa.Prog().ExitStatus(), 0);
-  EXPECT_FALSE(vexa.Form().isVisible());
-  EXPECT_FALSE(vexa.Form().Session().PortOpen());
+  EXPECT_FALSE(vexa.Window().isVisible());
+  EXPECT_FALSE(vexa.Window().Session().PortOpen());
   EXPECT_FALSE(fs::exists(vexa.profile / "temp_pic"));
   EXPECT_TRUE(fs::is_empty(vexa.work.Path()));
 }
@@ -147,20 +150,22 @@ TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder)
   EXPECT_TRUE(vexa.dialogs.Boxes().empty());
   EXPECT_TRUE(LinesNaming(errors, vexa, "").empty());
   EXPECT_EQ(vexa.Prog().ExitStatus(), 0);
-  TForm1& form = vexa.Form();
-  EXPECT_EQ(form.windowTitle().toStdString(), "Vadurir Ivovazevuv");
-  EXPECT_TRUE(form.ConnectBtn->isEnabled());
-  EXPECT_TRUE(form.ExitBtn->isEnabled());
-  for (QPushButton* button : {form.DownloadBtn, form.UploadBtn, form.SaveBtn, form.SaveAllBtn,
-                              form.DelBtn, form.DelAllBtn, form.CameraBtn, form.SnapShotBtn,
-                              form.UpBtn, form.LeftBtn, form.CentralBtn, form.RightBtn,
-                              form.DownBtn, form.ZoomOutBtn, form.LockBtn, form.ZoomInBtn})
-    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  MainWindow& window = vexa.Window();
+  EXPECT_EQ(window.windowTitle().toStdString(), "Vadurir Ivovazevuv");
+  EXPECT_TRUE(Button(window, "ConnectBtn").isEnabled());
+  EXPECT_TRUE(Button(window, "ExitBtn").isEnabled());
+  for (const char* name :
+       {"DownloadBtn", "UploadBtn", "SaveBtn", "SaveAllBtn", "DelBtn", "DelAllBtn", "CameraBtn",
+        "SnapShotBtn", "UpBtn", "LeftBtn", "CentralBtn", "RightBtn", "DownBtn", "ZoomOutBtn",
+        "LockBtn", "ZoomInBtn"})
+    EXPECT_FALSE(Button(window, name).isEnabled()) << name;
   EXPECT_TRUE(fs::is_directory(vexa.profile / "temp_pic"));
-  EXPECT_EQ(form.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
-  EXPECT_EQ(form.CheckBox2->text().toStdString(),
-            form.State().config.messages.Text(English, 19));
-  EXPECT_TRUE(form.Timer1->isActive() && form.Timer2->isActive() && form.Timer3->isActive());
+  EXPECT_EQ(window.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
+  EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text().toStdString(),
+            window.State().config.messages.Text(English, 19));
+  // The cache filler and the live-view keeper run; the frame timer waits for a live view.
+  EXPECT_TRUE(Timer(window, "Timer2").isActive() && Timer(window, "Timer3").isActive());
+  EXPECT_FALSE(Timer(window, "Timer1").isActive());
 }
 
 TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {
@@ -202,9 +207,10 @@ TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
                                             ini.substr(at));
     }
     vexa.Start();
-    EXPECT_EQ(vexa.Form().State().config.language.Get(), c.expected);
-    EXPECT_EQ(vexa.Form().CheckBox1->text(),
-              vexa.Form().State().config.messages.DisplayText(c.expected, 20));
+    MainWindow& window = vexa.Window();
+    EXPECT_EQ(window.State().config.language.Get(), c.expected);
+    EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox1").text(),
+              window.State().config.messages.DisplayText(c.expected, 20));
   }
 }
 
@@ -251,14 +257,14 @@ TEST(Startup, DamagedFilesKeepEveryTextAndAreNamedOnStandardErrorAndInOneBox) {
         EXPECT_EQ(line.rfind("vexa: " + path + " is damaged: it lacks the text", 0), 0u) << line;
     }
 
-    TForm1& form = vexa.Form();
+    MainWindow& window = vexa.Window();
     for (int mode = English; mode <= Russian; ++mode) {
-      SCOPED_TRACE(mode);
-      (form.*kLanguageClicks[mode])();
-      ExpectEverythingLabelled(form);
+      SCOPED_TRACE(kLanguageItems[mode]);
+      Action(window, kLanguageItems[mode]).trigger();
+      ExpectEverythingLabelled(window);
       if (mode == c.language) {
-        EXPECT_EQ(form.CheckBox1->text().toStdString(), "Show Ruler");
-        EXPECT_EQ(form.F1->title().toStdString(), "&File");
+        EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox1").text().toStdString(), "Show Ruler");
+        EXPECT_EQ(Menu(window, "F1").title().toStdString(), "&File");
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 namespace fs = std::filesystem;
 using namespace vexa;
@@ -54,7 +55,7 @@ protected:
     ASSERT_TRUE(program_.Started());
   }
 
-  TForm1& Form() { return *program_.form; }
+  MainWindow& Window() { return *program_.window; }
   std::string Version() { return program_.aboutDlg->Label3->text().toStdString(); }
 
   TempFolder root_;
@@ -79,9 +80,9 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   const std::string delivered = root_.ReadFile("prefix/share/vexa/System.ini");
 
   Start();
-  EXPECT_EQ(Form().State().config.language.Get(), Turkish);  // taken over from the old copy
+  EXPECT_EQ(Window().State().config.language.Get(), Turkish);  // taken over from the old copy
   EXPECT_EQ(Version(), "Version  3.04");
-  Form().Russian1Click();
+  Action(Window(), "Russian1").trigger();
   EXPECT_EQ(TIniFile(settings_).ReadString("Image_Envirnment", "LanguageMode"), "5");
   EXPECT_EQ(root_.ReadFile("prefix/share/vexa/System.ini"), delivered);
   EXPECT_EQ(root_.ReadFile("home/.local/share/vexa/System.ini"), oldCopy);
@@ -92,8 +93,8 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   Deliver("System_RUS.ini", "Russian", "RUS_Message20", EncodeText(mended, CodePageOfLanguage(Russian)));
 
   Start();
-  EXPECT_EQ(Form().State().config.language.Get(), Russian);
-  EXPECT_EQ(Form().CheckBox1->text(), mended);
+  EXPECT_EQ(Window().State().config.language.Get(), Russian);
+  EXPECT_EQ(Widget<QCheckBox>(Window(), "CheckBox1").text(), mended);
   EXPECT_EQ(Version(), "Version  3.06");
   EXPECT_TRUE(dialogs_.Boxes().empty());
   // Nothing was copied out of the installed folder.
@@ -105,7 +106,7 @@ TEST_F(InstalledUpgrade, WithoutAChoiceTheLocaleDecidesAndNoSettingsFileIsMade) 
   ScopedEnv japanese("LANG", "ja_JP.UTF-8");
   fs::remove_all(root_ / "home/.local");
   Start();
-  EXPECT_EQ(Form().State().config.language.Get(), Japanese);
+  EXPECT_EQ(Window().State().config.language.Get(), Japanese);
   EXPECT_FALSE(fs::exists(root_ / "home/.config"));
   EXPECT_FALSE(fs::exists(root_ / "home/.local"));
 }

@@ -4,17 +4,18 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include "app/ImageControl.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "app/ImageControl.h"
 #include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
 
 using namespace vexa;
 using namespace vexa::test;
@@ -45,44 +46,52 @@ TEST(WindowTable, EveryControlSitsWhereDesigned) {
   // The logo resizes Image1 to the logo's size; the designed place is checked without it.
   std::filesystem::remove(vexa.work / "Logo.bmp");
   vexa.Start();
-  TForm1& form = vexa.Form();
-  ShowCentred(form);
-  EXPECT_EQ(form.centralWidget()->size(), QSize(706, 414));
+  MainWindow& window = vexa.Window();
+  ShowCentred(window);
+  EXPECT_EQ(window.centralWidget()->size(), QSize(706, 414));
   for (const Placed& p : table) {
     SCOPED_TRACE(p.name);
-    const auto* widget = form.findChild<QWidget*>(p.name);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), QRect(p.left, p.top, p.width, p.height));
+    EXPECT_EQ(Widget<QWidget>(window, p.name).geometry(), QRect(p.left, p.top, p.width, p.height));
   }
-  EXPECT_FALSE(form.Label1->isVisible() || form.Label2->isVisible() || form.Label3->isVisible());
-  EXPECT_EQ(form.Image3->parentWidget(), form.Panel1);
-  EXPECT_EQ(form.Image4->parentWidget(), form.Panel1);
-  EXPECT_EQ(form.ExitBtn->toolTip(), "Exit");
-  EXPECT_TRUE(form.CameraBtn->toolTip().isEmpty() && form.SnapShotBtn->toolTip().isEmpty());
+  for (const char* label : {"Label1", "Label2", "Label3"})
+    EXPECT_FALSE(Widget<QLabel>(window, label).isVisible()) << label;
+  QFrame& panel = Widget<QFrame>(window, "Panel1");
+  EXPECT_EQ(Widget<TImage>(window, "Image3").parentWidget(), &panel);
+  EXPECT_EQ(Widget<TImage>(window, "Image4").parentWidget(), &panel);
+  EXPECT_EQ(Button(window, "ExitBtn").toolTip(), "Exit");
+  EXPECT_TRUE(Button(window, "CameraBtn").toolTip().isEmpty() &&
+              Button(window, "SnapShotBtn").toolTip().isEmpty());
 }
 
 TEST(WindowTable, MenusListColumnsAndTimersAsDesigned) {
   VexaHarness vexa;
   vexa.Start();
-  TForm1& form = vexa.Form();
-  EXPECT_FALSE(form.Image2->menuAction()->isVisible());
+  MainWindow& window = vexa.Window();
+  EXPECT_FALSE(Menu(window, "Image2").menuAction()->isVisible());
+  QStringList items;
+  for (QAction* item : Menu(window, "Image2").actions())
+    items << item->text() + " " + item->objectName();
+  EXPECT_EQ(items, QStringList({"320 X 240 N320X2401", "640 X 480 N640X4801"}));
   QStringList languages;
-  for (QAction* item : form.Language1->actions()) languages << item->text();
+  for (QAction* item : Menu(window, "Language1").actions()) languages << item->text();
   EXPECT_EQ(languages, QStringList({"English", QString::fromUtf8("繁體中文"),
                                     QString::fromUtf8("日本語"), QString::fromUtf8("简体中文"),
                                     "Turkish", "Russian"}));
-  EXPECT_EQ(form.Save1->text(), "Save");
-  EXPECT_EQ(form.Delete1->text(), "Delete");
-  QTreeWidget* list = form.ListView1;
-  ASSERT_EQ(list->columnCount(), 3);
+  EXPECT_EQ(Menu(window, "PopupMenu1").actions(),
+            QList<QAction*>({&Action(window, "Save1"), &Action(window, "Delete1")}));
+  EXPECT_EQ(Action(window, "Save1").text(), "Save");
+  EXPECT_EQ(Action(window, "Delete1").text(), "Delete");
+  const QTreeWidget& list = Widget<QTreeWidget>(window, "ListView1");
+  ASSERT_EQ(list.columnCount(), 3);
   const std::pair<const char*, int> columns[] = {{"Name", 90}, {"Size", 75}, {"Zoom", 45}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(list->headerItem()->text(i), columns[i].first);
-    EXPECT_EQ(list->columnWidth(i), columns[i].second);
+    EXPECT_EQ(list.headerItem()->text(i), columns[i].first);
+    EXPECT_EQ(list.columnWidth(i), columns[i].second);
   }
-  EXPECT_EQ(form.ProgressBar1->minimum(), 0);
-  EXPECT_EQ(form.ProgressBar1->maximum(), 100);
-  EXPECT_EQ(form.Timer1->interval(), 20);
-  EXPECT_EQ(form.Timer2->interval(), 1000);
-  EXPECT_EQ(form.Timer3->interval(), 500);
+  const QProgressBar& bar = Widget<QProgressBar>(window, "ProgressBar1");
+  EXPECT_EQ(bar.minimum(), 0);
+  EXPECT_EQ(bar.maximum(), 100);
+  const std::pair<const char*, int> timers[] = {{"Timer1", 20}, {"Timer2", 1000}, {"Timer3", 500}};
+  for (const auto& [name, interval] : timers)
+    EXPECT_EQ(Timer(window, name).interval(), interval) << name;
 }

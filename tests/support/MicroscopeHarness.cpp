@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"
 
 namespace vexa::test {
@@ -30,7 +31,7 @@ MicroscopeHarness::~MicroscopeHarness() {
 
 bool MicroscopeHarness::Scan() {
   const size_t before = Boxes().size();
-  vexa.Form().ConnectBtn->click();
+  Widget<QPushButton>(vexa.Window(), "ConnectBtn").click();
   const bool shown = WaitForBoxes(before + 1);
   return WaitUntilIdle() && shown;
 }
@@ -38,7 +39,7 @@ bool MicroscopeHarness::Scan() {
 bool MicroscopeHarness::Connect() {
   for (int scan = 0; scan < 5; ++scan) {
     if (scan > 0) ProcessEventsFor(std::chrono::seconds(3));
-    if (Scan() && vexa.Form().Connected()) return true;
+    if (Scan() && vexa.Window().Connected()) return true;
   }
   return false;
 }
@@ -50,7 +51,7 @@ bool MicroscopeHarness::WaitForBoxes(size_t n, std::chrono::milliseconds limit) 
 // The command thread stores no request when its command returns and only then suspends; a
 // click in between would be lost, so idle means both.
 bool MicroscopeHarness::EngineIdle() {
-  MicroscopeSession& session = vexa.Form().Session();
+  MicroscopeSession& session = vexa.Window().Session();
   return session.Settled();
 }
 
@@ -73,7 +74,7 @@ bool MicroscopeHarness::WaitForPackets(const std::vector<std::string>& expected,
 }
 
 std::string MicroscopeHarness::Message(int n) {
-  const Configuration& config = vexa.Form().State().config;
+  const Configuration& config = vexa.Window().State().config;
   return config.messages.DisplayText(config.language.Get(), n).toStdString();
 }
 

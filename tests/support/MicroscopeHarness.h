@@ -14,7 +14,8 @@ struct MicroscopeHarness {
   explicit MicroscopeHarness(sim::SimConfig config = {}, int port = 1);
   ~MicroscopeHarness();
 
-  // Clicks ConnectBtn once and waits for the scan's box and the end of the scan.
+  // Clicks the connect button (ConnectBtn) once and waits for the scan's box and the end of the
+  // scan.
   bool Scan();
   // Connects for a test about something else: the scan gives the device 200 ms to answer its
   // probe, which a loaded machine can miss, so it scans again (at most five times) until the

@@ -30,7 +30,7 @@ public:
 
   // Creates the program in the working folder (the process's working directory meanwhile).
   void Start();
-  TForm1& Form() { return *program_.form; }
+  MainWindow& Window() { return *program_.window; }
   Program& Prog() { return program_; }
   bool Ended() const { return ended_; }
 
