@@ -10,8 +10,8 @@ AboutTexts MainWindow::AboutInputs() const {
 }
 
 void MainWindow::AboutClicked() {
-  TAboutDlg dialog(AboutInputs(), [this](const std::string& error) { ShowStandardError(error); },
-                   this);
+  TAboutDlg dialog(
+      AboutInputs(), [this](const std::string& error) { ShowStandardError(error); }, this);
   try {
     dialog.exec();
   } catch (const std::exception&) {

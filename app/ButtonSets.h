@@ -9,9 +9,24 @@ enum class ButtonSet { Busy, Disconnected, Ready };
 
 // The controls the sets act on: the buttons, then the picture list.
 enum class Control {
-  Connect, Download, Upload, Save, SaveAll, Delete, DeleteAll, Camera,
-  Up, Left, Centre, Right, Down, ZoomOut, Lock, ZoomIn,
-  Snapshot, PictureList,
+  Connect,
+  Download,
+  Upload,
+  Save,
+  SaveAll,
+  Delete,
+  DeleteAll,
+  Camera,
+  Up,
+  Left,
+  Centre,
+  Right,
+  Down,
+  ZoomOut,
+  Lock,
+  ZoomIn,
+  Snapshot,
+  PictureList,
 };
 
 // What the sets act on; the main window implements it.

@@ -84,8 +84,10 @@ bool MainWindow::ShowNextFrame() {
 
 void MainWindow::ResetPreviewGeometry() {
   QRect geometry = livePreview_->geometry();
-  if (geometry.width() != kPanelWidth) geometry.setRect(0, geometry.top(), kPanelWidth, geometry.height());
-  if (geometry.height() != kPanelHeight) geometry.setRect(geometry.left(), 0, geometry.width(), kPanelHeight);
+  if (geometry.width() != kPanelWidth)
+    geometry.setRect(0, geometry.top(), kPanelWidth, geometry.height());
+  if (geometry.height() != kPanelHeight)
+    geometry.setRect(geometry.left(), 0, geometry.width(), kPanelHeight);
   livePreview_->setGeometry(geometry);
 }
 
@@ -107,11 +109,11 @@ void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.currentPictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
-  const RenderResult rendered =
-      RenderAndCache(data, id, state_.rendering.previewPicture, *this, cacheFile,
-                     state_.rendering.renderScratch);
+  const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *this,
+                                               cacheFile, state_.rendering.renderScratch);
   std::string error = rendered.error;
-  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, &error)) ShowStandardError(error);
+  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, &error))
+    ShowStandardError(error);
   DeleteFileIfExists(cacheFile);
 }
 

@@ -37,7 +37,7 @@ void MainWindow::DeviceLost() {
   if (!connected_ || !session_->PortOpen()) return;
   if (liveViewOn_) SwitchLiveViewOff();
   EndConnection();
-  connectButton_->setEnabled(true);  // a busy command had disabled it
+  connectButton_->setEnabled(true); // a busy command had disabled it
   progressBar_->setValue(0);
   dialogs_.MessageBox({kDeviceBoxCaption, kDeviceLostText, BoxIcon::Error, BoxButtons::Ok, true});
 }

@@ -9,8 +9,8 @@ namespace vexa {
 
 struct DamagedFile {
   std::string path;
-  std::vector<int> messages;  // the shown messages it lacks, in order
-  bool english = false;       // System.ini: built-in texts replace its own
+  std::vector<int> messages; // the shown messages it lacks, in order
+  bool english = false;      // System.ini: built-in texts replace its own
 };
 
 // What the file lacks, for a person: "the texts 3-6, 19, 21-28".

@@ -21,7 +21,8 @@ sigset_t EndingSignalSet() {
   sigemptyset(&set);
   for (int signal : {SIGTERM, SIGINT}) {
     struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&set, signal);
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+      sigaddset(&set, signal);
   }
   return set;
 }

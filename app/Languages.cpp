@@ -55,8 +55,7 @@ void MainWindow::WriteLanguageModeBack() {
     return;
   }
   std::string error;
-  if (!TIniFile(path).WriteString(kSettingsSection, "LanguageMode",
-                                  std::to_string(mode), &error))
+  if (!TIniFile(path).WriteString(kSettingsSection, "LanguageMode", std::to_string(mode), &error))
     ShowStandardError(error);
 }
 

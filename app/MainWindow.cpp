@@ -52,9 +52,8 @@ struct LanguageItem {
 };
 
 constexpr LanguageItem kLanguageItems[] = {
-    {"EnglishMenu", "English"},          {"ChineseMenu", "繁體中文"},
-    {"JapanMenu", "日本語"},             {"SimpleChineseMenu", "简体中文"},
-    {"Turkish1", "Turkish"},             {"Russian1", "Russian"},
+    {"EnglishMenu", "English"},        {"ChineseMenu", "繁體中文"}, {"JapanMenu", "日本語"},
+    {"SimpleChineseMenu", "简体中文"}, {"Turkish1", "Turkish"},     {"Russian1", "Russian"},
 };
 
 } // namespace
@@ -302,10 +301,10 @@ void MainWindow::ShowStandardError(const std::string& text) {
 }
 
 void MainWindow::SetControlEnabled(Control control, bool enabled) {
-  QWidget* const widgets[] = {connectButton_, downloadButton_, uploadButton_,   saveButton_,
-                              saveAllButton_, deleteButton_,   deleteAllButton_, cameraButton_,
-                              upButton_,      leftButton_,     centreButton_,    rightButton_,
-                              downButton_,    zoomOutButton_,  lockButton_,      zoomInButton_,
+  QWidget* const widgets[] = {connectButton_,  downloadButton_, uploadButton_,    saveButton_,
+                              saveAllButton_,  deleteButton_,   deleteAllButton_, cameraButton_,
+                              upButton_,       leftButton_,     centreButton_,    rightButton_,
+                              downButton_,     zoomOutButton_,  lockButton_,      zoomInButton_,
                               snapshotButton_, pictureList_};
   widgets[static_cast<int>(control)]->setEnabled(enabled);
 }

@@ -17,13 +17,20 @@ constexpr int kLanguageCount = 6;
 constexpr int kMessageSlots = 50;
 constexpr int kMessagesRead = 30;
 
-enum Language : uint8_t { English, TraditionalChinese, Japanese, SimplifiedChinese, Turkish, Russian };
+enum Language : uint8_t {
+  English,
+  TraditionalChinese,
+  Japanese,
+  SimplifiedChinese,
+  Turkish,
+  Russian
+};
 
 // Where a language's texts live: file, section, key prefix.
 struct LanguageFile {
-  const char* fileName;  // appended to the working directory: "\System_TC.ini"
+  const char* fileName; // appended to the working directory: "\System_TC.ini"
   const char* section;
-  const char* prefix;    // keys are prefix + "Message" + n, and prefix + "Title"
+  const char* prefix; // keys are prefix + "Message" + n, and prefix + "Title"
 };
 
 const LanguageFile& LanguageFileOf(int languageMode);
@@ -57,7 +64,8 @@ private:
   std::array<Table, kLanguageCount> tables_;
 };
 
-// The current language: written by the window thread only, read by the workers when they show a box.
+// The current language: written by the window thread only, read by the workers when they show a
+// box.
 class CurrentLanguage {
 public:
   int Get() const { return mode_.load(std::memory_order_relaxed); }

@@ -15,7 +15,7 @@ struct NumberConversion {
   bool leftJustify = false;
   bool zeroPad = false;
   size_t width = 0;
-  size_t end = 0;  // index just after the conversion letter
+  size_t end = 0; // index just after the conversion letter
 };
 
 bool IsFlag(char c) { return std::string_view("-+ 0#").find(c) != std::string_view::npos; }
@@ -40,7 +40,8 @@ std::optional<NumberConversion> ParseNumberConversion(const std::string& text, s
     if (text[pos] == '0') conversion.zeroPad = true;
   }
   for (; pos < text.size() && IsDigit(text[pos]); ++pos)
-    conversion.width = std::min(kMaxWidth, conversion.width * 10 + static_cast<size_t>(text[pos] - '0'));
+    conversion.width =
+        std::min(kMaxWidth, conversion.width * 10 + static_cast<size_t>(text[pos] - '0'));
   pos = SkipLength(text, pos);
   if (pos >= text.size() || !IsNumberLetter(text[pos])) return std::nullopt;
   conversion.end = pos + 1;
@@ -96,9 +97,8 @@ std::string FormatWithNumber(const std::string& text, uint32_t number) {
 }
 
 std::string FormatWithoutArgument(const std::string& text) {
-  return Expand(text, [](size_t) -> std::optional<std::pair<std::string, size_t>> {
-    return std::nullopt;
-  });
+  return Expand(
+      text, [](size_t) -> std::optional<std::pair<std::string, size_t>> { return std::nullopt; });
 }
 
 } // namespace vexa

@@ -9,12 +9,12 @@
 
 #include "app/ImageControl.h"
 #include "app/MainWindow.h"
+#include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
 #include "library/FillCache.h"
 #include "library/PictureRows.h"
 #include "library/SavePictures.h"
 #include "platform/Locale.h"
-#include "app/WindowSessionEvents.h"
 #include "render/Overlays.h"
 #include "render/UploadPicture.h"
 
@@ -74,7 +74,7 @@ void MainWindow::SaveClicked() {
   if (row < 0) return;
   const ImageBuffer downloaded = session_->DownloadedPictures();
   const int node = NodeOfRow(session_->ListedPictures(), downloaded, row);
-  if (node < 0) return;  // not downloaded: nothing to save
+  if (node < 0) return; // not downloaded: nothing to save
   const uint32_t key = downloaded.KeyAt(node);
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(key)});
   if (!chosen) return;
@@ -113,7 +113,8 @@ void MainWindow::UploadClicked() {
 
 std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
   constexpr int kJpegFilter = 1;
-  const auto choice = dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
+  const auto choice =
+      dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
   if (!choice) return {};
   TBitmap source;
   if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
@@ -132,10 +133,15 @@ void MainWindow::ShowMessageBox(int message, BoxIcon icon) {
 void MainWindow::OnFillCacheTimer() {
   const PictureTable listed = session_->ListedPictures();
   const ImageBuffer downloaded = session_->DownloadedPictures();
-  FillCacheLinks links{state_.shown.downloadFinished, state_.shown.fillCache, listed,
-                       downloaded,                      state_.config.cacheFolder,
-                       state_.rendering.previewPicture, state_.rendering.renderScratch,
-                       *this, *this};
+  FillCacheLinks links{state_.shown.downloadFinished,
+                       state_.shown.fillCache,
+                       listed,
+                       downloaded,
+                       state_.config.cacheFolder,
+                       state_.rendering.previewPicture,
+                       state_.rendering.renderScratch,
+                       *this,
+                       *this};
   // The next rows as soon as the window has handled what came meanwhile.
   if (FillCache(links)) QTimer::singleShot(0, this, [this] { OnFillCacheTimer(); });
 }
@@ -148,7 +154,7 @@ void MainWindow::ShowDownloadProblems(const std::vector<std::string>& problems) 
   dialogs_.MessageBox({kDeviceBoxCaption, text, BoxIcon::Error, BoxButtons::Ok, true});
 }
 void MainWindow::DownloadReady() {
-  if (!connected_) return;  // the device has gone meanwhile
+  if (!connected_) return; // the device has gone meanwhile
   ApplyButtons(ButtonSet::Ready);
   SetCameraButtonEnabled(true);
 }
@@ -161,8 +167,9 @@ void MainWindow::ShowPictureRows(const std::vector<PictureEntry>& entries) {
   items.reserve(static_cast<qsizetype>(entries.size()));
   for (const PictureEntry& entry : entries) {
     const PictureRow row = RowTexts(entry);
-    items.push_back(new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
-                                         QString::fromStdString(row.zoom)}));
+    items.push_back(
+        new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
+                             QString::fromStdString(row.zoom)}));
   }
   pictureList_->clear();
   pictureList_->addTopLevelItems(items);

@@ -10,7 +10,7 @@ namespace vexa {
 
 struct Program {
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<TAboutDlg> aboutDlg;  // never shown
+  std::unique_ptr<TAboutDlg> aboutDlg; // never shown
 
   // false when the start-up failed and the program ends without a window.
   bool Started() const { return window && !window->StartupFailed(); }

@@ -25,13 +25,13 @@ struct ShownPictures {
   std::atomic<bool> showRuler{false};
   // A download has asked for every picture; FillCache takes over and clears it.
   std::atomic<bool> downloadFinished{false};
-  FillCacheRun fillCache;  // the window thread's
+  FillCacheRun fillCache; // the window thread's
 };
 
 struct Rendering {
-  std::unique_ptr<FrameRing> frameRing;  // made by the start-up, before the workers
+  std::unique_ptr<FrameRing> frameRing; // made by the start-up, before the workers
   TBitmap previewPicture{kPanelWidth, kPanelHeight};
-  RenderScratch renderScratch;  // the bitmaps RenderAndCache reuses
+  RenderScratch renderScratch; // the bitmaps RenderAndCache reuses
 };
 
 struct Configuration {

@@ -49,7 +49,7 @@ public:
 
 private:
   std::atomic<bool> busy_{false};
-  std::mutex mutex_;  // guards jpeg_ and path_
+  std::mutex mutex_; // guards jpeg_ and path_
   SharedBytes jpeg_;
   std::optional<std::string> path_;
 };

@@ -93,7 +93,8 @@ void MainWindow::RunStartup() {
                      AppendName(folder, "\\" + config.settings.startupBmp), &error);
 
   // The language chosen last in the Language menu, else the system locale's.
-  ChooseLanguage(config.settings.storedLanguageMode.value_or(LanguageOfLocaleId(SystemLanguageId())));
+  ChooseLanguage(
+      config.settings.storedLanguageMode.value_or(LanguageOfLocaleId(SystemLanguageId())));
   ApplyLanguage();
 
   // The cache folder.
@@ -121,8 +122,10 @@ void MainWindow::ReadLanguageFiles(const std::string& folder, std::vector<Damage
 
 void MainWindow::ReportDamagedFiles(const std::vector<DamagedFile>& damaged) {
   if (damaged.empty()) return;
-  for (const DamagedFile& file : damaged) std::fprintf(stderr, "%s\n", DamagedFileLine(file).c_str());
-  dialogs_.MessageBox({"vexa", DamagedFilesBoxText(damaged), BoxIcon::Warning, BoxButtons::Ok, false});
+  for (const DamagedFile& file : damaged)
+    std::fprintf(stderr, "%s\n", DamagedFileLine(file).c_str());
+  dialogs_.MessageBox(
+      {"vexa", DamagedFilesBoxText(damaged), BoxIcon::Warning, BoxButtons::Ok, false});
 }
 
 void MainWindow::LoadIcon() {
@@ -152,7 +155,7 @@ void MainWindow::CreateLiveFrameComposer() {
 void MainWindow::CreateCacheFolder() {
   std::string& cacheFolder = state_.config.cacheFolder;
   cacheFolder = CacheFolderUnder(cacheFolder);
-  CreateCacheBaseFolder();  // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder
+  CreateCacheBaseFolder(); // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder
   if (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder)) return;
   ShowStandardError("Cannot create" + cacheFolder + ".");
 }

@@ -23,8 +23,8 @@ bool StoreLanguageMode(const std::string& settingsFile, int languageMode, std::s
     if (error) *error = "Unable to write to " + settingsFile + ": " + made.message();
     return false;
   }
-  return TIniFile(settingsFile).WriteString(kSettingsSection, "LanguageMode",
-                                            std::to_string(languageMode), error);
+  return TIniFile(settingsFile)
+      .WriteString(kSettingsSection, "LanguageMode", std::to_string(languageMode), error);
 }
 
 bool TakeOverLanguageChoice(const std::string& oldSystemIni, const std::string& settingsFile,
@@ -39,7 +39,9 @@ std::string PrepareUserSettings(const StartFolder& start) {
   if (start.kind != StartFolderKind::InstalledData) return {};
   const std::string folder = UserConfigFolder("vexa");
   if (folder.empty()) {
-    std::fprintf(stderr, "vexa: neither XDG_CONFIG_HOME nor HOME is set: a language choice cannot be kept\n");
+    std::fprintf(
+        stderr,
+        "vexa: neither XDG_CONFIG_HOME nor HOME is set: a language choice cannot be kept\n");
     return {};
   }
   const std::string settingsFile = folder + "/" + kUserSettingsName;
@@ -50,8 +52,7 @@ std::string PrepareUserSettings(const StartFolder& start) {
     if (TakeOverLanguageChoice(oldSystemIni, settingsFile, &error))
       std::fprintf(stderr, "vexa: the language choice of %s is kept in %s from now on\n",
                    oldSystemIni.c_str(), settingsFile.c_str());
-    else if (!error.empty())
-      std::fprintf(stderr, "vexa: %s\n", error.c_str());
+    else if (!error.empty()) std::fprintf(stderr, "vexa: %s\n", error.c_str());
   }
   return settingsFile;
 }

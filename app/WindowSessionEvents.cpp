@@ -1,8 +1,8 @@
 #include "app/WindowSessionEvents.h"
 
+#include "app/MessageFormat.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
-#include "app/MessageFormat.h"
 
 namespace vexa {
 namespace {
@@ -19,7 +19,9 @@ constexpr int kSaveSnapshotMessage = 16;
 
 } // namespace
 
-void WindowSessionEvents::Post(std::function<void()> change) { view_.Hand().Post(std::move(change)); }
+void WindowSessionEvents::Post(std::function<void()> change) {
+  view_.Hand().Post(std::move(change));
+}
 
 void WindowSessionEvents::Buttons(ButtonSet set, std::optional<bool> cameraEnabled) {
   Post([this, set, cameraEnabled] {
@@ -31,7 +33,8 @@ void WindowSessionEvents::Buttons(ButtonSet set, std::optional<bool> cameraEnabl
 
 void WindowSessionEvents::Tell(int message, BoxIcon icon) {
   Post([this, message, icon] {
-    view_.Boxes().MessageBox({kDeviceBoxCaption, view_.MessageText(message), icon, BoxButtons::Ok, true});
+    view_.Boxes().MessageBox(
+        {kDeviceBoxCaption, view_.MessageText(message), icon, BoxButtons::Ok, true});
   });
 }
 
@@ -57,8 +60,7 @@ void WindowSessionEvents::ScanEnded(const ScanReport& report) {
   if (!report.answered.empty()) return;
   if (const auto passedOver = PassedOverText(report.inUse, report.denied))
     TellText(*passedOver, BoxIcon::Error);
-  else
-    Tell(kNoMicroscopeMessage, BoxIcon::Error);
+  else Tell(kNoMicroscopeMessage, BoxIcon::Error);
 }
 
 void WindowSessionEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
@@ -132,11 +134,13 @@ bool WindowSessionEvents::ConfirmDeletePicture(uint32_t pictureNumber) {
 }
 
 bool WindowSessionEvents::ConfirmDeleteAll() {
-  return AskBeforeDeleting([&] { return FormatWithoutArgument(view_.MessageText(kDeleteAllMessage)); });
+  return AskBeforeDeleting(
+      [&] { return FormatWithoutArgument(view_.MessageText(kDeleteAllMessage)); });
 }
 
 bool WindowSessionEvents::ConfirmSaveSnapshot() {
-  return AskOkCancel("Warning", [&] { return view_.MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
+  return AskOkCancel(
+      "Warning", [&] { return view_.MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
 }
 
 // The sequence saves it once the snapshot has ended.

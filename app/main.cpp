@@ -42,14 +42,16 @@ const vexa::CommandLineInfo kCommandLine{
 } // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
+  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr))
+    return *status;
   vexa::BlockEndingSignals();
   const vexa::StartFolder start = vexa::EnterStartFolder("vexa", "System.ini", VEXA_DATA_FROM_BIN);
   const std::string userSettings = vexa::PrepareUserSettings(start);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   try {
-    vexa::Program program = vexa::CreateProgram(dialogs, [] { QCoreApplication::quit(); }, userSettings);
+    vexa::Program program = vexa::CreateProgram(
+        dialogs, [] { QCoreApplication::quit(); }, userSettings);
     if (program.Started()) {
       // SIGTERM and SIGINT: File > Exit.
       const vexa::EndingSignals ending([&program] { program.window->TriggerExit(); });

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "bench/BenchInputs.h"
-#include "protocol/PictureTable.h"
 #include "platform/CriticalSection.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
+#include "protocol/PictureTable.h"
 #include "protocol/ReplyParser.h"
 #include "serial/ReceiveBuffer.h"
 
@@ -27,8 +27,15 @@ struct ParserBench {
   PictureTable table;
   ImageBuffer downloaded;
   ImageBuffer snapshots;
-  ReplyParser parser{ParserLinks{buffer, receiveLock, state, table, downloaded, snapshots,
-                                 [](const uint8_t*, int32_t n) { return n; }, [] {}, {},
+  ReplyParser parser{ParserLinks{buffer,
+                                 receiveLock,
+                                 state,
+                                 table,
+                                 downloaded,
+                                 snapshots,
+                                 [](const uint8_t*, int32_t n) { return n; },
+                                 [] {},
+                                 {},
                                  [](int) { return true; }}};
   ParserBench() { state.collectDownloads.store(true); }
 };

@@ -26,7 +26,8 @@ void CountJpegBytes(benchmark::State& state, const Bytes& jpeg) {
 }
 
 void ReferenceDecodeJpeg(benchmark::State& state) {
-  const Bytes& jpeg = SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Bytes& jpeg =
+      SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   TBitmap bitmap;
   for (auto _ : state) {
     if (!DecodeJpegBytes(bitmap, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
@@ -37,7 +38,8 @@ void ReferenceDecodeJpeg(benchmark::State& state) {
 BENCHMARK(ReferenceDecodeJpeg)->Args({320, 240})->Args({640, 480});
 
 void ComposeLiveFrameBothOverlays(benchmark::State& state) {
-  const Bytes& jpeg = SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Bytes& jpeg =
+      SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   static FrameRing ring;
   std::atomic<uint32_t> current{0};
   std::atomic<bool> magnification{true}, ruler{true};
@@ -75,7 +77,7 @@ void RenderAndCacheZoomRow(benchmark::State& state) {
   TMemoryStream stream(jpeg.data(), jpeg.size());
   TBitmap preview(kPanelWidth, kPanelHeight);
   NullPreviewView view;
-  RenderScratch scratch;  // as the program keeps it
+  RenderScratch scratch; // as the program keeps it
   for (auto _ : state) {
     RemoveCacheFile(state);
     const RenderResult result =

@@ -21,7 +21,8 @@ constexpr seconds kKeyLimit{5};
 bool LiveViewRuns(Tool& tool) {
   MicroscopeSession& session = tool.link.Session();
   session.StartLiveView();
-  const bool framed = tool.link.WaitUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
+  const bool framed =
+      tool.link.WaitUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
   tool.link.Carry([](MicroscopeSession& s) { s.StopLiveView(); }, kStopLimit);
   return framed;
 }
@@ -66,7 +67,8 @@ int CapturePicture(Tool& tool) {
     return kNotFound;
   }
   if (!IsWholeJpeg(jpeg->data(), jpeg->size())) {
-    tool.Error(tool.link.PortName() + ": the snapshot's picture data is damaged (not a whole JPEG); no file written");
+    tool.Error(tool.link.PortName() +
+               ": the snapshot's picture data is damaged (not a whole JPEG); no file written");
     return kPartlyDone;
   }
   if (const Problem problem = WriteWhole(tool.options.file, *jpeg)) {

@@ -27,8 +27,8 @@ public:
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
                  const std::function<void()>& tick = {}, bool interruptible = true);
   // Gives the session an intent and waits until it has been carried out.
-  bool Carry(const std::function<void(MicroscopeSession&)>& intent,
-             std::chrono::milliseconds limit, const std::function<void()>& tick = {});
+  bool Carry(const std::function<void(MicroscopeSession&)>& intent, std::chrono::milliseconds limit,
+             const std::function<void()>& tick = {});
 
   MicroscopeSession& Session() { return session_; }
   // The device file of the port whose device answered the connect (also when it has gone since).

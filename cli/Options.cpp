@@ -7,17 +7,24 @@
 namespace vexa::cli {
 namespace {
 
-const std::map<std::string, RemoteKey> kKeyNames{
-    {"up", RemoteKey::Up},         {"down", RemoteKey::Down},        {"left", RemoteKey::Left},
-    {"right", RemoteKey::Right},   {"center", RemoteKey::Centre},    {"zoom-in", RemoteKey::ZoomIn},
-    {"zoom-out", RemoteKey::ZoomOut}, {"lock", RemoteKey::Lock}};
+const std::map<std::string, RemoteKey> kKeyNames{{"up", RemoteKey::Up},
+                                                 {"down", RemoteKey::Down},
+                                                 {"left", RemoteKey::Left},
+                                                 {"right", RemoteKey::Right},
+                                                 {"center", RemoteKey::Centre},
+                                                 {"zoom-in", RemoteKey::ZoomIn},
+                                                 {"zoom-out", RemoteKey::ZoomOut},
+                                                 {"lock", RemoteKey::Lock}};
 
-const std::map<std::string, Command> kCommands{
-    {"--auto-detect", Command::AutoDetect}, {"--list", Command::List},
-    {"--get-all", Command::GetAll},         {"--get", Command::Get},
-    {"--delete", Command::Delete},          {"--delete-all", Command::DeleteAll},
-    {"--upload", Command::Upload},          {"--capture", Command::Capture},
-    {"--key", Command::Keys}};
+const std::map<std::string, Command> kCommands{{"--auto-detect", Command::AutoDetect},
+                                               {"--list", Command::List},
+                                               {"--get-all", Command::GetAll},
+                                               {"--get", Command::Get},
+                                               {"--delete", Command::Delete},
+                                               {"--delete-all", Command::DeleteAll},
+                                               {"--upload", Command::Upload},
+                                               {"--capture", Command::Capture},
+                                               {"--key", Command::Keys}};
 
 struct UsageError {
   std::string text;
@@ -101,7 +108,8 @@ private:
   std::vector<std::string> Values(const std::string& option) {
     std::vector<std::string> values;
     if (inlineValue_) values.push_back(*std::exchange(inlineValue_, std::nullopt));
-    while (at_ < arguments_.size() && !IsOption(arguments_[at_])) values.push_back(arguments_[at_++]);
+    while (at_ < arguments_.size() && !IsOption(arguments_[at_]))
+      values.push_back(arguments_[at_++]);
     if (values.empty()) throw UsageError{option + " needs a value"};
     return values;
   }
@@ -136,7 +144,8 @@ private:
 
   // A port number, or the path of a device (anything but a number).
   void TakePort(const std::string& value) {
-    const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool number =
+        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
     if (!number && !value.empty()) {
       options_.portPath = value;
       return;
@@ -154,7 +163,8 @@ private:
     switch (command) {
       case Command::GetAll: options_.folder = Value(option); break;
       case Command::Get: {
-        // The last value names the folder unless it names pictures; without one, the current folder.
+        // The last value names the folder unless it names pictures; without one, the current
+        // folder.
         std::vector<std::string> values = Values(option);
         const bool named = values.size() > 1 && !PictureSpec(values.back());
         options_.folder = named ? values.back() : std::string(kCurrentFolder);
@@ -175,7 +185,8 @@ private:
     std::vector<uint32_t> numbers;
     for (const std::string& value : values) {
       const auto named = PictureSpec(value);
-      if (!named) throw UsageError{option + ": '" + value + "' is not a picture number, name or range"};
+      if (!named)
+        throw UsageError{option + ": '" + value + "' is not a picture number, name or range"};
       numbers.insert(numbers.end(), named->begin(), named->end());
     }
     return numbers;
@@ -197,9 +208,11 @@ private:
       throw UsageError{"--new goes with --get-all or --get"};
     if (options_.yes && command != Command::Delete && command != Command::DeleteAll)
       throw UsageError{"--yes goes with --delete or --delete-all"};
-    const bool writes = command == Command::GetAll || command == Command::Get || command == Command::Capture;
+    const bool writes =
+        command == Command::GetAll || command == Command::Get || command == Command::Capture;
     if (options_.overwrite != Overwrite::Ask && !writes)
-      throw UsageError{"--force-overwrite and --skip-existing go with --get-all, --get or --capture"};
+      throw UsageError{
+          "--force-overwrite and --skip-existing go with --get-all, --get or --capture"};
     if (options_.onlyNew && options_.overwrite == Overwrite::Force)
       throw UsageError{"--new never replaces a file: it does not go with --force-overwrite"};
   }

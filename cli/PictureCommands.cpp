@@ -39,7 +39,8 @@ std::optional<int> RowOf(const std::vector<PictureEntry>& entries, uint32_t numb
 }
 
 // The rows the command asks for; numbers the device does not hold are named and counted.
-std::vector<int> ChosenRows(const Tool& tool, const std::vector<PictureEntry>& entries, int& missing) {
+std::vector<int> ChosenRows(const Tool& tool, const std::vector<PictureEntry>& entries,
+                            int& missing) {
   std::vector<int> rows;
   if (tool.options.command == Command::GetAll) {
     for (size_t row = 0; row < entries.size(); ++row) rows.push_back(static_cast<int>(row));
@@ -79,10 +80,11 @@ public:
     if (!jpeg) return failures_.push_back(name + ": it did not arrive from the microscope");
     const std::vector<uint8_t>& bytes = *jpeg;
     if (bytes.size() != entry.size)
-      notes_.push_back(name + ": " + std::to_string(bytes.size()) + " bytes arrived where the list announced " +
-                       std::to_string(entry.size));
+      notes_.push_back(name + ": " + std::to_string(bytes.size()) +
+                       " bytes arrived where the list announced " + std::to_string(entry.size));
     if (!IsWholeJpeg(bytes.data(), bytes.size()))
-      return failures_.push_back(name + ": the picture data is damaged (not a whole JPEG); no file written");
+      return failures_.push_back(
+          name + ": the picture data is damaged (not a whole JPEG); no file written");
     const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
     const Existing existing = CompareWithFile(path, bytes);
     if (existing == Existing::Different && tool_.options.overwrite != Overwrite::Force)
@@ -146,7 +148,8 @@ private:
 
   // Caller holds mutex_.
   void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (const Problem problem = WriteWhole(path, bytes)) return failures_.push_back(path + ": " + *problem);
+    if (const Problem problem = WriteWhole(path, bytes))
+      return failures_.push_back(path + ": " + *problem);
     Done(path);
   }
   void Done(const std::string& path) {
@@ -157,18 +160,21 @@ private:
   void Settle(const Conflict& conflict) {
     const Options& options = tool_.options;
     std::lock_guard<std::mutex> hold(mutex_);
-    const bool ask = options.overwrite == Overwrite::Ask && !options.onlyNew && IsTerminal(StandardStream::Input);
-    if (ask && tool_.Ask(conflict.path + " exists and differs from the picture on the microscope. Replace it?"))
+    const bool ask = options.overwrite == Overwrite::Ask && !options.onlyNew &&
+                     IsTerminal(StandardStream::Input);
+    if (ask && tool_.Ask(conflict.path +
+                         " exists and differs from the picture on the microscope. Replace it?"))
       return Write(conflict.path, *conflict.bytes);
     // Kept quietly (--skip-existing), as the user answered, or named.
     if (options.overwrite == Overwrite::Skip || ask) ++done_;
-    else failures_.push_back(conflict.path + ": a different file of that name is kept" +
-                             (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
+    else
+      failures_.push_back(conflict.path + ": a different file of that name is kept" +
+                          (options.onlyNew ? "" : " (--force-overwrite replaces it)"));
   }
 
   Tool& tool_;
   const std::vector<PictureEntry>& entries_;
-  std::mutex mutex_;  // guards the members below
+  std::mutex mutex_; // guards the members below
   std::set<int> ended_;
   std::deque<std::string> lines_;
   std::vector<std::string> notes_;
@@ -189,19 +195,23 @@ struct Tally {
 };
 
 // Downloads the rows; how many pictures were written (or found in place) and how many not.
-Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
+Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries,
+                   const std::vector<int>& rows) {
   Download download(tool, entries);
-  tool.events.OnPicture([&download](int row, const SharedBytes& jpeg) { download.Received(row, jpeg); });
+  tool.events.OnPicture(
+      [&download](int row, const SharedBytes& jpeg) { download.Received(row, jpeg); });
   MicroscopeSession& session = tool.link.Session();
   const uint64_t before = session.ReceivedBytes();
   const int count = static_cast<int>(rows.size());
   tool.progress.Begin(BytesOfRows(entries, rows));
-  tool.link.Carry([&rows](MicroscopeSession& s) { s.DownloadPictures(rows); }, kDownloadLimit, [&] {
-    download.Print();
-    const int k = std::min(download.Ended() + 1, count);
-    tool.progress.Show("picture " + std::to_string(k) + " of " + std::to_string(count),
-                       session.ReceivedBytes() - before);
-  });
+  tool.link.Carry([&rows](MicroscopeSession& s) { s.DownloadPictures(rows); }, kDownloadLimit,
+                  [&] {
+                    download.Print();
+                    const int k = std::min(download.Ended() + 1, count);
+                    tool.progress.Show(
+                        "picture " + std::to_string(k) + " of " + std::to_string(count),
+                        session.ReceivedBytes() - before);
+                  });
   tool.events.OnPicture(nullptr);
   download.Print();
   tool.progress.Clear();
@@ -257,7 +267,8 @@ int DeletePictures(Tool& tool) {
   int failed = 0;
   int deleted = 0;
   std::vector<uint32_t> numbers;
-  for (int row : ChosenRows(tool, *listed, failed)) numbers.push_back(PictureNumberOf((*listed)[row].pictureId));
+  for (int row : ChosenRows(tool, *listed, failed))
+    numbers.push_back(PictureNumberOf((*listed)[row].pictureId));
   if (numbers.empty()) return StatusOf(deleted, failed);
   if (!tool.Confirm("Delete picture" + std::string(numbers.size() > 1 ? "s " : " ") +
                     NumberList(numbers) + " from the microscope?"))

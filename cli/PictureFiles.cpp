@@ -13,7 +13,8 @@ namespace {
 
 // A file of a name no one uses, made and removed again: what a picture's file will meet there.
 Problem TryAFileIn(const fs::path& folder) {
-  const fs::path probe = folder / (".vexa-cli-write-test-" + std::to_string(std::random_device{}()));
+  const fs::path probe =
+      folder / (".vexa-cli-write-test-" + std::to_string(std::random_device{}()));
   std::string why;
   if (!ReplaceFileBytes(probe.string(), "", &why)) return why;
   std::error_code ignored;
@@ -75,8 +76,9 @@ Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& by
   if (!fs::exists(fs::symlink_status(path, error))) return Existing::None;
   if (fs::file_size(path, error) != bytes.size() || error) return Existing::Different;
   const std::optional<std::string> held = ReadFileBytes(path);
-  const bool same = held && std::equal(held->begin(), held->end(), bytes.begin(), bytes.end(),
-                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  const bool same =
+      held && std::equal(held->begin(), held->end(), bytes.begin(), bytes.end(),
+                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
   return same ? Existing::Same : Existing::Different;
 }
 

@@ -25,8 +25,8 @@ std::string MinutesAndSeconds(double seconds) {
 } // namespace
 
 std::string TransferFigures(uint64_t done, uint64_t total, double seconds) {
-  std::string figures = Kilobytes(static_cast<double>(done)) + " of " +
-                        Kilobytes(static_cast<double>(total)) + " KB";
+  std::string figures =
+      Kilobytes(static_cast<double>(done)) + " of " + Kilobytes(static_cast<double>(total)) + " KB";
   if (seconds <= 0 || done == 0) return figures;
   const double rate = static_cast<double>(done) / seconds;
   figures += "  " + Kilobytes(rate) + " KB/s";

@@ -57,7 +57,7 @@ bool Tool::Ask(const std::string& question) const {
   progress.Clear();
   err << question << " [y/N] " << std::flush;
   std::string answer;
-  LetInterruptionEnd();  // Ctrl-C at the prompt ends the program, with nothing running
+  LetInterruptionEnd(); // Ctrl-C at the prompt ends the program, with nothing running
   std::getline(in, answer);
   CatchInterruption();
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
@@ -69,9 +69,7 @@ bool Tool::CanConfirm() const {
   return false;
 }
 
-void Tool::ReportLoss() const {
-  Error(link.PortName() + ": the microscope was disconnected");
-}
+void Tool::ReportLoss() const { Error(link.PortName() + ": the microscope was disconnected"); }
 
 int AutoDetect(Tool& tool) {
   if (!tool.Connect()) return kNotFound;

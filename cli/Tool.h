@@ -16,7 +16,7 @@ namespace vexa::cli {
 enum ExitStatus : int {
   kDone = 0,
   kNotFound = 1,
-  kNothingDone = 1,  // the work failed as a whole
+  kNothingDone = 1, // the work failed as a whole
   kUsageError = 2,
   kPartlyDone = 3,
   kInterrupted = 130

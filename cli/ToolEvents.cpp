@@ -22,7 +22,9 @@ std::optional<std::vector<PictureEntry>> ToolEvents::Entries() const {
   return entries_;
 }
 
-void ToolEvents::PictureArrived(int row, uint32_t, SharedBytes jpeg) { HandPicture(row, std::move(jpeg)); }
+void ToolEvents::PictureArrived(int row, uint32_t, SharedBytes jpeg) {
+  HandPicture(row, std::move(jpeg));
+}
 
 void ToolEvents::PictureMissing(int row, uint32_t) { HandPicture(row, nullptr); }
 

@@ -67,7 +67,7 @@ public:
 private:
   void HandPicture(int row, SharedBytes jpeg);
 
-  mutable std::mutex mutex_;  // guards the members below
+  mutable std::mutex mutex_; // guards the members below
   ScanReport scan_;
   std::optional<std::vector<PictureEntry>> entries_;
   SharedBytes snapshot_;

@@ -50,14 +50,18 @@ int UploadPicture(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   const uint64_t size = jpeg->size();
   tool.progress.Begin(size);
-  tool.link.Carry([&jpeg](MicroscopeSession& session) { session.UploadPicture(*jpeg); }, kUploadLimit,
-                  [&] { tool.progress.Show("upload", size * static_cast<uint64_t>(tool.events.progress) / 100); });
+  tool.link.Carry(
+      [&jpeg](MicroscopeSession& session) { session.UploadPicture(*jpeg); }, kUploadLimit,
+      [&] {
+        tool.progress.Show("upload", size * static_cast<uint64_t>(tool.events.progress) / 100);
+      });
   tool.progress.Clear();
   if (tool.events.uploadSent) {
     tool.out << tool.options.file << '\n';
     return kDone;
   }
-  if (tool.events.memoryFull) tool.Error(tool.link.PortName() + ": the microscope's memory is full");
+  if (tool.events.memoryFull)
+    tool.Error(tool.link.PortName() + ": the microscope's memory is full");
   else if (tool.events.lost) tool.ReportLoss();
   else tool.Error(tool.link.PortName() + ": the upload did not finish");
   return kNothingDone;

@@ -35,13 +35,15 @@ int RunCommand(Tool& tool) {
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.outcome) {
     case CommandLine::Outcome::Help: out << HelpText(); return kDone;
     case CommandLine::Outcome::Version: out << "vexa-cli " << VEXA_VERSION << '\n'; return kDone;
     case CommandLine::Outcome::UsageError:
-      err << "vexa-cli: " << line.error << '\n' << UsageText() << "Try 'vexa-cli --help' for more.\n";
+      err << "vexa-cli: " << line.error << '\n'
+          << UsageText() << "Try 'vexa-cli --help' for more.\n";
       return kUsageError;
     case CommandLine::Outcome::Run: break;
   }

@@ -8,6 +8,7 @@
 namespace vexa::cli {
 
 // Runs one command line (without the program's name); the exit status.
-int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err);
+int Run(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+        std::ostream& err);
 
 } // namespace vexa::cli

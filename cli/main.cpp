@@ -5,5 +5,6 @@
 #include "cli/VexaCli.h"
 
 int main(int argc, char** argv) {
-  return vexa::cli::Run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+  return vexa::cli::Run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                        std::cerr);
 }

@@ -50,8 +50,8 @@ QLabel* PurpleLabel(QWidget* parent, const char* name, const QString& text, int 
 
 } // namespace
 
-TAboutDlg::TAboutDlg(const AboutTexts& texts,
-                     std::function<void(const std::string&)> showLoadError, QWidget* parent)
+TAboutDlg::TAboutDlg(const AboutTexts& texts, std::function<void(const std::string&)> showLoadError,
+                     QWidget* parent)
     : QDialog(parent) {
   setObjectName("AboutDlg");
   setWindowTitle("About");

@@ -13,7 +13,7 @@ namespace vexa {
 
 struct AboutTexts {
   std::string startupFolder;
-  std::string companyTitle;  // bytes of System.ini, shown decoded
+  std::string companyTitle; // bytes of System.ini, shown decoded
   std::string versionInfo;
 };
 

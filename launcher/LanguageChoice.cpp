@@ -6,8 +6,8 @@
 namespace vexa::setup {
 
 int LanguageOfLocaleId(const std::string& languageId) {
-  static constexpr std::array<std::pair<const char*, int>, 5> kTable{{
-      {"0404", 1}, {"0411", 2}, {"0804", 3}, {"041f", 4}, {"0419", 5}}};
+  static constexpr std::array<std::pair<const char*, int>, 5> kTable{
+      {{"0404", 1}, {"0411", 2}, {"0804", 3}, {"041f", 4}, {"0419", 5}}};
   for (const auto& [id, language] : kTable) {
     if (languageId == id) return language;
   }

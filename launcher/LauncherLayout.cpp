@@ -79,7 +79,7 @@ void SetUpForm(QWidget& form) {
   form.setGeometry(273, 127, 387, 494);
   form.setFont(FormFont());
   QPalette palette = form.palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // button face
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button)); // button face
   form.setPalette(palette);
   form.setAutoFillBackground(true);
 }
@@ -97,9 +97,9 @@ LauncherControls BuildLauncherControls(QWidget& form) {
   controls.image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
   controls.image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   controls.image1->setPixmap(QPixmap::fromImage(BuiltInPicture()));
-  controls.installOrvoBtn = MakeButton(form, "InstallOrvoBtn",
-                                       QStringLiteral("Install Microscope Application"),
-                                       qRgb(0x00, 0x80, 0x00), QRect(40, 248, 297, 49));
+  controls.installOrvoBtn =
+      MakeButton(form, "InstallOrvoBtn", QStringLiteral("Install Microscope Application"),
+                 qRgb(0x00, 0x80, 0x00), QRect(40, 248, 297, 49));
   controls.installUSBBtn = MakeButton(form, "InstallUSBBtn", QStringLiteral("Install USB Driver"),
                                       qRgb(0x80, 0x80, 0x00), QRect(40, 304, 297, 49));
   controls.exitBtn = MakeButton(form, "ExitBtn", QStringLiteral("Exit"), qRgb(0x00, 0x00, 0x80),

@@ -14,7 +14,7 @@ constexpr const char* kSection = "Information";
 
 struct LanguageFile {
   const char* name;
-  const char* suffix;  // of the three caption keys
+  const char* suffix; // of the three caption keys
   int language;
 };
 

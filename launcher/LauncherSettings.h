@@ -13,9 +13,9 @@ class Dialogs;
 namespace vexa::setup {
 
 struct ButtonCaptions {
-  std::string install;  // InstallOrvoBtn
-  std::string usb;      // InstallUSBBtn
-  std::string exit;     // ExitBtn
+  std::string install; // InstallOrvoBtn
+  std::string usb;     // InstallUSBBtn
+  std::string exit;    // ExitBtn
 };
 
 struct LauncherSettings {
@@ -23,7 +23,7 @@ struct LauncherSettings {
   std::string versionNumber;
   std::string iconFile;
   std::string startupBmp;
-  std::array<ButtonCaptions, kLauncherLanguages> captions;  // by language index
+  std::array<ButtonCaptions, kLauncherLanguages> captions; // by language index
 };
 
 // Reads CompanyInfo.ini, then System_TC.ini, System_SC.ini, System_JPN.ini, System_TR.ini and

@@ -37,7 +37,8 @@ bool IsExecutableFile(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return false;
   const fs::perms perms = fs::status(path, error).permissions();
-  return (perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) != fs::perms::none;
+  return (perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) !=
+         fs::perms::none;
 }
 
 // A line "type=handler.desktop;" for a Debian package in one of the files.
@@ -46,23 +47,27 @@ bool NamesAPackageHandler(const std::vector<std::string>& mimeFiles) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
       for (const char* type : kPackageTypes)
-        if (line.rfind(type, 0) == 0 && line.find_first_not_of(" ;\r", std::string(type).size()) != std::string::npos)
+        if (line.rfind(type, 0) == 0 &&
+            line.find_first_not_of(" ;\r", std::string(type).size()) != std::string::npos)
           return true;
   }
   return false;
 }
 
 bool HoldsProgram(const std::vector<std::string>& folders, const std::string& name) {
-  return std::any_of(folders.begin(), folders.end(),
-                     [&](const std::string& folder) { return IsExecutableFile(fs::path(folder) / name); });
+  return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+    return IsExecutableFile(fs::path(folder) / name);
+  });
 }
 
 std::vector<std::string> PackagesIn(const std::string& folder) {
   std::vector<std::string> packages;
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (name.rfind("vexa_", 0) == 0 && entry->path().extension() == ".deb" && entry->is_regular_file(error))
+    if (name.rfind("vexa_", 0) == 0 && entry->path().extension() == ".deb" &&
+        entry->is_regular_file(error))
       packages.push_back(entry->path().string());
   }
   std::sort(packages.begin(), packages.end());
@@ -114,7 +119,8 @@ LinuxSystemPlaces SystemPlaces(const std::string& relativeData) {
   std::vector<std::string> dataFolders;
   const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
   if (!data.empty()) dataFolders.push_back(data);
-  for (const std::string& folder : Split(GetEnv("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share"), ':'))
+  for (const std::string& folder :
+       Split(GetEnv("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share"), ':'))
     dataFolders.push_back(folder);
   for (const std::string& folder : dataFolders)
     for (const char* file : {"/applications/mimeapps.list", "/applications/mimeinfo.cache"})
@@ -127,14 +133,17 @@ LinuxSystemPlaces SystemPlaces(const std::string& relativeData) {
 LinuxSystem ReadLinuxSystem(const LinuxSystemPlaces& places) {
   LinuxSystem system;
   system.folder = places.folder;
-  const std::string data = InstalledDataFolder(places.executableFolder, places.relativeData, "System.ini");
+  const std::string data =
+      InstalledDataFolder(places.executableFolder, places.relativeData, "System.ini");
   const fs::path vexa = fs::path(places.executableFolder) / "vexa";
   if (!data.empty() && IsExecutableFile(vexa)) {
     system.installedVexa = vexa.string();
-    system.installedVersion = TIniFile(data + "/System.ini").ReadString("Image_Envirnment", "Version_Info");
+    system.installedVersion =
+        TIniFile(data + "/System.ini").ReadString("Image_Envirnment", "Version_Info");
   }
   system.packages = PackagesIn(places.folder);
-  system.packageInstaller = HoldsProgram(places.programFolders, "xdg-open") && NamesAPackageHandler(places.mimeFiles);
+  system.packageInstaller =
+      HoldsProgram(places.programFolders, "xdg-open") && NamesAPackageHandler(places.mimeFiles);
   system.udevRules = UdevRulesIn(places.udevFolders);
   system.inDialout = places.inDialout && places.inDialout();
   return system;
@@ -146,12 +155,15 @@ ApplicationEntry ApplicationEntryOf(const LinuxSystem& system) {
                     "\n\nStart it from the desktop's menu, or with the command vexa."};
   if (!system.packages.empty() && system.packageInstaller) return {system.packages.back(), ""};
   if (!system.packages.empty())
-    return {"", "To install vexa, run in a terminal:\n\n  sudo apt install " + Quoted(system.packages.back()) +
+    return {"", "To install vexa, run in a terminal:\n\n  sudo apt install " +
+                    Quoted(system.packages.back()) +
                     "\n\nNo program of the desktop that installs packages was found."};
-  return {"", "vexa is not installed, and no package of it (vexa_*.deb) lies in the folder\n\n  " +
-                  system.folder +
-                  "\n\nThe package is built from vexa's sources with scripts/package and installed with:\n\n"
-                  "  sudo apt install ./build-package/vexa_*_amd64.deb"};
+  return {
+      "",
+      "vexa is not installed, and no package of it (vexa_*.deb) lies in the folder\n\n  " +
+          system.folder +
+          "\n\nThe package is built from vexa's sources with scripts/package and installed with:\n\n"
+          "  sudo apt install ./build-package/vexa_*_amd64.deb"};
 }
 
 std::string SerialAccessText(const LinuxSystem& system) {
@@ -159,17 +171,21 @@ std::string SerialAccessText(const LinuxSystem& system) {
       "Linux needs no driver for the microscope's USB serial bridge (CP210x): the kernel has it. "
       "The microscope appears as /dev/ttyUSB<n>, which only root and the group dialout may open.\n\n";
   if (!system.udevRules.empty()) {
-    text += "The udev rule\n\n  " + system.udevRules.front() +
-            "\n\nlets the user logged in at the seat open it. Plug the microscope in again if it was "
-            "plugged in before the rule was installed.";
-    if (system.inDialout) text += "\n\nYou are in the group dialout as well: every serial port is open to you.";
+    text +=
+        "The udev rule\n\n  " + system.udevRules.front() +
+        "\n\nlets the user logged in at the seat open it. Plug the microscope in again if it was "
+        "plugged in before the rule was installed.";
+    if (system.inDialout)
+      text += "\n\nYou are in the group dialout as well: every serial port is open to you.";
   } else if (system.inDialout) {
-    text += "vexa's udev rule (" + std::string(kUdevRule) +
-            ") is not installed, but you are in the group dialout: every serial port is open to you.";
+    text +=
+        "vexa's udev rule (" + std::string(kUdevRule) +
+        ") is not installed, but you are in the group dialout: every serial port is open to you.";
   } else {
-    text += "vexa's udev rule (" + std::string(kUdevRule) +
-            ") is not installed: install vexa's package, which brings it, or join the group dialout "
-            "and then log in again:\n\n  sudo adduser $USER dialout";
+    text +=
+        "vexa's udev rule (" + std::string(kUdevRule) +
+        ") is not installed: install vexa's package, which brings it, or join the group dialout "
+        "and then log in again:\n\n  sudo adduser $USER dialout";
   }
   return text;
 }

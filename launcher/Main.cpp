@@ -40,7 +40,7 @@ QString EnglishText(const std::string& bytes) { return DecodeText(bytes, CodePag
 
 void EndProcessAtOnce(int status) {
   std::fflush(nullptr);
-  std::_Exit(status);  // no window is closed and nothing is torn down first
+  std::_Exit(status); // no window is closed and nothing is torn down first
 }
 
 } // namespace

@@ -21,8 +21,8 @@ class LauncherShell;
 
 // What the window takes from the system; tests replace them.
 struct LauncherHooks {
-  std::function<std::string()> languageId;  // the system locale's language identifier
-  std::function<void(int)> exitProcess;     // ends the process at once with the status
+  std::function<std::string()> languageId; // the system locale's language identifier
+  std::function<void(int)> exitProcess;    // ends the process at once with the status
   // On Linux, what the system holds: the two install entries then speak of the package and of
   // the serial port's access. Unset: they start the medium's Windows installers.
   std::function<LinuxSystem()> linuxSystem = nullptr;

@@ -36,7 +36,8 @@ const vexa::CommandLineInfo kCommandLine{
 } // namespace
 
 int main(int argc, char* argv[]) {
-  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr)) return *status;
+  if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr))
+    return *status;
   vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN);
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;

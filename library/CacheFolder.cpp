@@ -21,10 +21,13 @@ std::string CacheFileName(const std::string& cacheFolder, uint32_t pictureNumber
   return cacheFolder + std::to_string(PictureNumberOf(pictureNumber)) + ".bmp";
 }
 
-std::string SnapshotFileName(const std::string& cacheFolder) { return cacheFolder + "snapshot.bmp"; }
+std::string SnapshotFileName(const std::string& cacheFolder) {
+  return cacheFolder + "snapshot.bmp";
+}
 
 void DeleteCachedPictures(const std::string& cacheFolder, const std::vector<uint32_t>& pictureIds) {
-  for (const uint32_t id : pictureIds) DeleteFileIfExists(CacheFileName(cacheFolder, PictureNumberOf(id)));
+  for (const uint32_t id : pictureIds)
+    DeleteFileIfExists(CacheFileName(cacheFolder, PictureNumberOf(id)));
 }
 
 } // namespace vexa

@@ -26,10 +26,9 @@ std::optional<std::string> CacheRow(FillCacheLinks& links, int row, const Pictur
   if (!data) return "it did not arrive from the microscope";
   if (!IsWholeJpeg(data->Data(), data->Size())) return "the picture data is damaged";
   const uint32_t pictureId = entry.pictureId;
-  const RenderResult result =
-      RenderAndCache(*data, pictureId, links.previewPicture, links.preview,
-                     CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)),
-                     links.renderScratch);
+  const RenderResult result = RenderAndCache(
+      *data, pictureId, links.previewPicture, links.preview,
+      CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)), links.renderScratch);
   if (result.ok) return std::nullopt;
   if (result.undecodable) return "the picture data is damaged";
   return "its picture could not be stored (" + result.error + ")";

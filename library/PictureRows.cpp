@@ -25,7 +25,8 @@ std::string ZoomText(uint32_t pictureId) {
 } // namespace
 
 PictureRow RowTexts(const PictureEntry& entry) {
-  return {PictureName(entry.pictureId), ZeroPadded(entry.size, kRowDigits), ZoomText(entry.pictureId)};
+  return {PictureName(entry.pictureId), ZeroPadded(entry.size, kRowDigits),
+          ZoomText(entry.pictureId)};
 }
 
 } // namespace vexa

@@ -31,8 +31,8 @@ bool WriteStream(const TMemoryStream& stream, const std::string& path, std::stri
 
 } // namespace
 
-bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath,
-                             int quality, std::string* error) {
+bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
+                             std::string* error) {
   TBitmap cached;
   if (!cached.LoadFromFile(cacheFile, error)) return false;
   TMemoryStream jpeg;

@@ -14,8 +14,8 @@ constexpr int kSaveAllQuality = 90;
 
 // Loads the cache bitmap, encodes it as a JPEG of the quality and writes it to jpegPath,
 // replacing a file of that name. false with the read, coding or write error in *error.
-bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath,
-                             int quality, std::string* error = nullptr);
+bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
+                             std::string* error = nullptr);
 
 // Saves every downloaded picture, in list order, into the folder of chosenPath under its own
 // PictureName (the file name in chosenPath is not used). Stops at the first picture that

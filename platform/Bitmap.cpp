@@ -63,8 +63,8 @@ void TBitmap::Assign(const QImage& image) {
     format_ = PixelFormat::Bits24;
     return;
   }
-  image_ = image.format() == QImage::Format_RGB32 ? image
-                                                  : image.convertToFormat(QImage::Format_RGB32);
+  image_ =
+      image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
   format_ = PixelFormat::Bits32;
 }
 

@@ -21,8 +21,8 @@ constexpr TColor clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0xFF0000, clGre
                  clBlue = 0x0000FF;
 
 struct TFont {
-  std::string face;    // empty: the default interface font
-  int sizePoints = 8;  // at 96 pixels per inch
+  std::string face;   // empty: the default interface font
+  int sizePoints = 8; // at 96 pixels per inch
   TColor color = clBlack;
   bool bold = false;
   bool operator==(const TFont&) const = default;
@@ -43,13 +43,13 @@ public:
   TColor penColor = clBlack;
   TFont font;
 
-  void FillRect(const TRect& rect);                       // with the brush colour
-  void Draw(int x, int y, const TBitmap& source);         // pixel for pixel, clipped
-  void StretchDraw(const TRect& dest, const TBitmap& source);  // nearest pixel, no smoothing
+  void FillRect(const TRect& rect);                           // with the brush colour
+  void Draw(int x, int y, const TBitmap& source);             // pixel for pixel, clipped
+  void StretchDraw(const TRect& dest, const TBitmap& source); // nearest pixel, no smoothing
   // Halftone stretch: each target pixel the area-weighted average of the source pixels under it.
   void StretchHalftone(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
   void MoveTo(int x, int y);
-  void LineTo(int x, int y);  // the end point itself is not drawn
+  void LineTo(int x, int y); // the end point itself is not drawn
   // Text in the canvas font, top-left at x, y, on an opaque background of the brush colour.
   // text is UTF-8.
   void TextOut(int x, int y, const std::string& text);
@@ -58,7 +58,7 @@ public:
 private:
   TBitmap& owner_;
   int penX_ = 0, penY_ = 0;
-  std::unique_ptr<TextBoxes> textBoxes_;  // made at the first text
+  std::unique_ptr<TextBoxes> textBoxes_; // made at the first text
 };
 
 class TBitmap {

@@ -36,19 +36,19 @@ std::vector<uint8_t> Headers(int width, int height) {
   out.push_back('B');
   out.push_back('M');
   PutLe(out, kFileHeaderSize + kInfoHeaderSize + imageSize, 4);
-  PutLe(out, 0, 4);  // two reserved words
+  PutLe(out, 0, 4); // two reserved words
   PutLe(out, kFileHeaderSize + kInfoHeaderSize, 4);
   PutLe(out, kInfoHeaderSize, 4);
   PutLe(out, static_cast<uint32_t>(width), 4);
-  PutLe(out, static_cast<uint32_t>(height), 4);  // positive: rows stored bottom-up
-  PutLe(out, 1, 2);                              // planes
-  PutLe(out, 24, 2);                             // bits per pixel
-  PutLe(out, 0, 4);                              // no compression
+  PutLe(out, static_cast<uint32_t>(height), 4); // positive: rows stored bottom-up
+  PutLe(out, 1, 2);                             // planes
+  PutLe(out, 24, 2);                            // bits per pixel
+  PutLe(out, 0, 4);                             // no compression
   PutLe(out, imageSize, 4);
   PutLe(out, kPixelsPerMetreAt96Dpi, 4);
   PutLe(out, kPixelsPerMetreAt96Dpi, 4);
-  PutLe(out, 0, 4);  // colours used
-  PutLe(out, 0, 4);  // colours important
+  PutLe(out, 0, 4); // colours used
+  PutLe(out, 0, 4); // colours important
   return out;
 }
 

@@ -17,8 +17,8 @@ namespace {
 // needs; the missing ones repeat its last source pixel with weight 0.
 class AxisWeights {
 public:
-  AxisWeights(int sourceStart, int sourceLength, int sourceLimit, int targetLength,
-              int firstTarget, int endTarget)
+  AxisWeights(int sourceStart, int sourceLength, int sourceLimit, int targetLength, int firstTarget,
+              int endTarget)
       : targets_(std::max(endTarget - firstTarget, 0)) {
     for (int t = firstTarget; t < endTarget; ++t) {
       const Range range = RangeOf(t, sourceLength, targetLength);
@@ -31,9 +31,10 @@ public:
       const int64_t begin = int64_t(t) * sourceLength, end = begin + sourceLength;
       for (int j = 0; j < tapsPerTarget_; ++j) {
         const int k = std::min(range.first + j, range.last);
-        const int64_t overlap = k < range.first + j ? 0
-                                                    : std::min(int64_t(k + 1) * targetLength, end) -
-                                                          std::max(int64_t(k) * targetLength, begin);
+        const int64_t overlap = k < range.first + j
+                                    ? 0
+                                    : std::min(int64_t(k + 1) * targetLength, end) -
+                                          std::max(int64_t(k) * targetLength, begin);
         sources_.push_back(std::clamp(sourceStart + k, 0, sourceLimit - 1));
         weights_.push_back(static_cast<uint32_t>(overlap));
       }
@@ -97,8 +98,11 @@ void SumRow(const uint32_t* in, const AxisWeights& columns, uint32_t* out) {
 class SummedRows {
 public:
   SummedRows(const QImage& source, const AxisWeights& columns, int slotCount)
-      : source_(source), columns_(columns), rowLength_(size_t(columns.Targets()) * 3),
-        slots_(slotCount), tags_(static_cast<size_t>(slotCount), -1),
+      : source_(source),
+        columns_(columns),
+        rowLength_(size_t(columns.Targets()) * 3),
+        slots_(slotCount),
+        tags_(static_cast<size_t>(slotCount), -1),
         sums_(rowLength_ * static_cast<size_t>(slotCount)) {}
 
   size_t RowLength() const { return rowLength_; }
@@ -155,10 +159,8 @@ public:
   uint32_t operator()(Sum sum) const {
     const uint64_t n = sum + half_;
     auto q = static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(n) * inverse_));
-    if (q * total_ > n)
-      --q;
-    else if ((q + 1) * total_ <= n)
-      ++q;
+    if (q * total_ > n) --q;
+    else if ((q + 1) * total_ <= n) ++q;
     return static_cast<uint32_t>(q);
   }
 
@@ -186,8 +188,8 @@ void WriteRow(QImage& target, int y, int firstX, const std::vector<Sum>& sums,
 
 // Vertical pass: each target row the weighted sum of the summed source rows under it.
 template <typename Channel>
-void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows,
-                  SummedRows& summed, const Channel& channel) {
+void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows, SummedRows& summed,
+                  const Channel& channel) {
   using Sum = typename Channel::Sum;
   const size_t rowLength = summed.RowLength();
   std::vector<Sum> sums(rowLength);
@@ -208,11 +210,10 @@ void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows,
 // The common case (a source below 2^22 pixels) once more for processors with AVX2: the same code,
 // which the compiler then vectorises twice as wide. Everything it calls is inlined into it.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) void ResampleRowsWide(QImage& target,
-                                                              const TRect& visible,
-                                                              const AxisWeights& rows,
-                                                              SummedRows& summed,
-                                                              const SmallTotalChannel& channel) {
+__attribute__((target("avx2"), flatten)) void ResampleRowsWide(QImage& target, const TRect& visible,
+                                                               const AxisWeights& rows,
+                                                               SummedRows& summed,
+                                                               const SmallTotalChannel& channel) {
   ResampleRows(target, visible, rows, summed, channel);
 }
 
@@ -228,8 +229,7 @@ bool HasWideVectors() { return false; }
 
 } // namespace
 
-void BoxResample(QImage& target, const TRect& dest, const QImage& source,
-                 const TRect& sourceRect) {
+void BoxResample(QImage& target, const TRect& dest, const QImage& source, const TRect& sourceRect) {
   const TRect visible = ClipTo(target, dest);
   if (IsEmpty(visible) || IsEmpty(dest) || IsEmpty(sourceRect) || source.isNull()) return;
   const QImage rgb = source.format() == QImage::Format_RGB32
@@ -245,8 +245,7 @@ void BoxResample(QImage& target, const TRect& dest, const QImage& source,
     ResampleRows(target, visible, rows, summed, LargeTotalChannel(total));
   else if (HasWideVectors())
     ResampleRowsWide(target, visible, rows, summed, SmallTotalChannel(total));
-  else
-    ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
+  else ResampleRows(target, visible, rows, summed, SmallTotalChannel(total));
 }
 
 } // namespace vexa

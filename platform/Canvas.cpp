@@ -59,10 +59,8 @@ void TCanvas::FillRect(const TRect& rect) {
   QImage& image = owner_.Image();
   const TRect area = ClipTo(image, rect);
   if (IsEmpty(area)) return;
-  if (image.format() == QImage::Format_RGB888)
-    FillPixels(image, area, ToRgb888(brushColor));
-  else
-    FillPixels(image, area, ToRgb32(brushColor));
+  if (image.format() == QImage::Format_RGB888) FillPixels(image, area, ToRgb888(brushColor));
+  else FillPixels(image, area, ToRgb32(brushColor));
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& source) {
@@ -76,12 +74,10 @@ void TCanvas::StretchDraw(const TRect& dest, const TBitmap& source) {
   const TRect visible = ClipTo(image, dest);
   if (source.Empty() || IsEmpty(dest) || IsEmpty(visible)) return;
   if (dest.Width() == source.Width() && dest.Height() == source.Height())
-    return CopyPixels(image, dest.left, dest.top, source.Image());  // same size: a plain copy
+    return CopyPixels(image, dest.left, dest.top, source.Image()); // same size: a plain copy
   const QImage pixels = InFormatOf(image, source.Image());
-  if (image.format() == QImage::Format_RGB888)
-    StretchPixels<Rgb888>(image, dest, visible, pixels);
-  else
-    StretchPixels<uint32_t>(image, dest, visible, pixels);
+  if (image.format() == QImage::Format_RGB888) StretchPixels<Rgb888>(image, dest, visible, pixels);
+  else StretchPixels<uint32_t>(image, dest, visible, pixels);
 }
 
 void TCanvas::StretchHalftone(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {

@@ -44,7 +44,7 @@ public:
     }
     char* out = buffer;
     size_t outLeft = sizeof buffer;
-    iconv(handle_, nullptr, nullptr, &out, &outLeft);  // closing shift sequence, if any
+    iconv(handle_, nullptr, nullptr, &out, &outLeft); // closing shift sequence, if any
     output.append(buffer, static_cast<size_t>(out - buffer));
     return output;
   }

@@ -21,7 +21,8 @@ std::wstring Utf16Of(const std::string& utf8) {
 
 std::string Utf8Of(const std::wstring& wide) {
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
   std::string utf8(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
@@ -75,8 +76,8 @@ std::string Utf8ToCodePage(const std::string& utf8, int codePage) {
   const auto page = static_cast<UINT>(codePage);
   const std::wstring wide = Utf16Of(utf8);
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0,
-                                         "?", nullptr);
+  const int length =
+      WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, "?", nullptr);
   if (length <= 0) return utf8;
   std::string bytes(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), length, "?",

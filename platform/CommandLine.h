@@ -8,9 +8,9 @@
 namespace vexa {
 
 struct CommandLineInfo {
-  std::string program;      // "vexa"
-  std::string version;      // "3.05"
-  std::string description;  // one or more lines, printed by --help after the usage line
+  std::string program;     // "vexa"
+  std::string version;     // "3.05"
+  std::string description; // one or more lines, printed by --help after the usage line
 };
 
 // nullopt: no argument, go on. Otherwise the exit status to end with at once: 0 after --help

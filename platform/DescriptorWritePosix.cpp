@@ -25,7 +25,8 @@ int WriteAllWithin(int fd, const uint8_t* bytes, int count, int stallMs) {
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
-    const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
+    const auto stalled =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
     if (stalled.count() > stallMs) return -1;
     pollfd entry{fd, POLLOUT, 0};
     if (poll(&entry, 1, kPollSliceMs) < 0 && errno != EINTR) return -1;

@@ -41,11 +41,13 @@ std::optional<FileDialogResult> RunFileDialog(QWidget* parent, const FileDialogR
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   const QStringList filters = QtFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+  if (!request.defaultExt.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
   // The user's pictures folder, not the working folder (an installed vexa's holds its settings).
   const std::string pictures = PicturesFolder();
   if (!pictures.empty()) dialog.setDirectory(QString::fromStdString(pictures));
-  if (!request.proposedName.empty()) dialog.selectFile(QString::fromStdString(request.proposedName));
+  if (!request.proposedName.empty())
+    dialog.selectFile(QString::fromStdString(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileDialogResult result;
   result.path = dialog.selectedFiles().front().toStdString();
@@ -64,7 +66,8 @@ BoxAnswer QtDialogs::MessageBox(const BoxRequest& request) {
                   parent_);
   if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   if (request.buttons == BoxButtons::OkCancel)
-    box.setDefaultButton(request.defaultAnswer == BoxAnswer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.setDefaultButton(request.defaultAnswer == BoxAnswer::Cancel ? QMessageBox::Cancel
+                                                                    : QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
 }
 

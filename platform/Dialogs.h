@@ -17,8 +17,8 @@ enum class BoxButtons { Ok, OkCancel };
 enum class BoxAnswer { Ok, Cancel };
 
 struct BoxRequest {
-  std::string caption;  // UTF-8
-  std::string text;     // UTF-8
+  std::string caption; // UTF-8
+  std::string text;    // UTF-8
   BoxIcon icon = BoxIcon::None;
   BoxButtons buttons = BoxButtons::Ok;
   bool onTop = false;
@@ -27,14 +27,14 @@ struct BoxRequest {
 };
 
 struct FileDialogRequest {
-  std::string filter;         // "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"
-  std::string defaultExt;     // "jpg" or empty
-  std::string proposedName;   // file name put into the dialog, or empty
+  std::string filter;       // "JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"
+  std::string defaultExt;   // "jpg" or empty
+  std::string proposedName; // file name put into the dialog, or empty
 };
 
 struct FileDialogResult {
   std::string path;
-  int filterIndex = 1;  // 1-based, as the Windows dialogs count
+  int filterIndex = 1; // 1-based, as the Windows dialogs count
 };
 
 class Dialogs {
@@ -76,7 +76,7 @@ public:
   void QueueBoxAnswer(BoxAnswer answer);
   void QueueFileAnswer(std::optional<FileDialogResult> answer);
   std::vector<Asked> Asks() const;
-  std::vector<BoxRequest> Boxes() const;  // only the message boxes, in order
+  std::vector<BoxRequest> Boxes() const; // only the message boxes, in order
   void ClearAsks();
 
 private:

@@ -12,11 +12,12 @@ std::string UserProfileFolder();
 // The process's working directory, without a trailing separator.
 std::string CurrentDirectory();
 
-bool FileExists(const std::string& path);       // a file, not a folder
-bool FileReadable(const std::string& path);     // a file this process may read
+bool FileExists(const std::string& path);   // a file, not a folder
+bool FileReadable(const std::string& path); // a file this process may read
 bool DirectoryExists(const std::string& path);
-bool CreateDirectoryOneLevel(const std::string& path);  // no parents; true when the folder exists afterwards
-bool DeleteFileIfExists(const std::string& path);       // false only when it exists and stays
+bool CreateDirectoryOneLevel(
+    const std::string& path); // no parents; true when the folder exists afterwards
+bool DeleteFileIfExists(const std::string& path); // false only when it exists and stays
 
 // Sleep of the calling thread (the window thread's waits use it).
 void SleepMs(int ms);

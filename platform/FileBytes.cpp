@@ -18,8 +18,8 @@ namespace vexa {
 
 namespace {
 
-constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write |
-                                 fs::perms::others_write;
+constexpr fs::perms kWriteBits =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 // An existing target must be a regular file that is not marked read-only.
 bool MayReplace(const fs::file_status& status) {
@@ -63,7 +63,7 @@ std::optional<std::string> WriteTemporaryBeside(const std::string& path, const s
     if (!file) {
       const std::string text = LastErrorText();
       std::error_code error;
-      if (fs::exists(name, error)) continue;  // name taken: try another
+      if (fs::exists(name, error)) continue; // name taken: try another
       Fail(why, text);
       return std::nullopt;
     }
@@ -94,7 +94,8 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::st
   std::error_code error;
   const fs::file_status original = fs::status(path, error);
   if (!MayReplace(original))
-    return Fail(why, fs::is_regular_file(original) ? "the file is read-only" : "not a regular file");
+    return Fail(why,
+                fs::is_regular_file(original) ? "the file is read-only" : "not a regular file");
   const auto temporary = WriteTemporaryBeside(path, bytes, why);
   if (!temporary) return false;
   if (fs::exists(original)) fs::permissions(*temporary, original.permissions(), error);

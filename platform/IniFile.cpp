@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vexa {
@@ -57,8 +57,8 @@ std::optional<std::string_view> SectionName(std::string_view text) {
 }
 
 struct KeyLine {
-  std::string_view key;    // trimmed
-  size_t equalsOffset;     // of the first '=' within the line
+  std::string_view key; // trimmed
+  size_t equalsOffset;  // of the first '=' within the line
 };
 
 // "key = value": comments (';') and lines without '=' are not keys.
@@ -71,8 +71,8 @@ std::optional<KeyLine> KeyOf(std::string_view text) {
 }
 
 struct Location {
-  std::optional<size_t> keyLine;        // the line holding the key
-  std::optional<size_t> sectionLastLine;  // last non-blank line of the first such section
+  std::optional<size_t> keyLine;         // the line holding the key
+  std::optional<size_t> sectionLastLine; // last non-blank line of the first such section
 };
 
 // Where the key of the section is; the first occurrence wins.
@@ -120,7 +120,9 @@ std::string LineEndingOf(const std::string& content) {
 }
 
 // A name or value written to the file stays on its one line.
-std::string SingleLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string SingleLine(const std::string& text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
 
 std::string InsertAfterLine(const std::string& content, const Line& line, const std::string& text,
                             const std::string& eol) {
@@ -146,7 +148,8 @@ std::string TIniFile::Lookup(const std::string& content, const std::string& sect
   if (!where.keyLine) return defaultValue;
   const Line& line = lines[*where.keyLine];
   const std::string_view text(content.data() + line.begin, line.end - line.begin);
-  const std::string_view value = WithoutEnclosingQuotes(Trim(text.substr(KeyOf(text)->equalsOffset + 1)));
+  const std::string_view value =
+      WithoutEnclosingQuotes(Trim(text.substr(KeyOf(text)->equalsOffset + 1)));
   return std::string(value.substr(0, kMaxValue));
 }
 

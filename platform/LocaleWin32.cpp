@@ -19,8 +19,9 @@ std::string LocaleInfo(LCID locale, LCTYPE item) {
 }
 
 bool IsLanguageId(const std::string& id) {
-  return id.size() == 4 &&
-         std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c));
+         });
 }
 
 } // namespace
@@ -30,8 +31,9 @@ bool IsLanguageId(const std::string& id) {
 std::string SystemLanguageId() {
   std::string id = LocaleInfo(GetSystemDefaultLCID(), LOCALE_ILANGUAGE);
   if (!IsLanguageId(id)) return kFallbackId;
-  std::transform(id.begin(), id.end(), id.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  std::transform(id.begin(), id.end(), id.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
   return id;
 }
 

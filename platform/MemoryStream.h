@@ -18,8 +18,14 @@ public:
   size_t Position() const { return position_; }
   void Seek(size_t position) { position_ = position < data_.size() ? position : data_.size(); }
   void Rewind() { position_ = 0; }
-  void Clear() { data_.clear(); position_ = 0; }
-  void SetSize(size_t size) { data_.resize(size); Seek(position_); }
+  void Clear() {
+    data_.clear();
+    position_ = 0;
+  }
+  void SetSize(size_t size) {
+    data_.resize(size);
+    Seek(position_);
+  }
 
   // Writes at the position, growing the stream; returns count.
   size_t Write(const void* bytes, size_t count) {

@@ -31,8 +31,7 @@ inline TColor PixelAt(const QImage& image, int x, int y) {
 inline void SetPixelAt(QImage& image, int x, int y, TColor color) {
   if (image.format() == QImage::Format_RGB888)
     reinterpret_cast<Rgb888*>(image.scanLine(y))[x] = ToRgb888(color);
-  else
-    reinterpret_cast<uint32_t*>(image.scanLine(y))[x] = ToRgb32(color);
+  else reinterpret_cast<uint32_t*>(image.scanLine(y))[x] = ToRgb32(color);
 }
 
 inline bool Contains(const QImage& image, int x, int y) {

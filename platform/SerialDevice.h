@@ -19,10 +19,10 @@ namespace vexa {
 // Why an open failed.
 enum class OpenFailure {
   None,
-  NoSuchPort,  // nothing by that name, or no device behind it
-  Denied,      // the device exists, but the user may not open it
-  InUse,       // another program (or another open of this one) holds the port
-  NotAPort     // it opened, but is no serial device whose line can be set
+  NoSuchPort, // nothing by that name, or no device behind it
+  Denied,     // the device exists, but the user may not open it
+  InUse,      // another program (or another open of this one) holds the port
+  NotAPort    // it opened, but is no serial device whose line can be set
 };
 
 class SerialDevice {
@@ -79,7 +79,7 @@ private:
 
   OpenFailure failure_ = OpenFailure::None;
   long holder_ = 0;
-  std::string heldDevice_;  // its identity in the OpenDeviceRegistry
+  std::string heldDevice_; // its identity in the OpenDeviceRegistry
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(-1);
 #else

@@ -83,8 +83,8 @@ void MakeRaw8N1(termios& settings) {
 bool Holds8N1At(int fd, speed_t speed) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
-  return cfgetispeed(&now) == speed && cfgetospeed(&now) == speed &&
-         (now.c_cflag & CSIZE) == CS8 && (now.c_cflag & (PARENB | CSTOPB)) == 0;
+  return cfgetispeed(&now) == speed && cfgetospeed(&now) == speed && (now.c_cflag & CSIZE) == CS8 &&
+         (now.c_cflag & (PARENB | CSTOPB)) == 0;
 }
 
 } // namespace

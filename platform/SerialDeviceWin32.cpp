@@ -130,7 +130,9 @@ bool SerialDevice::Gone() {
   return !ClearCommError(Native(handle_), &errors, &status);
 }
 
-SerialDevice::WaitHandle SerialDevice::InputHandle() const { return reinterpret_cast<WaitHandle>(handle_); }
+SerialDevice::WaitHandle SerialDevice::InputHandle() const {
+  return reinterpret_cast<WaitHandle>(handle_);
+}
 
 // The handle is not overlapped, so a waiting read would hold up every write on it: the queue is
 // looked at every few milliseconds instead.
@@ -139,7 +141,8 @@ bool SerialDevice::WaitForInput(WaitHandle handle, int timeoutMs) {
   for (int waited = 0;; waited += kLookMs) {
     DWORD errors = 0;
     COMSTAT status{};
-    if (!ClearCommError(reinterpret_cast<HANDLE>(handle), &errors, &status) || status.cbInQue > 0) return true;
+    if (!ClearCommError(reinterpret_cast<HANDLE>(handle), &errors, &status) || status.cbInQue > 0)
+      return true;
     if (waited >= timeoutMs) return false;
     ::Sleep(kLookMs);
   }
@@ -163,7 +166,7 @@ int SerialDevice::Write(const uint8_t* bytes, int count) {
     if (!WriteFile(Native(handle_), bytes + done, static_cast<DWORD>(count - done), &written,
                    nullptr))
       return -1;
-    if (written == 0) return -1;  // a whole time-out without progress
+    if (written == 0) return -1; // a whole time-out without progress
     done += static_cast<int>(written);
   }
   return done;

@@ -77,7 +77,7 @@ std::optional<pid_t> SerialLockFile::Take() {
     const bool linked = link(temporary.c_str(), path_.c_str()) == 0;
     const bool exists = !linked && errno == EEXIST;
     if (linked || (exists && ReadProcessId(path_) == getpid())) taken_ = true;
-    else if (!exists) break;  // the folder takes no lock file: the port goes without one
+    else if (!exists) break; // the folder takes no lock file: the port goes without one
     else holder = Holder();
   }
   unlink(temporary.c_str());
@@ -90,7 +90,8 @@ std::string SerialLockFile::WriteTemporary() const {
   if (fd < 0) return {};
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
-  const bool written = fchmod(fd, 0644) == 0 && write(fd, text, static_cast<size_t>(length)) == length;
+  const bool written =
+      fchmod(fd, 0644) == 0 && write(fd, text, static_cast<size_t>(length)) == length;
   close(fd);
   if (written) return path;
   unlink(path.c_str());

@@ -50,7 +50,7 @@ private:
 
   std::string name_;
   std::thread thread_;
-  std::mutex joinMutex_;  // guards thread_
+  std::mutex joinMutex_; // guards thread_
   std::atomic<std::thread::id> runningId_{};
   mutable std::mutex mutex_;
   std::condition_variable wake_;

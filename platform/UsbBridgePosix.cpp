@@ -26,7 +26,8 @@ std::string SysfsFolder() {
 std::optional<uint16_t> ReadId(const fs::path& file) {
   std::ifstream in(file);
   std::string text;
-  if (!(in >> text) || text.size() != 4 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+  if (!(in >> text) || text.size() != 4 ||
+      text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
     return std::nullopt;
   return static_cast<uint16_t>(std::stoul(text, nullptr, 16));
 }
@@ -41,13 +42,15 @@ std::optional<UsbId> UsbBridgeOf(const std::string& devicePath) {
   std::error_code error;
   const fs::path root = fs::canonical(SysfsFolder(), error);
   if (error) return std::nullopt;
-  const fs::path entry = root / "dev" / "char" /
-                         (std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev))) /
-                         "device";
+  const fs::path entry =
+      root / "dev" / "char" /
+      (std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev))) /
+      "device";
   fs::path folder = fs::canonical(entry, error);
   if (error) return std::nullopt;
   const std::string inside = root.string() + "/";
-  for (int level = 0; level < kLevelsUpToTheUsbDevice && folder.string().rfind(inside, 0) == 0; ++level) {
+  for (int level = 0; level < kLevelsUpToTheUsbDevice && folder.string().rfind(inside, 0) == 0;
+       ++level) {
     const auto vendor = ReadId(folder / "idVendor");
     const auto product = ReadId(folder / "idProduct");
     if (vendor && product) return UsbId{*vendor, *product};

@@ -105,13 +105,14 @@ std::string ExecutableFolder() {
 #endif
 }
 
-std::string InstalledDataFolder(const std::string& executableFolder, const std::string& relativeData,
-                                const std::string& markerName) {
+std::string InstalledDataFolder(const std::string& executableFolder,
+                                const std::string& relativeData, const std::string& markerName) {
   if (executableFolder.empty() || relativeData.empty()) return {};
-  const std::string folder = (fs::path(executableFolder) / relativeData).lexically_normal().string();
-  const std::string trimmed =
-      folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') ? folder.substr(0, folder.size() - 1)
-                                                                           : folder;
+  const std::string folder =
+      (fs::path(executableFolder) / relativeData).lexically_normal().string();
+  const std::string trimmed = folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')
+                                  ? folder.substr(0, folder.size() - 1)
+                                  : folder;
   return HoldsFile(trimmed, markerName) ? trimmed : std::string();
 }
 
@@ -138,9 +139,13 @@ std::string UserXdgFolder(const char* variable, const char* fallback, const std:
 
 } // namespace
 
-std::string UserConfigFolder(const std::string& name) { return UserXdgFolder("XDG_CONFIG_HOME", ".config", name); }
+std::string UserConfigFolder(const std::string& name) {
+  return UserXdgFolder("XDG_CONFIG_HOME", ".config", name);
+}
 
-std::string UserDataFolder(const std::string& name) { return UserXdgFolder("XDG_DATA_HOME", ".local/share", name); }
+std::string UserDataFolder(const std::string& name) {
+  return UserXdgFolder("XDG_DATA_HOME", ".local/share", name);
+}
 
 StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
                              const std::string& relativeData) {

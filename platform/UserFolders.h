@@ -26,8 +26,8 @@ std::string PicturesFolder();
 std::string ExecutableFolder();
 // executableFolder/relativeData (e.g. "../share/vexa"), normalised, when it is a folder holding
 // markerName; else empty. Only an installed program has one.
-std::string InstalledDataFolder(const std::string& executableFolder, const std::string& relativeData,
-                                const std::string& markerName);
+std::string InstalledDataFolder(const std::string& executableFolder,
+                                const std::string& relativeData, const std::string& markerName);
 
 // The folder a program runs in.
 //   - The current folder holds markerName (the build tree, the tests, a copied folder): there.
@@ -36,7 +36,7 @@ std::string InstalledDataFolder(const std::string& executableFolder, const std::
 //   - Else the current folder (the program reports the files it misses there).
 struct StartFolders {
   std::string current;
-  std::string installedData;  // empty when the program is not installed
+  std::string installedData; // empty when the program is not installed
 };
 enum class StartFolderKind { Current, InstalledData };
 struct StartFolder {

@@ -6,7 +6,8 @@
 
 namespace vexa {
 
-WindowThread::WindowThread() : owner_(std::this_thread::get_id()), receiver_(std::make_unique<QObject>()) {}
+WindowThread::WindowThread()
+    : owner_(std::this_thread::get_id()), receiver_(std::make_unique<QObject>()) {}
 
 WindowThread::~WindowThread() { BeginClose(); }
 

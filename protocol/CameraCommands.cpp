@@ -51,9 +51,7 @@ bool SendAndReport(CommandLinks& links, const std::vector<uint8_t>& jpeg) {
   switch (SendPaced(links.port, jpeg.data(), jpeg.size(), pacing)) {
     case UploadOutcome::Stopped: return false;
     case UploadOutcome::MemoryFull: return true;
-    case UploadOutcome::WriteFailed:
-      links.events.ProgressChanged(0);
-      return true;
+    case UploadOutcome::WriteFailed: links.events.ProgressChanged(0); return true;
     case UploadOutcome::Sent: break;
   }
   links.events.ProgressChanged(100);

@@ -46,7 +46,7 @@ public:
   }
 
 private:
-  mutable std::mutex lock_;  // guards stored_
+  mutable std::mutex lock_; // guards stored_
   std::optional<Command> stored_;
 };
 

@@ -57,7 +57,8 @@ Wait WaitForReply(const CommandLinks& links, int pollMs, int polls) {
     if (!sleep(pollMs)) return Wait::Stopped;
   }
   // A payload given up because its port was closed (the device has gone) is the loss.
-  if (links.state.replyState.load() == ReplyState::Failed && !links.port.PortOpen()) return Wait::Lost;
+  if (links.state.replyState.load() == ReplyState::Failed && !links.port.PortOpen())
+    return Wait::Lost;
   return Wait::Answered;
 }
 
@@ -82,13 +83,15 @@ void CommandProcedures::Run(const Command& command) {
 
 std::vector<std::string> CommandProcedures::PortsToTry(const command::Connect& connect) {
   if (!connect.path.empty()) return {connect.path};
-  if (connect.portNumber != command::Connect::kAnyPort) return {SerialDevice::PortName(connect.portNumber)};
+  if (connect.portNumber != command::Connect::kAnyPort)
+    return {SerialDevice::PortName(connect.portNumber)};
   return ScanOrder();
 }
 
 // Tries the ports in order (or only the one asked for); the first whose device answers the probe
 // within 200 ms stays open and is attached. The scan's end reports what answered and what was
-// passed over, in use by another program or for want of access rights. A command thread that is stopping ends the scan at once: no port is probed after.
+// passed over, in use by another program or for want of access rights. A command thread that is
+// stopping ends the scan at once: no port is probed after.
 void CommandProcedures::Connect(const command::Connect& connect) {
   const std::vector<std::string> ports = PortsToTry(connect);
   const bool asked = ports.size() == 1;

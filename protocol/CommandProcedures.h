@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "protocol/CommandMailbox.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
-#include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
 #include "serial/SerialPort.h"
 
@@ -58,7 +58,7 @@ public:
   void DeleteAllPictures(const command::DeleteAllPictures&);
   // Camera commands (CameraCommands.cpp).
   void StartLiveView(const command::StartLiveView&);
-  void StopLiveView(const command::StopLiveView&) {}  // a live view that runs sees it and stops
+  void StopLiveView(const command::StopLiveView&) {} // a live view that runs sees it and stops
   void TakeSnapshot(const command::TakeSnapshot&);
   void UploadPicture(const command::UploadPicture& upload);
 

@@ -42,10 +42,10 @@ struct PressKey {
 
 } // namespace command
 
-using Command = std::variant<command::Connect, command::ListPictures, command::DownloadAll,
-                             command::DownloadPictures, command::DeletePicture,
-                             command::DeleteAllPictures, command::UploadPicture,
-                             command::StartLiveView, command::StopLiveView, command::TakeSnapshot,
-                             command::PressKey>;
+using Command =
+    std::variant<command::Connect, command::ListPictures, command::DownloadAll,
+                 command::DownloadPictures, command::DeletePicture, command::DeleteAllPictures,
+                 command::UploadPicture, command::StartLiveView, command::StopLiveView,
+                 command::TakeSnapshot, command::PressKey>;
 
 } // namespace vexa

@@ -19,7 +19,8 @@ public:
   // Pending: a new request. Done or Failed: settles the current one.
   void store(ReplyState state) {
     uint32_t word = word_.load();
-    while (!word_.compare_exchange_weak(word, Word(TicketOf(word) + (state == ReplyState::Pending), state))) {
+    while (!word_.compare_exchange_weak(
+        word, Word(TicketOf(word) + (state == ReplyState::Pending), state))) {
     }
   }
   // The current request.

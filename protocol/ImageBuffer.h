@@ -26,9 +26,9 @@ public:
 
   void Append(uint32_t key, const uint8_t* bytes, uint32_t length);
   void Append(uint32_t key, std::vector<uint8_t>&& bytes);
-  void RemoveAt(int index);  // index <= 0: the head; no such node: nothing
+  void RemoveAt(int index); // index <= 0: the head; no such node: nothing
   void Clear();
-  uint32_t KeyAt(int index) const;  // 0 when there is no such node
+  uint32_t KeyAt(int index) const; // 0 when there is no such node
   // A copy of the node's stream (the list may change meanwhile); nothing when there is no node.
   std::optional<TMemoryStream> DataAt(int index) const;
   // The node's bytes themselves; nullptr when there is no node.

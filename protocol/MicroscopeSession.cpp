@@ -10,19 +10,26 @@ namespace vexa {
 
 // The command thread exists before the parser, which wakes it when a reply is settled.
 MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
-  procedures_ = std::make_unique<CommandProcedures>(CommandLinks{
-      port_, state_, mailbox_, events_, table_, downloaded_, snapshots_,
-      [this](int ms) { return commandThread_->SleepMs(ms); },
-      [this](int ms) { return commandThread_->WaitMs(ms); }});
+  procedures_ = std::make_unique<CommandProcedures>(
+      CommandLinks{port_, state_, mailbox_, events_, table_, downloaded_, snapshots_,
+                   [this](int ms) { return commandThread_->SleepMs(ms); },
+                   [this](int ms) { return commandThread_->WaitMs(ms); }});
   commandThread_ = std::make_unique<TCmdProcThread>(
       mailbox_, [this](const Command& command) { procedures_->Run(command); });
-  ParserLinks links{receiveBuffer_, receiveLock_, state_, table_, downloaded_, snapshots_,
-                    [this](const uint8_t* bytes, int32_t count) { return port_.Write(bytes, count); },
-                    [this] { events_.MemoryFull(); },
-                    [this](uint32_t id, const uint8_t* data, uint32_t length) {
-                      return events_.LiveFrame(id, data, length);
-                    },
-                    nullptr, [this] { commandThread_->Wake(); }};
+  ParserLinks links{
+      receiveBuffer_,
+      receiveLock_,
+      state_,
+      table_,
+      downloaded_,
+      snapshots_,
+      [this](const uint8_t* bytes, int32_t count) { return port_.Write(bytes, count); },
+      [this] { events_.MemoryFull(); },
+      [this](uint32_t id, const uint8_t* data, uint32_t length) {
+        return events_.LiveFrame(id, data, length);
+      },
+      nullptr,
+      [this] { commandThread_->Wake(); }};
   parserThread_ = std::make_unique<TDataProcThread>(std::move(links));
   port_.SetReceiveListener([this] { parserThread_->Wake(); });
   port_.SetLossListener([this] { events_.DeviceLost(); });
@@ -81,7 +88,9 @@ void MicroscopeSession::UploadPicture(std::vector<uint8_t> jpeg) {
   Request(command::UploadPicture{std::move(jpeg)});
 }
 
-void MicroscopeSession::StartLiveView() { RequestRouted(command::StartLiveView{}, Route::LiveView); }
+void MicroscopeSession::StartLiveView() {
+  RequestRouted(command::StartLiveView{}, Route::LiveView);
+}
 
 void MicroscopeSession::StopLiveView() { mailbox_.Store(command::StopLiveView{}); }
 
@@ -112,7 +121,8 @@ void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
 
 // At most two seconds: a live view looks at its request every 100 ms, a key takes 100 ms.
 void MicroscopeSession::WaitForIdle() {
-  for (int waited = 0; waited < timing::kIdleWaitLimitMs && !Idle(); waited += timing::kIdleWaitStepMs)
+  for (int waited = 0; waited < timing::kIdleWaitLimitMs && !Idle();
+       waited += timing::kIdleWaitStepMs)
     SleepMs(timing::kIdleWaitStepMs);
 }
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/CriticalSection.h"
+#include "protocol/CommandMailbox.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
-#include "protocol/CommandMailbox.h"
 #include "protocol/SessionEvents.h"
 #include "serial/PortReader.h"
 #include "serial/ReceiveBuffer.h"

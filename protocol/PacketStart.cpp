@@ -31,8 +31,9 @@ PacketStart ClassifyPacketStart(const uint8_t* bytes, size_t count) {
     case PacketCode::DiscardBlock: return PacketStart::Yes;
     case PacketCode::Ack: return param == kAckLength ? PacketStart::Yes : PacketStart::No;
     case PacketCode::PictureList:
-      return Needs(count, kListCountEnd,
-                   count >= kListCountEnd && param == kEntrySize * ReadU16(bytes + kHeaderSize) + 1);
+      return Needs(
+          count, kListCountEnd,
+          count >= kListCountEnd && param == kEntrySize * ReadU16(bytes + kHeaderSize) + 1);
     case PacketCode::PictureData:
       return Needs(count, kBlockHeaderEnd,
                    count >= kBlockHeaderEnd && param >= kBlockHeaderSize &&

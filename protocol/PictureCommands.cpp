@@ -29,7 +29,9 @@ bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
     const Wait wait = WaitForReply(links, timing::kReplyPollMs, timing::kPicturePolls);
     if (wait == Wait::Stopped || wait == Wait::Lost) return false;
     const int node = links.downloadedPictures.IndexOfNumber(number);
-    if (node >= 0) links.events.PictureArrived(rows[i], entry->pictureId, links.downloadedPictures.BytesAt(node));
+    if (node >= 0)
+      links.events.PictureArrived(rows[i], entry->pictureId,
+                                  links.downloadedPictures.BytesAt(node));
     else links.events.PictureMissing(rows[i], entry->pictureId);
     links.events.ProgressChanged((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
   }

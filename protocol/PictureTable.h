@@ -36,7 +36,7 @@ public:
   void Clear();
 
 private:
-  mutable std::mutex lock_;  // guards entries_
+  mutable std::mutex lock_; // guards entries_
   std::vector<PictureEntry> entries_;
 };
 

@@ -15,10 +15,10 @@ constexpr int kKeyPauseMs = 100;
 // Answers the command thread waits for: ReplyState is polled every poll interval, at most polls
 // times (a settled reply ends the wait at once).
 constexpr int kReplyPollMs = 100;
-constexpr int kListPolls = 11;     // ListPictures -> PictureList
-constexpr int kPicturePolls = 51;  // GetPicture -> PictureData
+constexpr int kListPolls = 11;    // ListPictures -> PictureList
+constexpr int kPicturePolls = 51; // GetPicture -> PictureData
 constexpr int kSnapshotPollMs = 10;
-constexpr int kSnapshotPolls = 1001;  // TakeSnapshot -> PictureData
+constexpr int kSnapshotPolls = 1001; // TakeSnapshot -> PictureData
 
 // Live view: the stream looks for another request this often, and ends with LiveStop.
 constexpr int kLivePollMs = 100;

@@ -26,7 +26,9 @@ PictureEntry EntryAt(const uint8_t* bytes) {
 }
 
 // A block's DataLength fits the packet's room and the slot.
-bool BlockFits(uint32_t length, uint32_t room) { return length <= room && length <= kBlockSlotSize; }
+bool BlockFits(uint32_t length, uint32_t room) {
+  return length <= room && length <= kBlockSlotSize;
+}
 
 } // namespace
 
@@ -46,9 +48,9 @@ bool ReplyParser::ParseOne() {
 }
 
 bool ReplyParser::StartsPacket(const PacketHeader& header) {
-  for (PacketCode code : {PacketCode::Probe, PacketCode::PictureList, PacketCode::PictureData,
-                          PacketCode::ProbeAck, PacketCode::MemoryFull, PacketCode::Ack,
-                          PacketCode::DiscardBlock}) {
+  for (PacketCode code :
+       {PacketCode::Probe, PacketCode::PictureList, PacketCode::PictureData, PacketCode::ProbeAck,
+        PacketCode::MemoryFull, PacketCode::Ack, PacketCode::DiscardBlock}) {
     if (Is(header, code)) return true;
   }
   return false;
@@ -94,7 +96,8 @@ void ReplyParser::TakePictureList(uint16_t param) {
     const uint32_t present = (static_cast<uint32_t>(param) - 1) / kEntrySize;
     const uint32_t kept = std::min(static_cast<uint32_t>(ReadU16(taken.data())), present);
     entries.reserve(kept);
-    for (uint32_t i = 0; i < kept; ++i) entries.push_back(EntryAt(taken.data() + kCountSize + i * kEntrySize));
+    for (uint32_t i = 0; i < kept; ++i)
+      entries.push_back(EntryAt(taken.data() + kCountSize + i * kEntrySize));
   }
   links_.table.Replace(std::move(entries));
   Settle(ReplyState::Done);
@@ -135,7 +138,8 @@ bool ReplyParser::BlockFromPayload(const std::vector<uint8_t>& payload) {
   const uint32_t length = ReadU32(payload.data() + 4);
   if (!BlockFits(length, static_cast<uint32_t>(payload.size()) - kBlockHeaderSize)) return false;
   block_.pictureId = ReadU32(payload.data());
-  block_.data.assign(payload.begin() + kBlockHeaderSize, payload.begin() + kBlockHeaderSize + length);
+  block_.data.assign(payload.begin() + kBlockHeaderSize,
+                     payload.begin() + kBlockHeaderSize + length);
   return true;
 }
 
@@ -210,7 +214,7 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
       links_.buffer.Skip(last);
       return PayloadWait::CutOff;
     }
-    if (start == PacketStart::Undecided && held < need) {  // too few bytes to tell yet
+    if (start == PacketStart::Undecided && held < need) { // too few bytes to tell yet
       if (early) continue;
       held = last;
     }

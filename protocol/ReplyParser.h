@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "protocol/PictureTable.h"
 #include "platform/CriticalSection.h"
+#include "platform/Thread.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PacketStart.h"
-#include "platform/Thread.h"
 #include "protocol/Packets.h"
+#include "protocol/PictureTable.h"
 #include "serial/ReceiveBuffer.h"
 
 namespace vexa {
@@ -45,11 +45,11 @@ public:
   static constexpr uint32_t kHeaderSize = 4;
 
   enum class PayloadWait {
-    Whole,    // the payload is held
-    CutOff,   // a packet began after a silence: what was held of the payload has been dropped
-    Silent,   // 501 polls saw no new byte
-    Stopped,  // a stop was requested
-    Cleared,  // the buffer was cleared meanwhile (a port opened anew)
+    Whole,   // the payload is held
+    CutOff,  // a packet began after a silence: what was held of the payload has been dropped
+    Silent,  // 501 polls saw no new byte
+    Stopped, // a stop was requested
+    Cleared, // the buffer was cleared meanwhile (a port opened anew)
   };
 
   explicit ReplyParser(ParserLinks links);
@@ -76,9 +76,9 @@ private:
   struct LatePayload {
     PacketCode code;
     uint32_t remaining = 0;
-    std::vector<uint8_t> bytes;  // a PictureData payload so far
+    std::vector<uint8_t> bytes; // a PictureData payload so far
     uint32_t generation = 0;
-    bool resumed = false;        // its first late bytes were looked at
+    bool resumed = false; // its first late bytes were looked at
   };
 
   static bool StartsPacket(const PacketHeader& header);

@@ -9,10 +9,10 @@
 namespace vexa {
 
 struct ScanReport {
-  std::string answered;              // empty when no device answered
-  std::vector<BusyPort> inUse;       // held by another program
-  std::vector<std::string> denied;   // the user may not open them
-  std::vector<std::string> missing;  // a port asked for by name that does not exist
+  std::string answered;             // empty when no device answered
+  std::vector<BusyPort> inUse;      // held by another program
+  std::vector<std::string> denied;  // the user may not open them
+  std::vector<std::string> missing; // a port asked for by name that does not exist
 };
 
 } // namespace vexa

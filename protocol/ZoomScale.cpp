@@ -13,7 +13,7 @@ constexpr std::array<uint8_t, 16> kRange2Magnification{27, 32, 37, 42, 47, 52, 5
 constexpr uint8_t kRange3Magnification = 48;
 constexpr uint8_t kRange15Magnification = 255;
 
-constexpr std::array<float, 16> kRange0RulerMm{3.2f, 2.8f, 2.5f, 2.2f, 2.0f, 1.9f,  1.7f, 1.6f,
+constexpr std::array<float, 16> kRange0RulerMm{3.2f, 2.8f, 2.5f, 2.2f, 2.0f, 1.9f, 1.7f,  1.6f,
                                                1.5f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f, 0.95f, 0.9f};
 constexpr std::array<float, 16> kRange2RulerMm{0.83f, 0.7f,  0.6f,  0.53f, 0.47f, 0.43f,
                                                0.39f, 0.36f, 0.33f, 0.31f, 0.29f, 0.27f,

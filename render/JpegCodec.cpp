@@ -19,7 +19,7 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE kRgb32Decode = JCS_EXT_BGRA;  // alpha byte written as 0xFF
+constexpr J_COLOR_SPACE kRgb32Decode = JCS_EXT_BGRA; // alpha byte written as 0xFF
 constexpr J_COLOR_SPACE kRgb32Encode = JCS_EXT_BGRX;
 #else
 constexpr J_COLOR_SPACE kRgb32Decode = JCS_EXT_ARGB;

@@ -43,8 +43,7 @@ void DrawText(TCanvas& canvas, int x, int y, const std::string& text, int points
 
 void DrawRuler(TBitmap& target, uint8_t zoomCode, char decimalSeparator) {
   TCanvas& canvas = target.Canvas();
-  DrawText(canvas, kRulerLabelX, kRulerLabelY, RulerLabel(zoomCode, decimalSeparator), 12,
-           clGreen);
+  DrawText(canvas, kRulerLabelX, kRulerLabelY, RulerLabel(zoomCode, decimalSeparator), 12, clGreen);
   canvas.penColor = clRed;
   DrawLine(canvas, kRulerLeft, kRulerBaseY, kRulerRight, kRulerBaseY);
   DrawTicks(canvas, kSmallTickStep, kSmallTickTopY);

@@ -19,7 +19,6 @@ struct OverlayChoice {
 };
 
 // The chosen overlays for a picture: its label first, then its ruler.
-void DrawOverlays(TBitmap& target, uint32_t pictureId, OverlayChoice choice,
-                  char decimalSeparator);
+void DrawOverlays(TBitmap& target, uint32_t pictureId, OverlayChoice choice, char decimalSeparator);
 
 } // namespace vexa

@@ -32,8 +32,8 @@ struct RenderScratch {
 
 struct RenderResult {
   bool ok = false;
-  bool undecodable = false;  // the data is no picture the decoder can read
-  std::string error;         // the reason when not ok
+  bool undecodable = false; // the data is no picture the decoder can read
+  std::string error;        // the reason when not ok
 };
 
 // Decodes data, draws it unscaled into previewPicture, gives the view the zoom geometry of

@@ -18,8 +18,8 @@ std::string WithHolder(const BusyPort& port) {
 std::string AccessDeniedText(const std::vector<std::string>& ports) {
   const bool one = ports.size() == 1;
   return std::string(one ? "The serial port " : "The serial ports ") + Listed(ports) +
-         (one ? " could not be opened: you have no access to it." :
-                " could not be opened: you have no access to them.") +
+         (one ? " could not be opened: you have no access to it."
+              : " could not be opened: you have no access to them.") +
          " On Debian, add yourself to the group dialout (sudo adduser $USER dialout), then log "
          "out and in again.";
 }

@@ -9,7 +9,7 @@ namespace vexa {
 
 struct BusyPort {
   std::string name;
-  long holder = 0;  // the process holding it; 0 when not known
+  long holder = 0; // the process holding it; 0 when not known
 };
 
 // "The serial port ... could not be opened: you have no access to it. On Debian, ..."

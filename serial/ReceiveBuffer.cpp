@@ -7,9 +7,7 @@ namespace vexa {
 namespace {
 
 // Moves position forward by n within the ring's storage.
-uint32_t Advance(uint32_t position, uint32_t n) {
-  return (position + n) % ReceiveBuffer::kStorage;
-}
+uint32_t Advance(uint32_t position, uint32_t n) { return (position + n) % ReceiveBuffer::kStorage; }
 
 } // namespace
 
@@ -23,7 +21,7 @@ void ReceiveBuffer::Clear() {
 uint32_t ReceiveBuffer::Append(const uint8_t* source, uint32_t n) {
   uint32_t held = Count();
   if (n > kCapacity - held) return 0;
-  if (n == 0) return 0;  // nothing to copy (a source of nothing may be no pointer at all)
+  if (n == 0) return 0; // nothing to copy (a source of nothing may be no pointer at all)
   uint32_t untilEnd = kStorage - writeIndex_;
   if (n <= untilEnd) {
     std::memcpy(data_.data() + writeIndex_, source, n);

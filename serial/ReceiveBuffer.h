@@ -15,8 +15,8 @@ public:
   static constexpr uint32_t kCapacity = kStorage - 1;
 
   void Clear();
-  uint32_t Append(const uint8_t* source, uint32_t n);  // n, or 0 when refused
-  uint32_t Read(uint8_t* destination, uint32_t n);     // n, or 0 when refused
+  uint32_t Append(const uint8_t* source, uint32_t n); // n, or 0 when refused
+  uint32_t Read(uint8_t* destination, uint32_t n);    // n, or 0 when refused
   // Read, appending to out (one copy, however the bytes lie in the ring).
   uint32_t ReadAppend(std::vector<uint8_t>& out, uint32_t n);
   // The n bytes that follow the first offset held ones, left where they are.

@@ -44,7 +44,9 @@ public:
   // Told after a port was opened, on the opening thread.
   void SetOpenListener(std::function<void()> listener) { openListener_ = std::move(listener); }
   // Called by PumpReceive after it appended bytes; set and cleared on the pumping thread.
-  void SetReceiveListener(std::function<void()> listener) { receiveListener_ = std::move(listener); }
+  void SetReceiveListener(std::function<void()> listener) {
+    receiveListener_ = std::move(listener);
+  }
   // Told once per opened port when the device has gone: PumpReceive saw a hang-up or error, or a
   // write did not complete. Called on the thread that saw it; set before any port is opened.
   void SetLossListener(std::function<void()> listener) { lossListener_ = std::move(listener); }

@@ -59,7 +59,8 @@ void DeviceWire::SendGarbage(int count) {
 }
 
 bool DeviceWire::VanishesAfterReceiving(size_t received) {
-  if (!vanishArmed_ || config_.vanishAfter < 0 || received < static_cast<size_t>(config_.vanishAfter))
+  if (!vanishArmed_ || config_.vanishAfter < 0 ||
+      received < static_cast<size_t>(config_.vanishAfter))
     return false;
   vanishArmed_ = false;
   Vanish();
@@ -87,7 +88,8 @@ bool DeviceWire::Write(const uint8_t* bytes, size_t count) {
 // Waits until the line has carried what was sent before, then books count more bytes on it.
 void DeviceWire::WaitForLine(size_t count) {
   auto now = std::chrono::steady_clock::now();
-  if (lineFree_ > now) stop_.Pause(std::chrono::duration_cast<std::chrono::microseconds>(lineFree_ - now));
+  if (lineFree_ > now)
+    stop_.Pause(std::chrono::duration_cast<std::chrono::microseconds>(lineFree_ - now));
   else lineFree_ = now;
   lineFree_ += std::chrono::microseconds(static_cast<int64_t>(count) * kBitsPerByte * 1000000 /
                                          kLineBitsPerSecond);

@@ -19,8 +19,7 @@ bool IsHostCommand(uint8_t code) {
     case PacketCode::LiveStart:
     case PacketCode::LiveStop:
     case PacketCode::Probe:
-    case PacketCode::ProbeAck:
-      return true;
+    case PacketCode::ProbeAck: return true;
     default:
       return code >= static_cast<uint8_t>(PacketCode::Key1) &&
              code <= static_cast<uint8_t>(PacketCode::Key8);

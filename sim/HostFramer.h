@@ -15,7 +15,7 @@ namespace vexa::sim {
 struct HostCommand {
   PacketCode code;
   uint16_t param = 0;
-  uint32_t argument = 0;  // GetPicture and DeletePicture only
+  uint32_t argument = 0; // GetPicture and DeletePicture only
 };
 
 class HostFramer {

@@ -23,13 +23,12 @@ SpecimenView StartPictureView(uint32_t number, uint8_t zoomCode) {
 
 // A DiscardBlock whose payload looks like packets; it must be skipped whole.
 const Bytes& DiscardPayload() {
-  static const Bytes payload{0xF8, 0x83, 0x10, 0x00, 0xF8, 0x91, 0x00, 0x00, 0xF8, 0xA1, 0x00, 0x00};
+  static const Bytes payload{0xF8, 0x83, 0x10, 0x00, 0xF8, 0x91,
+                             0x00, 0x00, 0xF8, 0xA1, 0x00, 0x00};
   return payload;
 }
 
-bool IsKey(PacketCode code) {
-  return code >= PacketCode::Key1 && code <= PacketCode::Key8;
-}
+bool IsKey(PacketCode code) { return code >= PacketCode::Key1 && code <= PacketCode::Key8; }
 
 } // namespace
 
@@ -112,7 +111,8 @@ int Microscope::MillisecondsToNextEvent() const {
 void Microscope::Handle(const HostCommand& command) {
   switch (command.code) {
     case PacketCode::Probe:
-      if (stop_.PauseMs(config_.probeDelayMs)) Answer(Notice(PacketCode::ProbeAck, config_.noticeFiller), false);
+      if (stop_.PauseMs(config_.probeDelayMs))
+        Answer(Notice(PacketCode::ProbeAck, config_.noticeFiller), false);
       break;
     case PacketCode::Attach: attached_ = true; break;
     case PacketCode::Detach:
@@ -189,7 +189,8 @@ void Microscope::SendLiveFrame() {
   Bytes jpeg = camera_.Picture(config_.frameWidth, config_.frameHeight);
   if (jpeg.empty()) return;
   uint32_t frame = liveFrames_++;
-  if (config_.badFrames && frame % 2 == 1) std::fill_n(jpeg.begin(), std::min<size_t>(jpeg.size(), 4), 0);
+  if (config_.badFrames && frame % 2 == 1)
+    std::fill_n(jpeg.begin(), std::min<size_t>(jpeg.size(), 4), 0);
   if (config_.garbage > 0) wire_->SendGarbage(config_.garbage);
   if (!wire_->Send(PictureDataPacket(MakePictureId(frame & 0xFFFFFF, camera_.ZoomCode()), jpeg),
                    true))

@@ -71,7 +71,7 @@ private:
   CameraView camera_;
   HostFramer framer_;
   UploadReceiver upload_;
-  int picturesBeforeCutOff_;  // picture blocks still sent whole; negative: no cut-off
+  int picturesBeforeCutOff_; // picture blocks still sent whole; negative: no cut-off
   uint32_t liveFrames_ = 0;
   Clock::time_point nextFrame_;
   Clock::time_point nextDeviceProbe_;

@@ -34,22 +34,22 @@ struct SimConfig {
   bool lineRate = false;
 
   // Faults. Counts of -1 (or 0 for garbage and listEntries) switch them off.
-  int stallAfter = -1;     // first transfer longer than this many bytes pauses after them
-  int stallMs = 2000;      // for this long
-  int garbage = 0;         // bytes of garbage before every answer
+  int stallAfter = -1; // first transfer longer than this many bytes pauses after them
+  int stallMs = 2000;  // for this long
+  int garbage = 0;     // bytes of garbage before every answer
   bool deviceProbe = false;
-  int deviceProbeMs = 1500;  // period of device-initiated probes
-  bool injectAck = false;      // an Ack packet after every answer
-  bool injectDiscard = false;  // a DiscardBlock packet after every answer
-  bool cutOff = false;         // a picture block stops half-way, for good
-  int cutOffAt = 1;            // which picture block it strikes (1: the first)
-  int cutOffSilenceMs = 0;     // and the device then says nothing for this long
-  int vanishAfter = -1;  // the port disappears after this many bytes of the first long transfer
-                         // (a picture sent, or an upload received)
-  int returnMs = 3000;   // and comes back after this long
-  int listEntries = 0;   // announce at least this many list entries
-  bool oversizedBlocks = false;  // picture blocks claim more data than Param can carry
-  bool badFrames = false;        // every second live frame does not decode
+  int deviceProbeMs = 1500;   // period of device-initiated probes
+  bool injectAck = false;     // an Ack packet after every answer
+  bool injectDiscard = false; // a DiscardBlock packet after every answer
+  bool cutOff = false;        // a picture block stops half-way, for good
+  int cutOffAt = 1;           // which picture block it strikes (1: the first)
+  int cutOffSilenceMs = 0;    // and the device then says nothing for this long
+  int vanishAfter = -1; // the port disappears after this many bytes of the first long transfer
+                        // (a picture sent, or an upload received)
+  int returnMs = 3000;  // and comes back after this long
+  int listEntries = 0;  // announce at least this many list entries
+  bool oversizedBlocks = false; // picture blocks claim more data than Param can carry
+  bool badFrames = false;       // every second live frame does not decode
 
   // Every byte each way, one line per chunk; empty: no log.
   std::string wireLog;

@@ -48,7 +48,7 @@ bool ParseFrameSize(const std::string& text, SimConfig& config) {
 
 struct Option {
   const char* name;
-  const char* valueName;  // nullptr: a switch without value
+  const char* valueName; // nullptr: a switch without value
   const char* help;
   std::function<bool(const std::string&, SimConfig&)> apply;
 };
@@ -66,7 +66,10 @@ std::function<bool(const std::string&, SimConfig&)> Switch(bool SimConfig::*fiel
 const std::vector<Option>& Options() {
   static const std::vector<Option> options{
       {"--port-dir", "DIR", "folder of the port link (default .)",
-       [](const std::string& text, SimConfig& c) { c.portDir = text; return !text.empty(); }},
+       [](const std::string& text, SimConfig& c) {
+         c.portDir = text;
+         return !text.empty();
+       }},
       {"--port", "N", "port number: the link is DIR/ttyUSB<N> (default 0)",
        IntInto(&SimConfig::portNumber, 0)},
       {"--pictures", "N", "pictures held at start (default 3)", IntInto(&SimConfig::pictures, 0)},
@@ -111,13 +114,17 @@ const std::vector<Option>& Options() {
        IntInto(&SimConfig::vanishAfter, 0)},
       {"--return-ms", "MS", "plug in again after this long (default 3000)",
        IntInto(&SimConfig::returnMs, 0)},
-      {"--list-entries", "N", "announce at least N list entries", IntInto(&SimConfig::listEntries, 0)},
+      {"--list-entries", "N", "announce at least N list entries",
+       IntInto(&SimConfig::listEntries, 0)},
       {"--oversized-blocks", nullptr, "picture blocks claim more data than fits",
        Switch(&SimConfig::oversizedBlocks)},
       {"--bad-frames", nullptr, "every second live frame does not decode",
        Switch(&SimConfig::badFrames)},
       {"--wire-log", "FILE", "log every byte each way with a timestamp",
-       [](const std::string& text, SimConfig& c) { c.wireLog = text; return !text.empty(); }},
+       [](const std::string& text, SimConfig& c) {
+         c.wireLog = text;
+         return !text.empty();
+       }},
   };
   return options;
 }
@@ -159,10 +166,10 @@ std::string SimOptionsHelp() {
   std::ostringstream text;
   text << "vexa-sim: a simulated microscope on a pseudo-terminal\n\nOptions:\n";
   for (const Option& option : Options()) {
-    std::string head = std::string(option.name) +
-                       (option.valueName ? std::string(" ") + option.valueName : "");
-    text << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ')
-         << option.help << "\n";
+    std::string head =
+        std::string(option.name) + (option.valueName ? std::string(" ") + option.valueName : "");
+    text << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ') << option.help
+         << "\n";
   }
   text << "  --help                  this text\n";
   return text.str();

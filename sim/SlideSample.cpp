@@ -20,7 +20,7 @@ public:
   TileRandom(uint32_t seed, int64_t tileX, int64_t tileY, uint64_t salt)
       : state_(seed * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(tileX) * 0xBF58476D1CE4E5B9ULL ^
                static_cast<uint64_t>(tileY) * 0x94D049BB133111EBULL ^ salt) {}
-  double Next() {  // in [0, 1)
+  double Next() { // in [0, 1)
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -34,8 +34,8 @@ private:
 
 // Maps micrometres of the sample to pixels of the picture.
 struct Projection {
-  double scale;  // pixels per micrometre
-  double left;   // sample coordinates of the picture's top-left corner
+  double scale; // pixels per micrometre
+  double left;  // sample coordinates of the picture's top-left corner
   double top;
   QPointF ToPixels(double x, double y) const { return {(x - left) * scale, (y - top) * scale}; }
 };
@@ -67,8 +67,8 @@ void DrawFibre(QPainter& painter, const Projection& p, TileRandom& r, double x0,
   QPainterPath path(a);
   path.quadTo(c, b);
   QColor colour = QColor::fromHsvF(r.Between(0.88, 0.98), 0.35, 0.85, 0.55);
-  painter.setPen(QPen(colour, std::max(1.0, r.Between(2.0, 5.0) * p.scale), Qt::SolidLine,
-                      Qt::RoundCap));
+  painter.setPen(
+      QPen(colour, std::max(1.0, r.Between(2.0, 5.0) * p.scale), Qt::SolidLine, Qt::RoundCap));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(path);
 }
@@ -88,8 +88,8 @@ void DrawCell(QPainter& painter, const Projection& p, TileRandom& r, double x0, 
     painter.setBrush(body);
     painter.drawEllipse(centre, radius, radius * squash);
 
-    QPointF nucleusCentre = centre + QPointF(r.Between(-0.25, 0.25) * radius,
-                                             r.Between(-0.25, 0.25) * radius);
+    QPointF nucleusCentre =
+        centre + QPointF(r.Between(-0.25, 0.25) * radius, r.Between(-0.25, 0.25) * radius);
     double nucleus = radius * r.Between(0.28, 0.42);
     QRadialGradient core(nucleusCentre, nucleus);
     core.setColorAt(0.0, QColor::fromHsvF(r.Between(0.68, 0.76), 0.75, 0.45, 0.95));

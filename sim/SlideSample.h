@@ -8,7 +8,7 @@
 namespace vexa::sim {
 
 struct SpecimenView {
-  double centreX = 0;  // micrometres
+  double centreX = 0; // micrometres
   double centreY = 0;
   uint8_t zoomCode = 0;
 };

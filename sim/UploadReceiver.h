@@ -22,7 +22,10 @@ public:
   // Bytes of the current upload taken so far.
   size_t Received() const { return received_; }
   // Gives the current upload up: what follows is read as commands again.
-  void Abandon() { remaining_ = 0; accept_ = false; }
+  void Abandon() {
+    remaining_ = 0;
+    accept_ = false;
+  }
   // Takes the upload's share of the held bytes. Returns the whole picture once the last byte of
   // an accepted upload is in.
   std::optional<std::vector<uint8_t>> Continue(HostFramer& framer, Clock::time_point now);

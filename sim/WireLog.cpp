@@ -13,8 +13,7 @@ WireLog::WireLog(const std::string& path) {
 
 void WireLog::Record(WireDirection direction, const uint8_t* bytes, size_t count) {
   if (!enabled_ || count == 0) return;
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   char head[48];
   std::snprintf(head, sizeof head, "%.6f %s", seconds,
                 direction == WireDirection::HostToDevice ? "H>D" : "D>H");

@@ -27,14 +27,11 @@ int main(int argc, char** argv) {
   std::string error;
   std::vector<std::string> args(argv + 1, argv + argc);
   switch (vexa::sim::ParseSimOptions(args, config, &error)) {
-    case vexa::sim::OptionsOutcome::Help:
-      std::cout << vexa::sim::SimOptionsHelp();
-      return 0;
+    case vexa::sim::OptionsOutcome::Help: std::cout << vexa::sim::SimOptionsHelp(); return 0;
     case vexa::sim::OptionsOutcome::Error:
       std::cerr << "vexa-sim: " << error << "\n" << vexa::sim::SimOptionsHelp();
       return 2;
-    case vexa::sim::OptionsOutcome::Run:
-      break;
+    case vexa::sim::OptionsOutcome::Run: break;
   }
   sigset_t endingSignals = BlockEndingSignals();
   vexa::sim::Microscope microscope(config);

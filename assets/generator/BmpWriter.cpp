@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr int32_t kPixelsPerMetre = 3780;  // 96 pixels per inch
+constexpr int32_t kPixelsPerMetre = 3780; // 96 pixels per inch
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -16,7 +16,8 @@ void PutU16(std::string& out, uint16_t value) {
 }
 
 void PutU32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 uint32_t RowStride(int width) { return (static_cast<uint32_t>(width) * 3 + 3) & ~3u; }
@@ -32,7 +33,7 @@ void PutHeaders(std::string& out, int width, int height) {
   PutU32(out, static_cast<uint32_t>(height));
   PutU16(out, 1);
   PutU16(out, 24);
-  PutU32(out, 0);  // no compression
+  PutU32(out, 0); // no compression
   PutU32(out, pixelBytes);
   PutU32(out, kPixelsPerMetre);
   PutU32(out, kPixelsPerMetre);

@@ -34,7 +34,8 @@ bool Iconv(iconv_t cd, const std::string& in, std::string* out) {
   size_t sourceLeft = in.size();
   char* target = result.data();
   size_t targetLeft = result.size();
-  if (iconv(cd, &source, &sourceLeft, &target, &targetLeft) == static_cast<size_t>(-1)) return false;
+  if (iconv(cd, &source, &sourceLeft, &target, &targetLeft) == static_cast<size_t>(-1))
+    return false;
   result.resize(result.size() - targetLeft);
   *out = std::move(result);
   return true;

@@ -7,8 +7,8 @@
 namespace vexa::assets {
 
 struct CodePageFile {
-  std::string name;      // delivered file, e.g. "System_JPN.ini"; its source is name + ".utf8"
-  std::string codePage;  // iconv name of the target code page
+  std::string name;     // delivered file, e.g. "System_JPN.ini"; its source is name + ".utf8"
+  std::string codePage; // iconv name of the target code page
 };
 
 const std::vector<CodePageFile>& DeliveredTextFiles();

@@ -9,7 +9,7 @@ namespace vexa::assets {
 namespace {
 
 using namespace palette;
-using Drawing = std::function<void(QPainter&)>;  // paints the unit box 0..100
+using Drawing = std::function<void(QPainter&)>; // paints the unit box 0..100
 
 // A glyph of width x height whose square drawing sits centred, side pixels across.
 QImage SquareGlyph(int width, int height, int side, const Drawing& draw) {
@@ -105,7 +105,8 @@ void CameraOff(QPainter& painter) {
 void Tray(QPainter& painter) {
   painter.setPen(RoundPen(kInk, 8));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPolyline(QPolygonF({QPointF(10, 62), QPointF(10, 88), QPointF(90, 88), QPointF(90, 62)}));
+  painter.drawPolyline(
+      QPolygonF({QPointF(10, 62), QPointF(10, 88), QPointF(90, 88), QPointF(90, 62)}));
 }
 
 void Download(QPainter& painter) {
@@ -199,7 +200,8 @@ void Exit(QPainter& painter) {
                                   QPointF(56, 92), QPointF(56, 70)}));
   painter.setPen(Qt::NoPen);
   painter.setBrush(kSteel);
-  painter.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(40, 20), QPointF(40, 98), QPointF(10, 92)}));
+  painter.drawPolygon(
+      QPolygonF({QPointF(10, 8), QPointF(40, 20), QPointF(40, 98), QPointF(10, 92)}));
   painter.setBrush(kInk);
   painter.drawEllipse(QPointF(33, 54), 3.5, 3.5);
   painter.setPen(QPen(kRed, 12, Qt::SolidLine, Qt::FlatCap));
@@ -258,8 +260,8 @@ QImage Arrow(int width, int height, qreal degrees) {
   return image;
 }
 
-constexpr int kBig = 48;      // glyphs of the 57 x 57 buttons
-constexpr int kBigSide = 44;  // their drawing inside a small margin
+constexpr int kBig = 48;     // glyphs of the 57 x 57 buttons
+constexpr int kBigSide = 44; // their drawing inside a small margin
 
 } // namespace
 

@@ -31,36 +31,41 @@ void DrawMicroscope(QPainter& painter, const QColor& body, const QColor& accent)
   painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(body);
-  painter.drawRoundedRect(QRectF(18, 86, 64, 10), 3, 3);         // foot
+  painter.drawRoundedRect(QRectF(18, 86, 64, 10), 3, 3); // foot
   painter.setPen(QPen(body, 11, Qt::SolidLine, Qt::FlatCap));
   painter.setBrush(Qt::NoBrush);
   QPainterPath arm;
   arm.moveTo(62, 87);
   arm.cubicTo(84, 72, 80, 34, 44, 29);
-  painter.drawPath(arm);                                           // arm
+  painter.drawPath(arm); // arm
   painter.setPen(Qt::NoPen);
   painter.setBrush(body);
-  painter.drawRoundedRect(QRectF(22, 63, 46, 6), 2, 2);           // stage
+  painter.drawRoundedRect(QRectF(22, 63, 46, 6), 2, 2); // stage
   painter.setBrush(accent);
-  painter.drawEllipse(QPointF(40, 76), 6, 4);                      // lamp
+  painter.drawEllipse(QPointF(40, 76), 6, 4); // lamp
   painter.setPen(QPen(accent, 15, Qt::SolidLine, Qt::FlatCap));
-  painter.drawLine(QPointF(31, 14), QPointF(47, 48));              // tube
+  painter.drawLine(QPointF(31, 14), QPointF(47, 48)); // tube
   painter.setPen(QPen(body, 10, Qt::SolidLine, Qt::FlatCap));
-  painter.drawLine(QPointF(27, 4), QPointF(31, 14));               // eyepiece
+  painter.drawLine(QPointF(27, 4), QPointF(31, 14)); // eyepiece
   painter.setPen(QPen(body, 7, Qt::SolidLine, Qt::FlatCap));
-  painter.drawLine(QPointF(47, 48), QPointF(50, 57));              // objective
+  painter.drawLine(QPointF(47, 48), QPointF(50, 57)); // objective
   painter.setPen(Qt::NoPen);
   painter.setBrush(body);
-  painter.drawEllipse(QPointF(70, 50), 6, 6);                      // focus knob
+  painter.drawEllipse(QPointF(70, 50), 6, 6); // focus knob
   painter.restore();
 }
 
 void DrawSpecimen(QPainter& painter, const QRectF& rect) {
-  struct Cell { qreal x, y, rx, ry, angle; };
+  struct Cell {
+    qreal x, y, rx, ry, angle;
+  };
   static constexpr std::array<Cell, 7> kCells{{
-      {-0.40, -0.25, 0.20, 0.13, 20},  {0.10, -0.45, 0.17, 0.12, -35},
-      {0.38, -0.05, 0.22, 0.14, 70},   {-0.05, 0.10, 0.21, 0.15, -10},
-      {-0.48, 0.30, 0.14, 0.10, 45},   {0.20, 0.45, 0.19, 0.12, 15},
+      {-0.40, -0.25, 0.20, 0.13, 20},
+      {0.10, -0.45, 0.17, 0.12, -35},
+      {0.38, -0.05, 0.22, 0.14, 70},
+      {-0.05, 0.10, 0.21, 0.15, -10},
+      {-0.48, 0.30, 0.14, 0.10, 45},
+      {0.20, 0.45, 0.19, 0.12, 15},
       {-0.15, 0.55, 0.10, 0.08, 0},
   }};
   const QPointF centre = rect.center();

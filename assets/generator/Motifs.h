@@ -9,17 +9,17 @@
 namespace vexa::assets {
 
 namespace palette {
-inline const QColor kFace{0xF0, 0xF0, 0xF0};     // button face behind every glyph
-inline const QColor kInk{0x2B, 0x37, 0x45};      // outlines and dark bodies
-inline const QColor kSteel{0x8A, 0x97, 0xA6};    // secondary metal parts
+inline const QColor kFace{0xF0, 0xF0, 0xF0};  // button face behind every glyph
+inline const QColor kInk{0x2B, 0x37, 0x45};   // outlines and dark bodies
+inline const QColor kSteel{0x8A, 0x97, 0xA6}; // secondary metal parts
 inline const QColor kPaper{0xFF, 0xFF, 0xFF};
-inline const QColor kBlue{0x1F, 0x6F, 0xB8};     // the product's accent
+inline const QColor kBlue{0x1F, 0x6F, 0xB8}; // the product's accent
 inline const QColor kSky{0x7F, 0xB8, 0xE8};
 inline const QColor kGreen{0x2E, 0x9E, 0x4F};
 inline const QColor kRed{0xD6, 0x45, 0x45};
 inline const QColor kAmber{0xE8, 0xA3, 0x3D};
-inline const QColor kNight{0x10, 0x2A, 0x43};    // splash background, top
-inline const QColor kTeal{0x1B, 0x6E, 0x7E};     // splash background, bottom
+inline const QColor kNight{0x10, 0x2A, 0x43}; // splash background, top
+inline const QColor kTeal{0x1B, 0x6E, 0x7E};  // splash background, bottom
 inline const QColor kCell{0x9F, 0xE3, 0xC9};
 } // namespace palette
 

@@ -104,8 +104,8 @@ QImage Splash(const QString& subtitle, const std::function<void(QPainter&)>& mot
   motif(painter);
   painter.setPen(QPen(kSky, 2));
   painter.drawLine(QPointF(40, 180), QPointF(280, 180));
-  Text(painter, QRectF(0, 184, kSplashWidth, 30), FittingFont(kCompany, kSplashWidth - 24, 23, true),
-       kPaper, kCompany);
+  Text(painter, QRectF(0, 184, kSplashWidth, 30),
+       FittingFont(kCompany, kSplashWidth - 24, 23, true), kPaper, kCompany);
   Text(painter, QRectF(0, 212, kSplashWidth, 20), Font(13, false), kSky, subtitle);
   return image;
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-bool WritePictures(const std::vector<vexa::assets::NamedPicture>& pictures, const std::string& folder) {
+bool WritePictures(const std::vector<vexa::assets::NamedPicture>& pictures,
+                   const std::string& folder) {
   for (const auto& picture : pictures) {
     if (!vexa::assets::WriteBmp24(folder + "/" + picture.fileName, picture.image)) {
       std::cerr << "cannot write " << picture.fileName << "\n";
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   const std::string folder = argv[1];
-  const bool written = WriteTextFiles(folder) && WritePictures(vexa::assets::DrawGlyphs(), folder) &&
-                       WritePictures(vexa::assets::DrawPictures(), folder) && WriteDesktopIcons(folder);
+  const bool written =
+      WriteTextFiles(folder) && WritePictures(vexa::assets::DrawGlyphs(), folder) &&
+      WritePictures(vexa::assets::DrawPictures(), folder) && WriteDesktopIcons(folder);
   return written ? 0 : 1;
 }

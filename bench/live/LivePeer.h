@@ -31,9 +31,9 @@ std::vector<Bytes> SimulatorLiveFrames(int width, int height, int views);
 
 struct SentFrame {
   uint32_t pictureId = 0;
-  uint32_t bytes = 0;            // the whole packet
-  Clock::time_point written;     // the write of its last byte returned
-  Clock::time_point taken;       // the host had taken every byte sent (only when watched)
+  uint32_t bytes = 0;        // the whole packet
+  Clock::time_point written; // the write of its last byte returned
+  Clock::time_point taken;   // the host had taken every byte sent (only when watched)
   bool takenSeen = false;
 };
 

@@ -7,8 +7,8 @@
 // byte of the frame into the receive buffer, and how long the parser then took to hand it over.
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -115,8 +115,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     StreamPlan& plan = options.plan;
     if (arg == "--split") options.split = true;
     else if (arg == "--line-rate") plan.lineRate = true;
-    else if (arg == "--frames" && hasValue && ParseCount(argv[++i], 1, 100000, plan.frameCount)) continue;
-    else if (arg == "--frame-rate" && hasValue && ParseCount(argv[++i], 1, 100, plan.frameRate)) continue;
+    else if (arg == "--frames" && hasValue && ParseCount(argv[++i], 1, 100000, plan.frameCount))
+      continue;
+    else if (arg == "--frame-rate" && hasValue && ParseCount(argv[++i], 1, 100, plan.frameRate))
+      continue;
     else return std::nullopt;
   }
   return options;
@@ -163,7 +165,9 @@ bool Connect(MicroscopeSession& session, const std::string& path) {
   return false;
 }
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Figures {
   double median = 0, p90 = 0, max = 0;
@@ -174,7 +178,8 @@ Figures FiguresOf(std::vector<double> ms) {
   if (ms.empty()) return {};
   std::sort(ms.begin(), ms.end());
   auto rank = [&](double p) {
-    const size_t at = static_cast<size_t>(std::max(1.0, std::ceil(p * static_cast<double>(ms.size()))));
+    const size_t at =
+        static_cast<size_t>(std::max(1.0, std::ceil(p * static_cast<double>(ms.size()))));
     return ms[at - 1];
   };
   return {rank(0.5), rank(0.9), ms.back()};
@@ -182,7 +187,8 @@ Figures FiguresOf(std::vector<double> ms) {
 
 std::string Describe(const Figures& f) {
   char text[96];
-  std::snprintf(text, sizeof text, "median %.2f ms, p90 %.2f ms, max %.2f ms", f.median, f.p90, f.max);
+  std::snprintf(text, sizeof text, "median %.2f ms, p90 %.2f ms, max %.2f ms", f.median, f.p90,
+                f.max);
   return text;
 }
 
@@ -192,7 +198,8 @@ struct Delays {
   double averageKb = 0;
 };
 
-Delays Match(const std::vector<SentFrame>& sent, const std::map<uint32_t, Clock::time_point>& handed) {
+Delays Match(const std::vector<SentFrame>& sent,
+             const std::map<uint32_t, Clock::time_point>& handed) {
   Delays delays;
   delays.sent = sent.size();
   double bytes = 0;
@@ -214,17 +221,20 @@ bool Report(const Delays& delays, const Options& options) {
   const Figures total = FiguresOf(delays.total);
   const auto over = std::count_if(delays.total.begin(), delays.total.end(),
                                   [](double ms) { return ms > kGoalMedianMs; });
-  const bool all = delays.sent == static_cast<size_t>(plan.frameCount) && delays.total.size() == delays.sent;
+  const bool all =
+      delays.sent == static_cast<size_t>(plan.frameCount) && delays.total.size() == delays.sent;
   const bool passed = all && total.median <= kGoalMedianMs;
-  std::printf("live frame delay: %s; %zu of %d frames handed, %td over %.0f ms (%.1f KB, %d frames/s%s) "
-              "(goal: median <= %.0f ms) %s\n",
-              Describe(total).c_str(), delays.total.size(), plan.frameCount, over, kGoalMedianMs,
-              delays.averageKb, plan.frameRate, plan.lineRate ? ", 115200 bit/s" : "", kGoalMedianMs,
-              passed ? "PASS" : "FAIL");
+  std::printf(
+      "live frame delay: %s; %zu of %d frames handed, %td over %.0f ms (%.1f KB, %d frames/s%s) "
+      "(goal: median <= %.0f ms) %s\n",
+      Describe(total).c_str(), delays.total.size(), plan.frameCount, over, kGoalMedianMs,
+      delays.averageKb, plan.frameRate, plan.lineRate ? ", 115200 bit/s" : "", kGoalMedianMs,
+      passed ? "PASS" : "FAIL");
   if (options.split) {
     std::printf("  wire to receive buffer (port reader, seen every 0.1 ms): %s over %zu frames\n",
                 Describe(FiguresOf(delays.reader)).c_str(), delays.reader.size());
-    std::printf("  receive buffer to LiveFrame (parser): %s\n", Describe(FiguresOf(delays.parser)).c_str());
+    std::printf("  receive buffer to LiveFrame (parser): %s\n",
+                Describe(FiguresOf(delays.parser)).c_str());
   }
   return passed;
 }
@@ -256,7 +266,8 @@ std::optional<Delays> Measure(const Options& options) {
 int Run(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: vexa-live-delay [--frames N] [--frame-rate R] [--line-rate] [--split]\n");
+    std::fprintf(stderr,
+                 "usage: vexa-live-delay [--frames N] [--frame-rate R] [--line-rate] [--split]\n");
     return 2;
   }
   const std::optional<Delays> delays = Measure(*options);

@@ -31,8 +31,8 @@ std::pair<std::string, std::string> OpenAbout(MainWindow& window) {
 TEST(About, ShowsCompanyTitleAndVersionWithTwoBlanks) {
   VexaHarness vexa;
   vexa.Start();
-  EXPECT_EQ(OpenAbout(vexa.Window()), std::make_pair(std::string("Vadurir Ivovazevuv"),
-                                                   std::string("Version  3.05")));
+  EXPECT_EQ(OpenAbout(vexa.Window()),
+            std::make_pair(std::string("Vadurir Ivovazevuv"), std::string("Version  3.05")));
   EXPECT_EQ(vexa.Prog().aboutDlg->Label3->text().toStdString(), "Version  3.05");
   EXPECT_TRUE(vexa.dialogs.Boxes().empty());
 }
@@ -52,8 +52,8 @@ TEST(About, MissingLogoShowsOneErrorAtStartAndOneEachOpeningWithBuiltInTexts) {
   vexa.Start();
   ASSERT_EQ(vexa.dialogs.Boxes().size(), 1u);
   EXPECT_EQ(vexa.dialogs.Boxes()[0].icon, BoxIcon::Error);
-  EXPECT_EQ(OpenAbout(vexa.Window()), std::make_pair(std::string("Voruzi Dadazuv Izarizavuz"),
-                                                   std::string("Version 3.05")));
+  EXPECT_EQ(OpenAbout(vexa.Window()),
+            std::make_pair(std::string("Voruzi Dadazuv Izarizavuz"), std::string("Version 3.05")));
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 2u);
   OpenAbout(vexa.Window());
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 3u);

@@ -76,7 +76,7 @@ TEST(CameraMode, OffAndOnAgainBeforeTheNextLookSendsNeither) {
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
   ProcessEventsFor(milliseconds(30));
   run.CameraButton().click();
-  run.CameraButton().click();  // within the same 100 ms poll period
+  run.CameraButton().click(); // within the same 100 ms poll period
   EXPECT_EQ(run.PacketsAfter(milliseconds(700)), std::vector<std::string>{kLiveStart});
 }
 
@@ -150,7 +150,7 @@ TEST(Upload, APictureFileReachesTheMicroscopeAndIsListed) {
 
 TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
   Camera run;
-  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 1});  // JPEG
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{run.vexa.work / "Startup.bmp", 1}); // JPEG
   const size_t before = run.Boxes().size();
   Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));

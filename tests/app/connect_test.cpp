@@ -39,8 +39,9 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   EXPECT_TRUE(window.Connected());
   EXPECT_TRUE(window.Session().PortOpen());
   EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 0);
-  EXPECT_TRUE(ProcessEventsUntil(
-      [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach}; }));
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return HostPackets(run.wireLog) == std::vector<std::string>{kProbe, kAttach};
+  }));
   for (const char* name :
        {"ConnectBtn", "DownloadBtn", "UploadBtn", "CameraBtn", "UpBtn", "ZoomInBtn", "LockBtn"})
     EXPECT_TRUE(Button(window, name).isEnabled()) << name;
@@ -60,12 +61,12 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   EXPECT_EQ(boxes[0].text, run.Message(15));
   EXPECT_FALSE(window.Connected());
   EXPECT_FALSE(window.Session().PortOpen());
-  EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 100);  // full from port 200 on
+  EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 100); // full from port 200 on
   EXPECT_FALSE(Button(window, "DownloadBtn").isEnabled());
   // The device logs the probe when it reads it, which a loaded machine can delay.
   EXPECT_TRUE(ProcessEventsUntil(
       [&] { return HostPackets(run.wireLog) == std::vector<std::string>{kProbe}; }));
-  ProcessEventsFor(std::chrono::milliseconds(300));  // and nothing after it
+  ProcessEventsFor(std::chrono::milliseconds(300)); // and nothing after it
   EXPECT_EQ(HostPackets(run.wireLog), std::vector<std::string>{kProbe});
 }
 
@@ -74,7 +75,7 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   ASSERT_TRUE(run.Connect());
   MainWindow& window = run.vexa.Window();
   QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
-  ruler.setEnabled(false);  // a state no set touches
+  ruler.setEnabled(false); // a state no set touches
   Button(window, "ConnectBtn").click();
   EXPECT_FALSE(window.Session().PortOpen());
   EXPECT_FALSE(window.Connected());
@@ -92,10 +93,9 @@ TEST(Connect, EachRemoteKeySendsItsPacket) {
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
   const std::pair<const char*, const char*> keys[] = {
-      {"UpBtn", "F8 41 00 00"},      {"LeftBtn", "F8 42 00 00"},
-      {"CentralBtn", "F8 43 00 00"}, {"RightBtn", "F8 44 00 00"},
-      {"DownBtn", "F8 45 00 00"},    {"ZoomOutBtn", "F8 46 00 00"},
-      {"LockBtn", "F8 47 00 00"},    {"ZoomInBtn", "F8 48 00 00"}};
+      {"UpBtn", "F8 41 00 00"},    {"LeftBtn", "F8 42 00 00"},  {"CentralBtn", "F8 43 00 00"},
+      {"RightBtn", "F8 44 00 00"}, {"DownBtn", "F8 45 00 00"},  {"ZoomOutBtn", "F8 46 00 00"},
+      {"LockBtn", "F8 47 00 00"},  {"ZoomInBtn", "F8 48 00 00"}};
   std::vector<std::string> expected;
   for (const auto& [button, packet] : keys) {
     Button(run.vexa.Window(), button).click();

@@ -129,7 +129,8 @@ struct Faulty : MicroscopeHarness {
 
   // Connects once the device is there again.
   void ConnectAgain() {
-    ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(microscope->LinkPath()); }, seconds(20)));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return fs::exists(microscope->LinkPath()); }, seconds(20)));
     EXPECT_TRUE(Connect());
     EXPECT_EQ(LastBox(), Message(14));
     EXPECT_TRUE(PortOpen());
@@ -158,14 +159,13 @@ struct Faulty : MicroscopeHarness {
   bool FramesReachThePreview(int count) {
     const FrameRing& ring = *Window().State().rendering.frameRing;
     int last = ring.DisplayPosition(), moves = 0;
-    return ProcessEventsUntil(
-        [&] {
-          if (ring.DisplayPosition() != last) {
-            last = ring.DisplayPosition();
-            ++moves;
-          }
-          return moves >= count;
-        });
+    return ProcessEventsUntil([&] {
+      if (ring.DisplayPosition() != last) {
+        last = ring.DisplayPosition();
+        ++moves;
+      }
+      return moves >= count;
+    });
   }
 
   std::string CacheFile(uint32_t number) {
@@ -262,7 +262,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   run.KillMicroscope();
   run.ExpectLost();
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
-  ProcessEventsFor(milliseconds(1500));  // a FillCache tick would end a finished download
+  ProcessEventsFor(milliseconds(1500)); // a FillCache tick would end a finished download
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
@@ -290,7 +290,8 @@ TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
   // A delete too late for the disabled button and the list's closed menu: the list's Delete
   // triggered as the menu would.
   Action(run.Window(), "Delete1").trigger();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return run.vexa.dialogs.Asks().size() > asked; }, seconds(5)));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return run.vexa.dialogs.Asks().size() > asked; }, seconds(5)));
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(5)));
   ProcessEventsFor(milliseconds(200));
   EXPECT_EQ(run.List().topLevelItemCount(), 3);

@@ -21,10 +21,12 @@ TEST(LanguageMenu, EachChoiceAppliesItsTextsAndStoresItsNumber) {
   vexa.Start();
   MainWindow& window = vexa.Window();
   const std::string original = vexa.work.ReadFile("System.ini");
-  const std::pair<const char*, int> choices[] = {
-      {"ChineseMenu", TraditionalChinese}, {"JapanMenu", Japanese},
-      {"SimpleChineseMenu", SimplifiedChinese}, {"Turkish1", Turkish},
-      {"Russian1", Russian},                {"EnglishMenu", English}};
+  const std::pair<const char*, int> choices[] = {{"ChineseMenu", TraditionalChinese},
+                                                 {"JapanMenu", Japanese},
+                                                 {"SimpleChineseMenu", SimplifiedChinese},
+                                                 {"Turkish1", Turkish},
+                                                 {"Russian1", Russian},
+                                                 {"EnglishMenu", English}};
   const auto& messages = window.State().config.messages;
   for (const auto& [item, mode] : choices) {
     SCOPED_TRACE(item);
@@ -92,7 +94,8 @@ TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Load system parameter fail");
   const std::string path = (fs::canonical(vexa.work.Path()) / "System.ini").string();
-  EXPECT_NE(errors.find("vexa: cannot load " + path + ": missing or unreadable\n"), std::string::npos);
+  EXPECT_NE(errors.find("vexa: cannot load " + path + ": missing or unreadable\n"),
+            std::string::npos);
   EXPECT_EQ(boxes[0].caption, "Error Message");
   EXPECT_EQ(window.State().config.language.Get(), Japanese);
   EXPECT_FALSE(window.isVisible());

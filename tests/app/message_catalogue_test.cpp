@@ -14,7 +14,8 @@ TEST(BuiltInEnglish, EveryShownMessageIsTheDeliveredTextAndNoOtherIsBuiltIn) {
   const TIniFile delivered(test::AssetsFolder() + "/System.ini");
   for (int number = 1; number <= kMessagesRead; ++number) {
     SCOPED_TRACE(number);
-    const std::string text = delivered.ReadString("English", "Eng_Message" + std::to_string(number));
+    const std::string text =
+        delivered.ReadString("English", "Eng_Message" + std::to_string(number));
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(BuiltInEnglishText(number), IsShownMessage(number) ? text : "");
   }

@@ -56,7 +56,7 @@ TEST_P(Notices, MemoryFullAfterAnUploadHeaderWithholdsThePicture) {
   EXPECT_EQ(run.Boxes().back().text, "Memory full");
   // The upload ends without data: its buttons come back.
   ASSERT_TRUE(ProcessEventsUntil([&] { return upload.isEnabled(); }, seconds(10)));
-  const auto sent = run.PacketsAfterConnect();  // the upload header alone
+  const auto sent = run.PacketsAfterConnect(); // the upload header alone
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].substr(0, 5), "F8 27");
 }

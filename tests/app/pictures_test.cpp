@@ -114,8 +114,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
     TBitmap source;
     ASSERT_TRUE(DecodeJpegStream(source, *data));
     const TColor a = cached.Canvas().Pixel(160, 120), b = source.Canvas().Pixel(160, 120);
-    for (int shift : {0, 8, 16})
-      EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
   }
   EXPECT_TRUE(Button(window, "DownloadBtn").isEnabled() && Button(window, "CameraBtn").isEnabled());
 }
@@ -141,7 +140,7 @@ TEST(Pictures, NoListInTimeShowsMessage9) {
 
 TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   sim::SimConfig config = ThreePictures();
-  config.listEntries = 4;  // a fourth entry whose picture never comes
+  config.listEntries = 4; // a fourth entry whose picture never comes
   Downloaded run(config);
   run.Download(seconds(40));
   MainWindow& window = run.Window();
@@ -179,7 +178,7 @@ TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {
   EXPECT_EQ(run.Still().convertToFormat(QImage::Format_RGB32),
             cached.Image().convertToFormat(QImage::Format_RGB32));
   QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
-  ruler.click();  // Show Ruler
+  ruler.click(); // Show Ruler
   EXPECT_TRUE(IsRed(run.Still().pixel(40, 229)));
   ruler.click();
   EXPECT_FALSE(IsRed(run.Still().pixel(40, 229)) && IsRed(run.Still().pixel(132, 216)));
@@ -232,7 +231,7 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   EXPECT_EQ(question.defaultAnswer, BoxAnswer::Cancel);
   EXPECT_EQ(question.icon, BoxIcon::Warning);
   std::string expected = run.Message(13);
-  expected.replace(expected.find("%d"), 2, "2");  // as the Name column shows it, no zoom code
+  expected.replace(expected.find("%d"), 2, "2"); // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
   EXPECT_EQ(run.List().topLevelItemCount(), 2);
@@ -254,7 +253,8 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   MainWindow& window = run.Window();
   QTreeWidget& list = run.List();
   ASSERT_EQ(list.topLevelItemCount(), 70);
-  for (uint32_t number : {1u, 64u, 65u, 70u}) EXPECT_TRUE(fs::exists(run.CacheFile(number))) << number;
+  for (uint32_t number : {1u, 64u, 65u, 70u})
+    EXPECT_TRUE(fs::exists(run.CacheFile(number))) << number;
 
   run.ClickRow(66);
   ASSERT_EQ(list.topLevelItem(66)->text(0), "00000067.jpg");
@@ -262,10 +262,11 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   Button(window, "DelBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
-  const std::vector<std::string> deleted{"F8 23 04 00", "43 00 00 00"};  // picture 67, zoom code 0
+  const std::vector<std::string> deleted{"F8 23 04 00", "43 00 00 00"}; // picture 67, zoom code 0
   EXPECT_TRUE(WaitUntil([&] {
     const std::vector<std::string> packets = run.PacketsAfterConnect();
-    return packets.size() >= 2 && std::vector<std::string>(packets.end() - 2, packets.end()) == deleted;
+    return packets.size() >= 2 &&
+           std::vector<std::string>(packets.end() - 2, packets.end()) == deleted;
   }));
   EXPECT_EQ(list.topLevelItemCount(), 69);
   EXPECT_EQ(list.topLevelItem(66)->text(0), "00000068.jpg");

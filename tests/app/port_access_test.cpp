@@ -71,7 +71,8 @@ TEST(PortAccess, VexaCliIsRefusedThePortVexaHolds) {
   EXPECT_EQ(cli.status, 1);
   EXPECT_EQ(cli.out, "");
   EXPECT_EQ(cli.err, "vexa-cli: port " + (run.vexa.ports / "ttyUSB1") +
-                         " is in use by another program (process " + std::to_string(getpid()) + ")\n");
+                         " is in use by another program (process " + std::to_string(getpid()) +
+                         ")\n");
   // The key reaches the device after anything vexa-cli could have sent.
   Button(run.vexa.Window(), "UpBtn").click();
   EXPECT_TRUE(run.WaitForPackets({"F8 41 00 00"}));
@@ -93,5 +94,6 @@ TEST(PortAccess, TheScanNamesAPortVexaCliHoldsAsInUse) {
   holder.Release();
   SerialDevice port;
   ASSERT_TRUE(port.Open(1));
-  EXPECT_EQ(HostPacketsBeforeMark(port, run.wireLog), (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
+  EXPECT_EQ(HostPacketsBeforeMark(port, run.wireLog),
+            (std::vector<std::string>{"F8 31 00 00", "F8 11 00 00"}));
 }

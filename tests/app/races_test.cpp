@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
@@ -58,7 +58,8 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
   for (const int delayMs : {0, 10, 30, 60, 100, 150, 250, 400}) {
     for (const char* key : {"ZoomInBtn", "ZoomOutBtn", "DownBtn"}) {
       SCOPED_TRACE(testing::Message() << delayMs << " ms, " << key);
-      ASSERT_TRUE(ProcessEventsUntil([&] { return Streaming(HostPackets(run.wireLog)); }, seconds(10)));
+      ASSERT_TRUE(
+          ProcessEventsUntil([&] { return Streaming(HostPackets(run.wireLog)); }, seconds(10)));
       ProcessEventsFor(milliseconds(delayMs));
       Button(window, key).click();
       // The click blocks the window thread for over 100 ms, so the live-view keeper's tick is
@@ -144,7 +145,7 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
         return std::find(packets.begin(), packets.end(), kLiveStop) != packets.end();
       },
       seconds(10)));
-  ProcessEventsFor(milliseconds(300));  // frames already on the line are shown meanwhile
+  ProcessEventsFor(milliseconds(300)); // frames already on the line are shown meanwhile
   window.State().shown.currentPictureNumber = MakePictureId(2, 0x05);
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(20)));
 

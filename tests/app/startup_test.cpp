@@ -54,7 +54,7 @@ void DamageFile(VexaHarness& vexa, const std::string& file, Damage damage) {
   const std::string original = vexa.work.ReadFile(file);
   std::string damaged;
   switch (damage) {
-    case Damage::CutShort:  // in the middle of the fourth message's line
+    case Damage::CutShort: // in the middle of the fourth message's line
       damaged = original.substr(0, original.find("Message4=") + 9);
       break;
     case Damage::BinaryJunk:
@@ -63,7 +63,7 @@ void DamageFile(VexaHarness& vexa, const std::string& file, Damage damage) {
         damaged.push_back(static_cast<char>(x >> 24));
       }
       break;
-    case Damage::SectionRenamed:  // the texts' section, named as no language's
+    case Damage::SectionRenamed: // the texts' section, named as no language's
       damaged = original;
       for (int mode = English; mode <= Russian; ++mode) {
         const LanguageFile& texts = LanguageFileOf(mode);
@@ -77,8 +77,8 @@ void DamageFile(VexaHarness& vexa, const std::string& file, Damage damage) {
 }
 
 // The Language menu's items in language order.
-const char* const kLanguageItems[] = {"EnglishMenu", "ChineseMenu", "JapanMenu",
-                                      "SimpleChineseMenu", "Turkish1", "Russian1"};
+const char* const kLanguageItems[] = {"EnglishMenu",       "ChineseMenu", "JapanMenu",
+                                      "SimpleChineseMenu", "Turkish1",    "Russian1"};
 
 // Every menu of the bar, check box, hint and box text of the current language is there.
 void ExpectEverythingLabelled(MainWindow& window) {
@@ -184,16 +184,22 @@ TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {
 TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
   struct Case {
     const char* lang;
-    const char* stored;  // LanguageMode line of System.ini, or nullptr
+    const char* stored; // LanguageMode line of System.ini, or nullptr
     int expected;
   };
   const Case cases[] = {
-      {"zh_TW.UTF-8", nullptr, TraditionalChinese}, {"zh_HK.UTF-8", nullptr, English},
-      {"ja_JP.UTF-8", nullptr, Japanese},           {"zh_CN.UTF-8", nullptr, SimplifiedChinese},
-      {"zh_SG.UTF-8", nullptr, English},            {"tr_TR.UTF-8", nullptr, Turkish},
-      {"ru_RU.UTF-8", nullptr, Russian},            {"de_DE.UTF-8", nullptr, English},
-      {"en_GB.UTF-8", nullptr, English},            {"ja_JP.UTF-8", "5", Russian},
-      {"ru_RU.UTF-8", "0", English},                {"ja_JP.UTF-8", "7", Japanese},
+      {"zh_TW.UTF-8", nullptr, TraditionalChinese},
+      {"zh_HK.UTF-8", nullptr, English},
+      {"ja_JP.UTF-8", nullptr, Japanese},
+      {"zh_CN.UTF-8", nullptr, SimplifiedChinese},
+      {"zh_SG.UTF-8", nullptr, English},
+      {"tr_TR.UTF-8", nullptr, Turkish},
+      {"ru_RU.UTF-8", nullptr, Russian},
+      {"de_DE.UTF-8", nullptr, English},
+      {"en_GB.UTF-8", nullptr, English},
+      {"ja_JP.UTF-8", "5", Russian},
+      {"ru_RU.UTF-8", "0", English},
+      {"ja_JP.UTF-8", "7", Japanese},
       {"ja_JP.UTF-8", "two", Japanese},
   };
   for (const Case& c : cases) {
@@ -203,8 +209,8 @@ TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
     if (c.stored) {
       const std::string ini = vexa.work.ReadFile("System.ini");
       const auto at = ini.find("[Image_Envirnment]") + std::string("[Image_Envirnment]").size();
-      vexa.work.WriteFile("System.ini", ini.substr(0, at) + "\r\nLanguageMode=" + c.stored +
-                                            ini.substr(at));
+      vexa.work.WriteFile("System.ini",
+                          ini.substr(0, at) + "\r\nLanguageMode=" + c.stored + ini.substr(at));
     }
     vexa.Start();
     MainWindow& window = vexa.Window();
@@ -222,16 +228,18 @@ TEST(Startup, DamagedFilesKeepEveryTextAndAreNamedOnStandardErrorAndInOneBox) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, Damage>> damaged;
-    int language;  // a damaged language, whose check box then reads "Show Ruler"
+    int language; // a damaged language, whose check box then reads "Show Ruler"
   };
   const Case cases[] = {
       {"System.ini cut short", {{"System.ini", Damage::CutShort}}, English},
       {"System.ini binary junk", {{"System.ini", Damage::BinaryJunk}}, English},
       {"System_RUS.ini without its section", {{"System_RUS.ini", Damage::SectionRenamed}}, Russian},
       {"System_JPN.ini junk, System_TR.ini cut short",
-       {{"System_JPN.ini", Damage::BinaryJunk}, {"System_TR.ini", Damage::CutShort}}, Japanese},
+       {{"System_JPN.ini", Damage::BinaryJunk}, {"System_TR.ini", Damage::CutShort}},
+       Japanese},
       {"System.ini and System_TC.ini junk",
-       {{"System.ini", Damage::BinaryJunk}, {"System_TC.ini", Damage::BinaryJunk}}, TraditionalChinese},
+       {{"System.ini", Damage::BinaryJunk}, {"System_TC.ini", Damage::BinaryJunk}},
+       TraditionalChinese},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -51,7 +51,8 @@ protected:
     const std::string relativeData = fs::relative(data_, ExecutableFolder()).string();
     const StartFolder start = EnterStartFolder("vexa", "System.ini", relativeData);
     ASSERT_EQ(start.kind, StartFolderKind::InstalledData);
-    program_ = CreateProgram(dialogs_, [] {}, PrepareUserSettings(start));
+    program_ = CreateProgram(
+        dialogs_, [] {}, PrepareUserSettings(start));
     ASSERT_TRUE(program_.Started());
   }
 
@@ -64,7 +65,8 @@ protected:
   ScopedEnv home_{"HOME", (root_ / "home").c_str()};
   ScopedEnv noProfile_{"USERPROFILE", nullptr}, noConfig_{"XDG_CONFIG_HOME", nullptr},
       noData_{"XDG_DATA_HOME", nullptr}, noCache_{"XDG_CACHE_HOME", nullptr};
-  ScopedEnv lang_{"LANG", "en_US.UTF-8"}, all_{"LC_ALL", nullptr}, messages_{"LC_MESSAGES", nullptr};
+  ScopedEnv lang_{"LANG", "en_US.UTF-8"}, all_{"LC_ALL", nullptr},
+      messages_{"LC_MESSAGES", nullptr};
   std::string previousFolder_ = CurrentDirectory();
   ScriptedDialogs dialogs_;
   Program program_;
@@ -80,7 +82,7 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   const std::string delivered = root_.ReadFile("prefix/share/vexa/System.ini");
 
   Start();
-  EXPECT_EQ(Window().State().config.language.Get(), Turkish);  // taken over from the old copy
+  EXPECT_EQ(Window().State().config.language.Get(), Turkish); // taken over from the old copy
   EXPECT_EQ(Version(), "Version  3.04");
   Action(Window(), "Russian1").trigger();
   EXPECT_EQ(TIniFile(settings_).ReadString("Image_Envirnment", "LanguageMode"), "5");
@@ -90,7 +92,8 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   // The upgrade: a new version and a mended Russian text.
   const QString mended = QString::fromUtf8("Линейка, исправлено");
   Deliver("System.ini", "Image_Envirnment", "Version_Info", "3.06");
-  Deliver("System_RUS.ini", "Russian", "RUS_Message20", EncodeText(mended, CodePageOfLanguage(Russian)));
+  Deliver("System_RUS.ini", "Russian", "RUS_Message20",
+          EncodeText(mended, CodePageOfLanguage(Russian)));
 
   Start();
   EXPECT_EQ(Window().State().config.language.Get(), Russian);
@@ -98,7 +101,9 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   EXPECT_EQ(Version(), "Version  3.06");
   EXPECT_TRUE(dialogs_.Boxes().empty());
   // Nothing was copied out of the installed folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "home/.local/share/vexa"), fs::directory_iterator{}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "home/.local/share/vexa"),
+                          fs::directory_iterator{}),
+            1);
   EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
 }
 

@@ -26,20 +26,20 @@ TEST(WindowTable, EveryControlSitsWhereDesigned) {
     int left, top, width, height;
   };
   const Placed table[] = {
-      {"Image1", 8, 16, 75, 50},       {"ConnectBtn", 96, 8, 57, 57},
-      {"DownloadBtn", 160, 8, 57, 57}, {"UploadBtn", 224, 8, 57, 57},
-      {"SaveBtn", 288, 8, 57, 57},     {"SaveAllBtn", 352, 8, 57, 57},
-      {"DelBtn", 416, 8, 57, 57},      {"DelAllBtn", 480, 8, 57, 57},
-      {"CameraBtn", 544, 8, 57, 57},   {"SnapShotBtn", 608, 8, 57, 57},
+      {"Image1", 8, 16, 75, 50},        {"ConnectBtn", 96, 8, 57, 57},
+      {"DownloadBtn", 160, 8, 57, 57},  {"UploadBtn", 224, 8, 57, 57},
+      {"SaveBtn", 288, 8, 57, 57},      {"SaveAllBtn", 352, 8, 57, 57},
+      {"DelBtn", 416, 8, 57, 57},       {"DelAllBtn", 480, 8, 57, 57},
+      {"CameraBtn", 544, 8, 57, 57},    {"SnapShotBtn", 608, 8, 57, 57},
       {"ProgressBar1", 8, 72, 169, 16}, {"Label1", 288, 80, 42, 14},
-      {"Label2", 352, 80, 42, 14},     {"Label3", 432, 80, 42, 14},
-      {"ListView1", 10, 96, 167, 305}, {"Panel1", 208, 112, 320, 240},
-      {"Image3", 0, 0, 320, 240},      {"Image4", 0, 0, 320, 240},
+      {"Label2", 352, 80, 42, 14},      {"Label3", 432, 80, 42, 14},
+      {"ListView1", 10, 96, 167, 305},  {"Panel1", 208, 112, 320, 240},
+      {"Image3", 0, 0, 320, 240},       {"Image4", 0, 0, 320, 240},
       {"CheckBox2", 208, 360, 305, 17}, {"CheckBox1", 208, 384, 305, 25},
-      {"LockBtn", 592, 96, 57, 41},    {"ZoomOutBtn", 552, 144, 57, 41},
-      {"ZoomInBtn", 632, 144, 57, 41}, {"UpBtn", 584, 192, 73, 33},
-      {"LeftBtn", 544, 216, 33, 73},   {"CentralBtn", 600, 232, 41, 41},
-      {"RightBtn", 664, 216, 33, 73},  {"DownBtn", 584, 280, 73, 33},
+      {"LockBtn", 592, 96, 57, 41},     {"ZoomOutBtn", 552, 144, 57, 41},
+      {"ZoomInBtn", 632, 144, 57, 41},  {"UpBtn", 584, 192, 73, 33},
+      {"LeftBtn", 544, 216, 33, 73},    {"CentralBtn", 600, 232, 41, 41},
+      {"RightBtn", 664, 216, 33, 73},   {"DownBtn", 584, 280, 73, 33},
       {"ExitBtn", 592, 352, 57, 57},
   };
   VexaHarness vexa;
@@ -74,9 +74,9 @@ TEST(WindowTable, MenusListColumnsAndTimersAsDesigned) {
   EXPECT_EQ(items, QStringList({"320 X 240 N320X2401", "640 X 480 N640X4801"}));
   QStringList languages;
   for (QAction* item : Menu(window, "Language1").actions()) languages << item->text();
-  EXPECT_EQ(languages, QStringList({"English", QString::fromUtf8("繁體中文"),
-                                    QString::fromUtf8("日本語"), QString::fromUtf8("简体中文"),
-                                    "Turkish", "Russian"}));
+  EXPECT_EQ(languages,
+            QStringList({"English", QString::fromUtf8("繁體中文"), QString::fromUtf8("日本語"),
+                         QString::fromUtf8("简体中文"), "Turkish", "Russian"}));
   EXPECT_EQ(Menu(window, "PopupMenu1").actions(),
             QList<QAction*>({&Action(window, "Save1"), &Action(window, "Delete1")}));
   EXPECT_EQ(Action(window, "Save1").text(), "Save");

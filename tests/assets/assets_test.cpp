@@ -101,14 +101,10 @@ TEST(ConversionScanner, FindsWhatPrintfWouldFill) {
     const char* text;
     std::vector<std::string> conversions;
   } cases[] = {
-      {"Delete picture %d?", {"%d"}},
-      {"100%% of them", {}},
-      {"%%d is literal", {}},
-      {"%5.2f and %ls%%", {"%5.2f", "%ls"}},
-      {"%%100'ü %s", {"%s"}},
-      {"a % d", {"% d"}},
-      {"ends with %", {"%"}},
-      {"no percent", {}},
+      {"Delete picture %d?", {"%d"}}, {"100%% of them", {}},
+      {"%%d is literal", {}},         {"%5.2f and %ls%%", {"%5.2f", "%ls"}},
+      {"%%100'ü %s", {"%s"}},         {"a % d", {"% d"}},
+      {"ends with %", {"%"}},         {"no percent", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Conversions(c.text), c.conversions) << c.text;
 }
@@ -123,12 +119,9 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {0, "System.ini", "English", "Eng"},
-    {1, "System_TC.ini", "TraditionalChinese", "TC"},
-    {2, "System_JPN.ini", "Japanese", "JPN"},
-    {3, "System_SC.ini", "SimpleChinese", "SC"},
-    {4, "System_TR.ini", "Turkish", "TR"},
-    {5, "System_RUS.ini", "Russian", "RUS"},
+    {0, "System.ini", "English", "Eng"},      {1, "System_TC.ini", "TraditionalChinese", "TC"},
+    {2, "System_JPN.ini", "Japanese", "JPN"}, {3, "System_SC.ini", "SimpleChinese", "SC"},
+    {4, "System_TR.ini", "Turkish", "TR"},    {5, "System_RUS.ini", "Russian", "RUS"},
 };
 
 constexpr int kMessages = 30;
@@ -155,7 +148,8 @@ TEST(LanguageFiles, EveryMessageAndTitleIsPresentAndDecodesInTheLanguagesCodePag
     SCOPED_TRACE(language.file);
     std::vector<std::string> texts;
     for (int n = 1; n <= kMessages; ++n) texts.push_back(Message(language, n));
-    texts.push_back(Setting(language.file, language.section, std::string(language.prefix) + "_Title"));
+    texts.push_back(
+        Setting(language.file, language.section, std::string(language.prefix) + "_Title"));
     for (size_t i = 0; i < texts.size(); ++i) {
       SCOPED_TRACE("text " + std::to_string(i + 1));
       EXPECT_FALSE(texts[i].empty());
@@ -194,8 +188,14 @@ TEST(LanguageFiles, EnglishMenuAndCheckBoxTextsAreTheDesignCaptions) {
     int number;
     const char* text;
   } cases[] = {
-      {1, "&File"}, {2, "Image"},  {3, "Language"},            {4, "&Help"},
-      {5, "E&xit"}, {6, "&About"}, {19, "Show Magnification"}, {20, "Show Ruler"},
+      {1, "&File"},
+      {2, "Image"},
+      {3, "Language"},
+      {4, "&Help"},
+      {5, "E&xit"},
+      {6, "&About"},
+      {19, "Show Magnification"},
+      {20, "Show Ruler"},
   };
   for (const auto& c : cases) EXPECT_EQ(Message(kLanguages[0], c.number), c.text) << c.number;
 }
@@ -263,7 +263,8 @@ TEST(LauncherTexts, CompanyInfoHoldsTheEnglishCaptionsAndTheVersion) {
       {"USB_Install_Eng", "Install USB Driver"},
       {"Exit_Install_Eng", "Exit"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Setting("CompanyInfo.ini", "Information", c.key), c.value) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(Setting("CompanyInfo.ini", "Information", c.key), c.value) << c.key;
 }
 
 // ---- Settings and the bitmaps they name.
@@ -271,8 +272,9 @@ TEST(LauncherTexts, CompanyInfoHoldsTheEnglishCaptionsAndTheVersion) {
 TEST(SettingsFiles, SystemIniHoldsTheSettingsButNoStoredLanguage) {
   EXPECT_EQ(Setting("System.ini", "Image_Envirnment", "Company_Title"), "Vadurir Ivovazevuv");
   EXPECT_FALSE(Setting("System.ini", "Image_Envirnment", "Version_Info").empty());
-  EXPECT_EQ(TIniFile(AssetPath("System.ini")).ReadString("Image_Envirnment", "LanguageMode", "absent"),
-            "absent");
+  EXPECT_EQ(
+      TIniFile(AssetPath("System.ini")).ReadString("Image_Envirnment", "LanguageMode", "absent"),
+      "absent");
 }
 
 TEST(SettingsFiles, SettingsAreOnlyAsciiText) {
@@ -304,13 +306,13 @@ TEST(Bitmaps, ButtonGlyphsAndTheAboutLogoHaveTheirSizes) {
     const char* name;
     int width, height;
   } cases[] = {
-      {"Connect.bmp", 48, 48},         {"Disconnect.bmp", 48, 48},      {"Camera-On.bmp", 48, 48},
-      {"Camera-Off.bmp", 48, 48},      {"Small_Logo.bmp", 81, 57},      {"Glyph_Download.bmp", 48, 48},
-      {"Glyph_Upload.bmp", 48, 48},    {"Glyph_Save.bmp", 48, 48},      {"Glyph_SaveAll.bmp", 48, 48},
-      {"Glyph_Delete.bmp", 48, 48},    {"Glyph_DeleteAll.bmp", 48, 48}, {"Glyph_SnapShot.bmp", 48, 48},
-      {"Glyph_Exit.bmp", 48, 48},      {"Glyph_Lock.bmp", 44, 32},      {"Glyph_ZoomOut.bmp", 44, 32},
-      {"Glyph_ZoomIn.bmp", 44, 32},    {"Glyph_Up.bmp", 64, 24},        {"Glyph_Down.bmp", 64, 24},
-      {"Glyph_Left.bmp", 24, 64},      {"Glyph_Right.bmp", 24, 64},     {"Glyph_Central.bmp", 32, 32},
+      {"Connect.bmp", 48, 48},      {"Disconnect.bmp", 48, 48},      {"Camera-On.bmp", 48, 48},
+      {"Camera-Off.bmp", 48, 48},   {"Small_Logo.bmp", 81, 57},      {"Glyph_Download.bmp", 48, 48},
+      {"Glyph_Upload.bmp", 48, 48}, {"Glyph_Save.bmp", 48, 48},      {"Glyph_SaveAll.bmp", 48, 48},
+      {"Glyph_Delete.bmp", 48, 48}, {"Glyph_DeleteAll.bmp", 48, 48}, {"Glyph_SnapShot.bmp", 48, 48},
+      {"Glyph_Exit.bmp", 48, 48},   {"Glyph_Lock.bmp", 44, 32},      {"Glyph_ZoomOut.bmp", 44, 32},
+      {"Glyph_ZoomIn.bmp", 44, 32}, {"Glyph_Up.bmp", 64, 24},        {"Glyph_Down.bmp", 64, 24},
+      {"Glyph_Left.bmp", 24, 64},   {"Glyph_Right.bmp", 24, 64},     {"Glyph_Central.bmp", 32, 32},
   };
   for (const auto& c : cases) ExpectBitmap(c.name, c.width, c.height);
 }

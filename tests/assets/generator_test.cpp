@@ -18,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string GeneratorProgram() {
-  return test::BuildFolder() + "/assets/generator/vexa-assets";
-}
+std::string GeneratorProgram() { return test::BuildFolder() + "/assets/generator/vexa-assets"; }
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +65,8 @@ TEST_F(Generator, RemakesTheDeliveredIniFilesByteForByte) {
 TEST_F(Generator, DrawsEveryDeliveredBitmap) {
   CopyTextSources();
   ASSERT_EQ(RunGenerator(OutFolder()), 0);
-  EXPECT_EQ(FilesWithExtension(out_.Path(), ".bmp"), FilesWithExtension(test::AssetsFolder(), ".bmp"));
+  EXPECT_EQ(FilesWithExtension(out_.Path(), ".bmp"),
+            FilesWithExtension(test::AssetsFolder(), ".bmp"));
 }
 
 // The desktop icons: hicolor's PNG sizes with a transparent corner, and an SVG; the committed

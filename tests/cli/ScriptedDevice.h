@@ -52,7 +52,9 @@ private:
     }
   }
 
-  void Send(const sim::Bytes& packet) { port_.Write(packet.data(), static_cast<int>(packet.size())); }
+  void Send(const sim::Bytes& packet) {
+    port_.Write(packet.data(), static_cast<int>(packet.size()));
+  }
 
   sim::VirtualPort port_;
   std::vector<sim::ListEntry> entries_;

@@ -21,11 +21,11 @@
 #include "render/JpegCodec.h"
 #include "render/UploadPicture.h"
 #include "sim/Microscope.h"
+#include "tests/cli/CliTexts.h"
 #include "tests/cli/ScriptedDevice.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
-#include "tests/cli/CliTexts.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireRecord.h"
 
@@ -51,7 +51,8 @@ struct ProgramUnderTest {
   bool UnderWine() const { return !windowsBuild.empty(); }
 
   ProcessOutcome Run(const std::vector<std::string>& arguments, const ProcessInput& input) const {
-    if (!UnderWine()) return test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+    if (!UnderWine())
+      return test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
     std::vector<std::string> withProgram{windowsBuild};
     withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
     ProcessOutcome outcome =
@@ -62,7 +63,8 @@ struct ProgramUnderTest {
   }
   // Port n's device as the program names it.
   std::string PortName(const std::string& portFolder, int n) const {
-    return UnderWine() ? "\\\\.\\COM" + std::to_string(n) : portFolder + "/ttyUSB" + std::to_string(n);
+    return UnderWine() ? "\\\\.\\COM" + std::to_string(n)
+                       : portFolder + "/ttyUSB" + std::to_string(n);
   }
   // A file of a folder as the program names it.
   std::string FileIn(const std::string& folder, const std::string& name) const {
@@ -80,7 +82,8 @@ private:
   }
   // Line ends as on Linux: a Windows program's text output ends its lines with CR LF.
   static void Unix(std::string& text) {
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.erase(at, 1);
   }
 };
 
@@ -131,14 +134,17 @@ std::string FileText(const std::string& path) {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 class VexaCli : public ::testing::Test {
 protected:
-  VexaCli() : ports_(folder_ / "ports"), wireLog_(folder_ / "wire.log") { fs::create_directory(ports_); }
+  VexaCli() : ports_(folder_ / "ports"), wireLog_(folder_ / "wire.log") {
+    fs::create_directory(ports_);
+  }
 
   void StartMicroscope(sim::SimConfig config = {}) {
     config.portDir = ports_;
@@ -152,7 +158,8 @@ protected:
   // Under Wine, $WINEPREFIX/dosdevices/com<kPort> leads to the device's terminal.
   void MapComPort(const std::string& devicePath) const {
     if (!program_.UnderWine()) return;
-    const fs::path link = fs::path(Environment("WINEPREFIX")) / "dosdevices" / ("com" + std::to_string(kPort));
+    const fs::path link =
+        fs::path(Environment("WINEPREFIX")) / "dosdevices" / ("com" + std::to_string(kPort));
     std::error_code ignored;
     fs::remove(link, ignored);
     fs::create_symlink(fs::read_symlink(devicePath), link);
@@ -172,7 +179,8 @@ protected:
     for (int attempt = 1;; ++attempt) {
       ProcessOutcome outcome = program_.Run(arguments, input);
       const bool missed = outcome.status == 1 && microscope_ &&
-                          (outcome.err == kNotFound || outcome.err.find("no microscope answers") != std::string::npos);
+                          (outcome.err == kNotFound ||
+                           outcome.err.find("no microscope answers") != std::string::npos);
       if (!missed || attempt == 5) return outcome;
     }
   }
@@ -230,7 +238,7 @@ TEST_F(VexaCli, AutoDetectPrintsThePortItFoundOrFailsWithOneLine) {
 TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   sim::SimConfig config;
   config.pictures = 4;
-  config.zoomCodes = {0x00, 0x2F, 0x30, 0x10};  // 7X 3.20mm, 108X 0.22mm, 48X, none
+  config.zoomCodes = {0x00, 0x2F, 0x30, 0x10}; // 7X 3.20mm, 108X 0.22mm, 48X, none
   StartMicroscope(config);
   const ProcessOutcome listed = Cli({"--port", std::to_string(kPort), "--list"});
   ASSERT_EQ(listed.status, 0) << listed.err;
@@ -249,12 +257,13 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
                 "00000003.jpg  %8zu   48X\n00000004.jpg  %8zu     -\n",
                 size(0), size(1), size(2), size(3));
   EXPECT_EQ(listed.out, expected);
-  std::snprintf(expected, sizeof expected,
-                "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20},\n"
-                " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22},\n"
-                " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null},\n"
-                " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null}]\n",
-                size(0), size(1), size(2), size(3));
+  std::snprintf(
+      expected, sizeof expected,
+      "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20},\n"
+      " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22},\n"
+      " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null},\n"
+      " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null}]\n",
+      size(0), size(1), size(2), size(3));
   EXPECT_EQ(json.out, expected);
   EXPECT_EQ(listed.err + json.err, "");
 }
@@ -270,7 +279,8 @@ TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
   ProcessInput input;
   input.workingFolder = here;
   if (!program_.UnderWine())
-    input.environment = {{"HOME", home}, {"XDG_CACHE_HOME", ""}, {"XDG_DATA_HOME", ""}, {"USERPROFILE", ""}};
+    input.environment = {
+        {"HOME", home}, {"XDG_CACHE_HOME", ""}, {"XDG_DATA_HOME", ""}, {"USERPROFILE", ""}};
   const ProcessOutcome got = Cli({"--get-all", into}, input);
   ASSERT_EQ(got.status, 0) << got.err;
   const std::vector<DevicePicture> sent = PicturesOfLastRun();
@@ -282,7 +292,8 @@ TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
     printed += FileIn(into, PictureName(picture.pictureId)) + "\n";
   }
   EXPECT_EQ(got.out, printed);
-  EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
+  EXPECT_EQ(FilesIn(into),
+            (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
   EXPECT_EQ(PacketsAfterConnect().front(), Packet(PacketCode::ListPictures));
   EXPECT_TRUE(fs::is_empty(home));
   EXPECT_TRUE(fs::is_empty(here));
@@ -301,7 +312,8 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   ASSERT_EQ(again.status, 3) << again.err;
   std::vector<std::string> expected{Packet(PacketCode::ListPictures)};
   for (uint32_t number : {2u, 4u})
-    for (const std::string& group : PacketWithArgument(PacketCode::GetPicture, number)) expected.push_back(group);
+    for (const std::string& group : PacketWithArgument(PacketCode::GetPicture, number))
+      expected.push_back(group);
   expected.push_back(kDetach);
   EXPECT_EQ(PacketsAfterConnect(), expected);
   // The file of another size is a different picture: kept and named, never replaced.
@@ -310,11 +322,13 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   EXPECT_EQ(fs::file_size(into + "/00000002.jpg"), 100u);
   EXPECT_EQ(FileText(into + "/00000004.jpg"), sent[1].jpeg);
   EXPECT_EQ(again.out, FileIn(into, "00000004.jpg") + "\n");
-  EXPECT_EQ(again.err, "vexa-cli: " + FileIn(into, "00000002.jpg") + ": a different file of that name is kept\n");
+  EXPECT_EQ(again.err, "vexa-cli: " + FileIn(into, "00000002.jpg") +
+                           ": a different file of that name is kept\n");
 
   const ProcessOutcome nothingNew = Cli({"--get", "1", "4", into, "--new"});
   EXPECT_EQ(nothingNew.status, 0) << nothingNew.err;
-  EXPECT_EQ(PacketsAfterConnect(), (std::vector<std::string>{Packet(PacketCode::ListPictures), kDetach}));
+  EXPECT_EQ(PacketsAfterConnect(),
+            (std::vector<std::string>{Packet(PacketCode::ListPictures), kDetach}));
 }
 
 TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
@@ -326,7 +340,8 @@ TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
   EXPECT_EQ(deleted.out, "00000002.jpg\n00000004.jpg\n");
   std::vector<std::string> expected{Packet(PacketCode::ListPictures)};
   for (uint32_t number : {2u, 4u})
-    for (const std::string& group : PacketWithArgument(PacketCode::DeletePicture, MakePictureId(number, config.zoomCodes[number - 1])))
+    for (const std::string& group : PacketWithArgument(
+             PacketCode::DeletePicture, MakePictureId(number, config.zoomCodes[number - 1])))
       expected.push_back(group);
   expected.push_back(kDetach);
   EXPECT_EQ(PacketsAfterConnect(), expected);
@@ -338,7 +353,8 @@ TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
 
   const ProcessOutcome all = Cli({"--delete-all", "-y"});
   ASSERT_EQ(all.status, 0) << all.err;
-  EXPECT_EQ(PacketsAfterConnect(), (std::vector<std::string>{Packet(PacketCode::DeleteAllPictures), kDetach}));
+  EXPECT_EQ(PacketsAfterConnect(),
+            (std::vector<std::string>{Packet(PacketCode::DeleteAllPictures), kDetach}));
   EXPECT_EQ(microscope_->PictureCount(), 0u);
 }
 
@@ -349,8 +365,10 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
   ProcessInput no{.text = "n\n", .terminal = true};
   const ProcessOutcome declined = Cli({"--delete-all"}, no);
   EXPECT_EQ(declined.status, 0) << declined.err;
-  EXPECT_NE(declined.err.find("Delete every picture on the microscope? This cannot be undone. [y/N] "),
-            std::string::npos) << declined.err;
+  EXPECT_NE(
+      declined.err.find("Delete every picture on the microscope? This cannot be undone. [y/N] "),
+      std::string::npos)
+      << declined.err;
   EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
   EXPECT_EQ(microscope_->PictureCount(), 3u);
 
@@ -362,7 +380,8 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
 
   const ProcessOutcome piped = Cli({"--delete-all"}, ProcessInput{.text = "y\n"});
   EXPECT_EQ(piped.status, 2);
-  EXPECT_EQ(piped.err, "vexa-cli: deleting asks first: give --yes when standard input is not a terminal\n");
+  EXPECT_EQ(piped.err,
+            "vexa-cli: deleting asks first: give --yes when standard input is not a terminal\n");
   EXPECT_TRUE(HostBytesOfLastRun().empty());
   EXPECT_EQ(microscope_->PictureCount(), 2u);
 }
@@ -378,19 +397,23 @@ TEST_F(VexaCli, UploadSendsTheFittedPictureAsTheWindowDoes) {
   const ProcessOutcome uploaded = Cli({"--upload", folder_ / "slide.bmp", "--quiet"});
   ASSERT_EQ(uploaded.status, 0) << uploaded.err;
   EXPECT_EQ(uploaded.out, folder_ / "slide.bmp" + "\n");
-  const PacketHeader header = MakeHeader(PacketCode::UploadPicture, static_cast<uint16_t>(jpeg.size()));
+  const PacketHeader header =
+      MakeHeader(PacketCode::UploadPicture, static_cast<uint16_t>(jpeg.size()));
   std::vector<uint8_t> expected(header.begin(), header.end());
   expected.insert(expected.end(), jpeg.begin(), jpeg.end());
   const std::vector<uint8_t> sent = HostBytesOfLastRun();
   ASSERT_GE(sent.size(), expected.size() + 4);
   // After the connect's Probe and Attach, before the Detach.
-  EXPECT_EQ(std::vector<uint8_t>(sent.end() - 4 - static_cast<long>(expected.size()), sent.end() - 4), expected);
+  EXPECT_EQ(
+      std::vector<uint8_t>(sent.end() - 4 - static_cast<long>(expected.size()), sent.end() - 4),
+      expected);
   EXPECT_EQ(microscope_->PictureCount(), 4u);
 
   folder_.WriteFile("notes.jpg", "not a picture");
   const ProcessOutcome unreadable = Cli({"--upload", folder_ / "notes.jpg"});
   EXPECT_EQ(unreadable.status, 2);
-  EXPECT_EQ(unreadable.err, "vexa-cli: " + folder_ / "notes.jpg" + ": cannot read the picture (a JPEG or BMP file)\n");
+  EXPECT_EQ(unreadable.err, "vexa-cli: " + folder_ / "notes.jpg" +
+                                ": cannot read the picture (a JPEG or BMP file)\n");
   EXPECT_TRUE(HostBytesOfLastRun().empty());
 }
 
@@ -412,18 +435,20 @@ TEST_F(VexaCli, CaptureSavesTheSnapshotTheDeviceSent) {
 TEST_F(VexaCli, KeysArePressedInTheOrderGiven) {
   StartMicroscope();
   const uint8_t zoomBefore = microscope_->ZoomCode();
-  const ProcessOutcome pressed = Cli({"--key", "up", "--key=zoom-in", "--key", "lock", "--key", "center"});
+  const ProcessOutcome pressed =
+      Cli({"--key", "up", "--key=zoom-in", "--key", "lock", "--key", "center"});
   ASSERT_EQ(pressed.status, 0) << pressed.err;
-  EXPECT_EQ(PacketsAfterConnect(),
-            (std::vector<std::string>{Packet(PacketCode::Key1), Packet(PacketCode::Key8),
-                                      Packet(PacketCode::Key7), Packet(PacketCode::Key3), kDetach}));
+  EXPECT_EQ(
+      PacketsAfterConnect(),
+      (std::vector<std::string>{Packet(PacketCode::Key1), Packet(PacketCode::Key8),
+                                Packet(PacketCode::Key7), Packet(PacketCode::Key3), kDetach}));
   EXPECT_NE(microscope_->ZoomCode(), zoomBefore);
 }
 
 TEST_F(VexaCli, AVanishDuringGetAllKeepsTheWholePicturesAndNamesTheOthers) {
   sim::SimConfig config;
-  config.zoomCodes = {0x0F, 0x00, 0x00};  // the first picture is the smallest
-  config.vanishAfter = 6000;               // so the second is cut off mid-block
+  config.zoomCodes = {0x0F, 0x00, 0x00}; // the first picture is the smallest
+  config.vanishAfter = 6000;             // so the second is cut off mid-block
   config.returnMs = 60000;
   StartMicroscope(config);
   const std::string into = folder_ / "pictures";
@@ -434,8 +459,10 @@ TEST_F(VexaCli, AVanishDuringGetAllKeepsTheWholePicturesAndNamesTheOthers) {
   EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
   EXPECT_EQ(FileText(into + "/00000001.jpg"), whole[0].jpeg);
   EXPECT_EQ(got.out, FileIn(into, "00000001.jpg") + "\n");
-  EXPECT_EQ(got.err, "vexa-cli: " + PortName(kPort) + ": the microscope was disconnected\n"
-                     "vexa-cli: 00000002.jpg: not downloaded\nvexa-cli: 00000003.jpg: not downloaded\n");
+  EXPECT_EQ(got.err,
+            "vexa-cli: " + PortName(kPort) +
+                ": the microscope was disconnected\n"
+                "vexa-cli: 00000002.jpg: not downloaded\nvexa-cli: 00000003.jpg: not downloaded\n");
 }
 
 TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
@@ -443,7 +470,7 @@ TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
   sim::SimConfig config;
   config.pictures = 6;
   config.lineRate = true;
-  config.frameWidth = 640;  // a first live frame that takes the line about two seconds
+  config.frameWidth = 640; // a first live frame that takes the line about two seconds
   config.frameHeight = 480;
   StartMicroscope(config);
   const std::string into = folder_ / "pictures";
@@ -451,14 +478,16 @@ TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
   input.interruptWhen = [&] { return fs::exists(into + "/00000002.jpg"); };
   const ProcessOutcome got = Cli({"--get-all", into}, input);
   EXPECT_EQ(got.status, 130) << got.err;
-  EXPECT_EQ(got.err.substr(got.err.size() - std::min<size_t>(got.err.size(), 22)), "vexa-cli: interrupted\n");
+  EXPECT_EQ(got.err.substr(got.err.size() - std::min<size_t>(got.err.size(), 22)),
+            "vexa-cli: interrupted\n");
   const std::vector<std::string> files = FilesIn(into);
   EXPECT_GE(files.size(), 2u);
   EXPECT_LT(files.size(), 6u);
   const std::vector<DevicePicture> whole = PicturesOfLastRun();
   for (const std::string& name : files) {
-    const auto sent = std::find_if(whole.begin(), whole.end(),
-                                   [&](const DevicePicture& picture) { return PictureName(picture.pictureId) == name; });
+    const auto sent = std::find_if(whole.begin(), whole.end(), [&](const DevicePicture& picture) {
+      return PictureName(picture.pictureId) == name;
+    });
     ASSERT_NE(sent, whole.end()) << name;
     EXPECT_EQ(FileText(into + "/" + name), sent->jpeg) << name;
   }
@@ -467,7 +496,8 @@ TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
   const ProcessOutcome captured = Cli({"--capture", folder_ / "snap.jpg"}, input);
   EXPECT_EQ(captured.status, 130) << captured.err;
   EXPECT_FALSE(fs::exists(folder_ / "snap.jpg"));
-  const std::vector<std::string> stopped{Packet(PacketCode::LiveStart), Packet(PacketCode::LiveStop), kDetach};
+  const std::vector<std::string> stopped{Packet(PacketCode::LiveStart),
+                                         Packet(PacketCode::LiveStop), kDetach};
   EXPECT_TRUE(test::WaitUntil([&] { return PacketsAfterConnect() == stopped; }));
   EXPECT_TRUE(test::WaitUntil([&] { return !microscope_->LiveOn(); }));
 }
@@ -497,7 +527,8 @@ TEST_F(VexaCli, EveryPictureTheDeviceListsIsListedAndDownloaded) {
   input.workingFolder = here;
   const ProcessOutcome some = Cli({"--get", "00000064.jpg", "69-70"}, input);
   ASSERT_EQ(some.status, 0) << some.err;
-  EXPECT_EQ(FilesIn(here), (std::vector<std::string>{"00000064.jpg", "00000069.jpg", "00000070.jpg"}));
+  EXPECT_EQ(FilesIn(here),
+            (std::vector<std::string>{"00000064.jpg", "00000069.jpg", "00000070.jpg"}));
 
   const ProcessOutcome absent = Cli({"--get", "71", into});
   EXPECT_EQ(absent.status, 1);
@@ -522,10 +553,13 @@ TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
   const std::string jpeg(whole.begin(), whole.end());
   const sim::Bytes text(320, 'x');
   const std::vector<sim::ListEntry> entries{
-      {MakePictureId(1, 0), static_cast<uint32_t>(whole.size())}, {MakePictureId(2, 0), 8193},
-      {MakePictureId(3, 0), 8193}, {MakePictureId(4, 0), 320}};
-  test::ScriptedDevice device(ports_, kPort, entries,
-                              {{1, whole}, {2, {}}, {3, sim::Bytes(whole.begin(), whole.begin() + 10)}, {4, text}});
+      {MakePictureId(1, 0), static_cast<uint32_t>(whole.size())},
+      {MakePictureId(2, 0), 8193},
+      {MakePictureId(3, 0), 8193},
+      {MakePictureId(4, 0), 320}};
+  test::ScriptedDevice device(
+      ports_, kPort, entries,
+      {{1, whole}, {2, {}}, {3, sim::Bytes(whole.begin(), whole.begin() + 10)}, {4, text}});
   ASSERT_TRUE(device.Ok());
   MapComPort(ports_ + "/ttyUSB" + std::to_string(kPort));
   const std::string into = folder_ / "pictures";
@@ -533,12 +567,13 @@ TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
   EXPECT_EQ(got.status, 3);
   EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
   EXPECT_EQ(FileText(into + "/00000001.jpg"), jpeg);
-  EXPECT_EQ(got.err,
-            "vexa-cli: 00000002.jpg: 0 bytes arrived where the list announced 8193\n"
-            "vexa-cli: 00000003.jpg: 10 bytes arrived where the list announced 8193\n"
-            "vexa-cli: 00000002.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
-            "vexa-cli: 00000003.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
-            "vexa-cli: 00000004.jpg: the picture data is damaged (not a whole JPEG); no file written\n");
+  EXPECT_EQ(
+      got.err,
+      "vexa-cli: 00000002.jpg: 0 bytes arrived where the list announced 8193\n"
+      "vexa-cli: 00000003.jpg: 10 bytes arrived where the list announced 8193\n"
+      "vexa-cli: 00000002.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
+      "vexa-cli: 00000003.jpg: the picture data is damaged (not a whole JPEG); no file written\n"
+      "vexa-cli: 00000004.jpg: the picture data is damaged (not a whole JPEG); no file written\n");
 
   const ProcessOutcome none = Cli({"--get", "2", "4", folder_ / "none"});
   EXPECT_EQ(none.status, 1) << "nothing was written";
@@ -560,7 +595,7 @@ TEST_F(VexaCli, AStalledOrCutOffBlockCostsOnlyItsOwnPicture) {
   for (Case c : {Case{"stall", stall}, Case{"cut off", cutOff}}) {
     SCOPED_TRACE(c.what);
     c.config.lineRate = true;
-    c.config.zoomCodes = {0x00};  // pictures of the same, larger size
+    c.config.zoomCodes = {0x00}; // pictures of the same, larger size
     StartMicroscope(c.config);
     const std::string into = folder_ / c.what;
     const ProcessOutcome got = Cli({"--get-all", into, "--quiet"});
@@ -606,8 +641,9 @@ TEST_F(VexaCli, AnExistingDifferentFileIsKeptUnlessReplacingIsAskedFor) {
     EXPECT_EQ(FileText(into + "/00000002.jpg"), c.replaced ? picture : mine);
     EXPECT_EQ(FilesIn(into).size(), 3u);
     if (c.status == 3) {
-      EXPECT_EQ(got.err, "vexa-cli: " + FileIn(into, "00000002.jpg") +
-                             ": a different file of that name is kept (--force-overwrite replaces it)\n");
+      EXPECT_EQ(got.err,
+                "vexa-cli: " + FileIn(into, "00000002.jpg") +
+                    ": a different file of that name is kept (--force-overwrite replaces it)\n");
     }
   }
 }
@@ -620,7 +656,7 @@ TEST_F(VexaCli, FilesAndFoldersThatCannotBeUsedAreRefusedBeforeConnecting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string huge = folder_ / "huge.jpg";
   { std::ofstream(huge).put('x'); }
-  fs::resize_file(huge, 300u << 20);  // sparse
+  fs::resize_file(huge, 300u << 20); // sparse
   folder_.WriteFile("plain", "a file");
   struct Case {
     std::vector<std::string> arguments;
@@ -632,14 +668,17 @@ TEST_F(VexaCli, FilesAndFoldersThatCannotBeUsedAreRefusedBeforeConnecting) {
       {{"--upload", fifo}, fifo + ": not a regular file"},
       {{"--upload", "/dev/zero"}, "/dev/zero: not a regular file"},
       {{"--upload", huge}, huge + ": too large for a picture (314572800 bytes)"},
-      {{"--upload", folder_ / "absent.jpg"}, folder_ / "absent.jpg" + ": No such file or directory"},
+      {{"--upload", folder_ / "absent.jpg"},
+       folder_ / "absent.jpg" + ": No such file or directory"},
       {{"--get-all", tooLong}, tooLong + ": cannot make the folder: File name too long"},
       {{"--get-all", folder_ / "plain"}, folder_ / "plain" + ": not a folder"},
-      {{"--get-all", "/proc/self/pictures"}, "/proc/self/pictures: cannot make the folder: No such file or directory"},
+      {{"--get-all", "/proc/self/pictures"},
+       "/proc/self/pictures: cannot make the folder: No such file or directory"},
       // A folder that takes no files, even root's: the system's words for it.
       {{"--get", "1", "/proc/self"}, "/proc/self: No such file or directory"},
       {{"--capture", "/proc/self/shot.jpg"}, "/proc/self/shot.jpg: No such file or directory"},
-      {{"--capture", folder_ / "plain"}, folder_ / "plain" + ": the file exists (--force-overwrite replaces it)"},
+      {{"--capture", folder_ / "plain"},
+       folder_ / "plain" + ": the file exists (--force-overwrite replaces it)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
@@ -653,19 +692,18 @@ TEST_F(VexaCli, FilesAndFoldersThatCannotBeUsedAreRefusedBeforeConnecting) {
 
 TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
   const ProgramUnderTest program;
-  const std::vector<std::vector<std::string>> mistakes{
-      {},
-      {"--frobnicate"},
-      {"--list", "--get-all", "out"},
-      {"--get", "out"},
-      {"--get", "1", "x", "out"},
-      {"--delete"},
-      {"--port", "256", "--list"},
-      {"--key", "sideways"},
-      {"--json", "--get-all", "out"},
-      {"--list", "--new"},
-      {"--list=now"},
-      {"--capture"}};
+  const std::vector<std::vector<std::string>> mistakes{{},
+                                                       {"--frobnicate"},
+                                                       {"--list", "--get-all", "out"},
+                                                       {"--get", "out"},
+                                                       {"--get", "1", "x", "out"},
+                                                       {"--delete"},
+                                                       {"--port", "256", "--list"},
+                                                       {"--key", "sideways"},
+                                                       {"--json", "--get-all", "out"},
+                                                       {"--list", "--new"},
+                                                       {"--list=now"},
+                                                       {"--capture"}};
   for (const auto& arguments : mistakes) {
     const ProcessOutcome outcome = program.Run(arguments, {});
     std::string line;
@@ -673,7 +711,9 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
     EXPECT_EQ(outcome.status, 2) << line;
     EXPECT_EQ(outcome.out, "") << line;
     EXPECT_EQ(outcome.err.rfind("vexa-cli: ", 0), 0u) << line << outcome.err;
-    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"), std::string::npos) << line;
+    EXPECT_NE(outcome.err.find("\nusage: vexa-cli [--port N|PATH] [--quiet] COMMAND\n"),
+              std::string::npos)
+        << line;
   }
   const ProcessOutcome help = program.Run({"--help"}, {});
   EXPECT_EQ(help.status, 0);

@@ -20,10 +20,10 @@
 #include "platform/SerialDevice.h"
 #include "sim/Microscope.h"
 #include "sim/VirtualPort.h"
+#include "tests/cli/CliTexts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VexaCliHolder.h"
-#include "tests/cli/CliTexts.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireMark.h"
 #include "tests/support/WireRecord.h"
@@ -126,7 +126,8 @@ protected:
                      bool retryMissed = true) {
     for (const auto& variable : Environment()) input.environment.push_back(variable);
     for (int attempt = 1;; ++attempt) {
-      ProcessOutcome outcome = test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
+      ProcessOutcome outcome =
+          test::RunProcess(test::BuildFolder() + "/cli/vexa-cli", arguments, input);
       if (!retryMissed || !Missed(outcome) || attempt == 5) return outcome;
     }
   }
@@ -142,7 +143,8 @@ protected:
     for (const auto& [port, device] : silent_) {
       std::vector<uint8_t> bytes;
       uint8_t chunk[256];
-      for (int read; (read = device->Read(chunk, sizeof chunk, 0)) > 0;) bytes.insert(bytes.end(), chunk, chunk + read);
+      for (int read; (read = device->Read(chunk, sizeof chunk, 0)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + read);
       const auto packets = test::FourByteGroups(bytes);
       fresh[port] = static_cast<int>(std::count(packets.begin(), packets.end(), kProbe));
     }
@@ -183,7 +185,8 @@ TEST_F(CliConnect, CtrlCDuringTheScanEndsItWithStatus130AndProbesNoFurtherPort) 
 }
 
 TEST_F(CliConnect, ADeviceThatGoesTheMomentItAnsweredIsNamedAsDisconnected) {
-  const std::vector<std::vector<std::string>> commands{{"--list"}, {"--auto-detect"}, {"--port", "5", "--list"}};
+  const std::vector<std::vector<std::string>> commands{
+      {"--list"}, {"--auto-detect"}, {"--port", "5", "--list"}};
   for (const auto& command : commands) {
     ProcessOutcome outcome;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -193,7 +196,8 @@ TEST_F(CliConnect, ADeviceThatGoesTheMomentItAnsweredIsNamedAsDisconnected) {
     }
     EXPECT_EQ(outcome.status, 1) << Joined(command);
     EXPECT_EQ(outcome.out, "") << Joined(command);
-    EXPECT_EQ(outcome.err, "vexa-cli: " + Port(5) + ": the microscope was disconnected\n") << Joined(command);
+    EXPECT_EQ(outcome.err, "vexa-cli: " + Port(5) + ": the microscope was disconnected\n")
+        << Joined(command);
   }
 }
 
@@ -202,9 +206,12 @@ TEST_F(CliConnect, ADeviceThatGoesTheMomentItAnsweredIsNamedAsDisconnected) {
 TEST_F(CliConnect, ASecondVexaCliIsToldThePortIsInUseAndSendsNothing) {
   StartMicroscope(5);
   test::VexaCliHolder holder;
-  ASSERT_TRUE(holder.Start(5, [&] { return microscopes_[5]->Attached(); }, Environment()));
+  ASSERT_TRUE(holder.Start(
+      5, [&] { return microscopes_[5]->Attached(); }, Environment()));
   const std::vector<std::vector<std::string>> commands{
-      {"--list"}, {"--port", "5", "--get-all", folder_ / "pictures"}, {"--port", Port(5), "--auto-detect"}};
+      {"--list"},
+      {"--port", "5", "--get-all", folder_ / "pictures"},
+      {"--port", Port(5), "--auto-detect"}};
   for (const auto& command : commands) {
     const ProcessOutcome second = Cli(command, {}, false);
     EXPECT_EQ(second.status, 1) << Joined(command);
@@ -230,10 +237,12 @@ TEST_F(CliConnect, TheScanPassesOverAPortInUseToTheDeviceOnTheNextAndNamesItWhen
   EXPECT_EQ(found.err, "");
 
   microscopes_.erase(5);
-  const std::string inUse =
-      "vexa-cli: port " + Port(4) + " is in use by another program (process " + std::to_string(getpid()) + ")\n";
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"--list"}, {"--port", "4", "--list"}, {"--port", Port(4), "--list"}}) {
+  const std::string inUse = "vexa-cli: port " + Port(4) +
+                            " is in use by another program (process " + std::to_string(getpid()) +
+                            ")\n";
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"--list"},
+                                                  {"--port", "4", "--list"},
+                                                  {"--port", Port(4), "--list"}}) {
     const ProcessOutcome refused = Cli(command, {}, false);
     EXPECT_EQ(refused.status, 1) << Joined(command);
     EXPECT_EQ(refused.out, "");
@@ -244,15 +253,15 @@ TEST_F(CliConnect, TheScanPassesOverAPortInUseToTheDeviceOnTheNextAndNamesItWhen
 
 struct DeviceOnPort {
   int port;
-  std::string bridge;  // the USB id sysfs tells; empty: it tells nothing
-  bool answers;        // a simulated microscope, or a device that never answers
+  std::string bridge; // the USB id sysfs tells; empty: it tells nothing
+  bool answers;       // a simulated microscope, or a device that never answers
 };
 
 struct OrderCase {
   const char* what;
   std::vector<DeviceOnPort> devices;
   int found;
-  std::map<int, int> probes;  // each port's probes
+  std::map<int, int> probes; // each port's probes
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.what; }
@@ -267,7 +276,8 @@ TEST_P(ScanOrder, ProbesThePortsOfTheMicroscopesBridgeFirst) {
     else AddSilentPort(device.port);
     if (!device.bridge.empty()) DescribeBridge(device.port, device.bridge);
   }
-  const std::string expected = std::to_string(GetParam().found) + " " + Port(GetParam().found) + "\n";
+  const std::string expected =
+      std::to_string(GetParam().found) + " " + Port(GetParam().found) + "\n";
   ProcessOutcome outcome;
   std::map<int, int> probes;
   for (int attempt = 0; attempt < 3 && (attempt == 0 || outcome.out != expected); ++attempt) {
@@ -281,13 +291,18 @@ TEST_P(ScanOrder, ProbesThePortsOfTheMicroscopesBridgeFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanOrder,
-    ::testing::Values(
-        OrderCase{"the microscope bridge before another bridge of a lower number",
-                  {{2, "0403:6001", true}, {3, "10c4:ea60", true}}, 3, {{2, 0}, {3, 1}}},
-        OrderCase{"the other ports once the microscope bridge did not answer",
-                  {{2, "0403:6001", true}, {4, "10c4:ea60", false}}, 2, {{2, 1}, {4, 1}}},
-        OrderCase{"number order where sysfs tells nothing",
-                  {{2, "", true}, {4, "", false}}, 2, {{2, 1}, {4, 0}}}));
+    ::testing::Values(OrderCase{"the microscope bridge before another bridge of a lower number",
+                                {{2, "0403:6001", true}, {3, "10c4:ea60", true}},
+                                3,
+                                {{2, 0}, {3, 1}}},
+                      OrderCase{"the other ports once the microscope bridge did not answer",
+                                {{2, "0403:6001", true}, {4, "10c4:ea60", false}},
+                                2,
+                                {{2, 1}, {4, 1}}},
+                      OrderCase{"number order where sysfs tells nothing",
+                                {{2, "", true}, {4, "", false}},
+                                2,
+                                {{2, 1}, {4, 0}}}));
 
 TEST_F(CliConnect, PortTakesADevicePathAndNamesOneThatDoesNotExist) {
   StartMicroscope(5);
@@ -321,7 +336,9 @@ TEST_F(CliConnect, PortTakesADevicePathAndNamesOneThatDoesNotExist) {
 
   const ProcessOutcome empty = Cli({"--port=", "--list"}, {}, false);
   EXPECT_EQ(empty.status, 2);
-  EXPECT_EQ(empty.err.rfind("vexa-cli: --port takes a port number from 0 to 255 or a device path\n", 0), 0u)
+  EXPECT_EQ(
+      empty.err.rfind("vexa-cli: --port takes a port number from 0 to 255 or a device path\n", 0),
+      0u)
       << empty.err;
 }
 

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     // A payload that is not all there is given up at once.
                     [](int) { return false; }};
   ReplyParser parser(links);
-  const uint32_t taken = size > ReceiveBuffer::kCapacity ? ReceiveBuffer::kCapacity : uint32_t(size);
+  const uint32_t taken =
+      size > ReceiveBuffer::kCapacity ? ReceiveBuffer::kCapacity : uint32_t(size);
   buffer.Append(data, taken);
   for (int guard = 0; guard < 1 << 20 && parser.ParseOne(); ++guard) {
   }

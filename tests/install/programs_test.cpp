@@ -28,14 +28,15 @@ std::string VexaSetup() { return test::BuildFolder() + "/launcher/VexaSetup"; }
 std::string VexaSim() { return test::BuildFolder() + "/sim/vexa-sim"; }
 
 struct Outcome {
-  int status = -1;  // -1: crashed or hung
+  int status = -1; // -1: crashed or hung
   std::string out, err;
 };
 
 // An environment without any display: a program that tried to open a window would fail.
 QProcessEnvironment WithoutDisplay() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(name);
   return environment;
 }
 
@@ -63,7 +64,8 @@ protected:
 TEST_P(CommandLineOf, HelpPrintsUsageWithoutAWindow) {
   const Outcome run = RunProgram(Program(), {"--help"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.rfind(std::string("usage: ") + GetParam() + " [--help | --version]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind(std::string("usage: ") + GetParam() + " [--help | --version]\n", 0), 0u)
+      << run.out;
   EXPECT_EQ(run.err, "");
 }
 
@@ -96,7 +98,8 @@ bool HasOptionHeading(const std::string& page, const std::string& option) {
     if (line.rfind(".B", 0) != 0) continue;
     for (size_t at = line.find(escaped); at != std::string::npos; at = line.find(escaped, at + 1)) {
       const size_t end = at + escaped.size();
-      if (end == line.size() || (line[end] != '\\' && !std::isalpha(static_cast<unsigned char>(line[end]))))
+      if (end == line.size() ||
+          (line[end] != '\\' && !std::isalpha(static_cast<unsigned char>(line[end]))))
         return true;
     }
   }
@@ -178,7 +181,8 @@ protected:
   }
 
   std::string StoredChoice() const {
-    return TIniFile(root_ / "home/.config/vexa/vexa.ini").ReadString("Image_Envirnment", "LanguageMode");
+    return TIniFile(root_ / "home/.config/vexa/vexa.ini")
+        .ReadString("Image_Envirnment", "LanguageMode");
   }
 
   test::TempFolder root_;
@@ -186,7 +190,8 @@ protected:
   fs::path runsIn_;
 };
 
-TEST_F(InstalledVexa, StartedElsewhereReadsTheInstalledFilesCopiesNothingAndCachesUnderTheCacheFolder) {
+TEST_F(InstalledVexa,
+       StartedElsewhereReadsTheInstalledFilesCopiesNothingAndCachesUnderTheCacheFolder) {
   ASSERT_TRUE(StartAndEnd()) << err_;
   EXPECT_EQ(runsIn_, fs::canonical(root_ / "prefix/share/vexa"));
   EXPECT_FALSE(fs::exists(root_ / "home/.local")) << "a copy of the delivered files";
@@ -242,7 +247,8 @@ TEST(InstalledVexaSetup, StartedElsewhereRunsInTheInstalledDataFolder) {
   std::error_code error;
   bool entered = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!entered && std::chrono::steady_clock::now() < deadline && process.state() == QProcess::Running) {
+  while (!entered && std::chrono::steady_clock::now() < deadline &&
+         process.state() == QProcess::Running) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     entered = fs::read_symlink(cwd, error) == data;
   }

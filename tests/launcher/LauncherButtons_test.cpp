@@ -53,7 +53,7 @@ TEST_F(LauncherButtons, InstallButtonsStartTheirCommandLinesFromTheDirectoryOfTh
                                       there + "/setup.exe"}));
   EXPECT_TRUE(launcher.shell.opened.empty());
   EXPECT_TRUE(launcher.exits.empty());
-  EXPECT_TRUE(launcher.dialogs.Boxes().empty());  // every installer started
+  EXPECT_TRUE(launcher.dialogs.Boxes().empty()); // every installer started
 }
 
 // A click whose installer does not start shows one error box naming the installer's file.
@@ -180,7 +180,7 @@ TEST(LauncherExitDeathTest, RealExitEndsTheProcessWithStatusZero) {
         TForm1 form(dialogs, shell, hooks);
         form.show();
         form.ExitBtn->click();
-        std::abort();  // not reached
+        std::abort(); // not reached
       },
       ::testing::ExitedWithCode(0), "");
 }

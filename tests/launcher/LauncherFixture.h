@@ -68,12 +68,12 @@ struct FixtureCaptions {
 inline const std::array<FixtureCaptions, 6>& Captions() {
   static const std::array<FixtureCaptions, 6> captions{{
       {"CompanyInfo.ini", "Eng", 0, "Install App Eng", "USB Eng", "Quit Eng"},
-      {"System_TC.ini", "TC", 1, QString::fromUtf8("安裝應用程式"), QString::fromUtf8("安裝驅動程式"),
-       QString::fromUtf8("離開")},
+      {"System_TC.ini", "TC", 1, QString::fromUtf8("安裝應用程式"),
+       QString::fromUtf8("安裝驅動程式"), QString::fromUtf8("離開")},
       {"System_JPN.ini", "JPN", 2, QString::fromUtf8("アプリのインストール"),
        QString::fromUtf8("ドライバのインストール"), QString::fromUtf8("終了")},
-      {"System_SC.ini", "SC", 3, QString::fromUtf8("安装应用程序"), QString::fromUtf8("安装驱动程序"),
-       QString::fromUtf8("退出")},
+      {"System_SC.ini", "SC", 3, QString::fromUtf8("安装应用程序"),
+       QString::fromUtf8("安装驱动程序"), QString::fromUtf8("退出")},
       {"System_TR.ini", "TR", 4, QString::fromUtf8("Uygulamayı yükle"),
        QString::fromUtf8("Sürücüyü yükle"), QString::fromUtf8("Çıkış")},
       {"System_RUS.ini", "RUS", 5, QString::fromUtf8("Установить программу"),

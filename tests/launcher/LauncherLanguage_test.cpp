@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, LauncherLanguage,
 
 TEST(LanguageOfLocaleId, MatchesOnlyTheExactIdentifiers) {
   const std::vector<std::pair<std::string, int>> cases{
-      {"0404", 1}, {"0411", 2}, {"0804", 3}, {"041f", 4}, {"0419", 5}, {"0409", 0},
-      {"041F", 0}, {"0X0411", 0}, {"411", 0}, {"0809", 0}, {"1004", 0}, {"", 0}};
+      {"0404", 1}, {"0411", 2},   {"0804", 3}, {"041f", 4}, {"0419", 5}, {"0409", 0},
+      {"041F", 0}, {"0X0411", 0}, {"411", 0},  {"0809", 0}, {"1004", 0}, {"", 0}};
   for (const auto& [id, language] : cases) EXPECT_EQ(LanguageOfLocaleId(id), language) << id;
 }
 

@@ -20,7 +20,8 @@ struct LinuxLauncher {
   LinuxLauncher(const std::string& folder, const LinuxSystem& system) {
     EnsureApplication();
     ScopedCurrentDirectory inFolder(folder);
-    LauncherHooks hooks{[] { return std::string("0409"); }, [](int) {}, [system] { return system; }};
+    LauncherHooks hooks{[] { return std::string("0409"); }, [](int) {},
+                        [system] { return system; }};
     form = std::make_unique<TForm1>(dialogs, shell, hooks);
   }
   ScriptedDialogs dialogs;
@@ -38,18 +39,26 @@ TEST_F(LauncherOnLinux, TheApplicationEntryOpensThePackageOrSaysHowVexaIsInstall
   struct Case {
     const char* what;
     LinuxSystem system;
-    std::string opened;               // the package opened with the desktop, or nothing
-    std::vector<std::string> saying;  // else what the information box says
+    std::string opened;              // the package opened with the desktop, or nothing
+    std::vector<std::string> saying; // else what the information box says
   };
   const std::string deb = "/medium/vexa_3.05-1_amd64.deb";
   const Case cases[] = {
-      {"installed", {"/medium", "/usr/bin/vexa", "3.05", {deb}, true, {}, false}, "",
+      {"installed",
+       {"/medium", "/usr/bin/vexa", "3.05", {deb}, true, {}, false},
+       "",
        {"vexa 3.05 is installed:\n\n  /usr/bin/vexa\n", "desktop's menu"}},
-      {"a package and a package installer", {"/medium", "", "", {"/medium/vexa_3.04-1_amd64.deb", deb}, true, {}, false},
-       deb, {}},
-      {"a package without a package installer", {"/medium", "", "", {deb}, false, {}, false}, "",
+      {"a package and a package installer",
+       {"/medium", "", "", {"/medium/vexa_3.04-1_amd64.deb", deb}, true, {}, false},
+       deb,
+       {}},
+      {"a package without a package installer",
+       {"/medium", "", "", {deb}, false, {}, false},
+       "",
        {"sudo apt install " + deb}},
-      {"nothing", {"/medium", "", "", {}, true, {}, false}, "",
+      {"nothing",
+       {"/medium", "", "", {}, true, {}, false},
+       "",
        {"vexa is not installed", "vexa_*.deb", "/medium", "scripts/package",
         "sudo apt install ./build-package/vexa_*_amd64.deb"}},
   };
@@ -68,7 +77,8 @@ TEST_F(LauncherOnLinux, TheApplicationEntryOpensThePackageOrSaysHowVexaIsInstall
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
     EXPECT_EQ(boxes[0].caption, "VexaSetup");
-    for (const std::string& part : c.saying) EXPECT_NE(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
+    for (const std::string& part : c.saying)
+      EXPECT_NE(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
     EXPECT_EQ(boxes[0].text.find(".exe"), std::string::npos);
   }
 }
@@ -83,10 +93,21 @@ TEST_F(LauncherOnLinux, TheDriverEntrySaysWhetherTheSerialPortMayBeOpened) {
   };
   const std::string rule = "/usr/lib/udev/rules.d/70-vexa-microscope.rules";
   const Case cases[] = {
-      {"the rule in place", {rule}, false, {"needs no driver", "The udev rule\n\n  " + rule + "\n", "Plug the microscope in again"},
+      {"the rule in place",
+       {rule},
+       false,
+       {"needs no driver", "The udev rule\n\n  " + rule + "\n", "Plug the microscope in again"},
        {"adduser"}},
-      {"no rule", {}, false, {"needs no driver", "is not installed", "sudo adduser $USER dialout"}, {"The udev rule"}},
-      {"no rule, in dialout", {}, true, {"is not installed", "you are in the group dialout"}, {"adduser"}},
+      {"no rule",
+       {},
+       false,
+       {"needs no driver", "is not installed", "sudo adduser $USER dialout"},
+       {"The udev rule"}},
+      {"no rule, in dialout",
+       {},
+       true,
+       {"is not installed", "you are in the group dialout"},
+       {"adduser"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,8 +121,10 @@ TEST_F(LauncherOnLinux, TheDriverEntrySaysWhetherTheSerialPortMayBeOpened) {
     const std::vector<BoxRequest> boxes = launcher.dialogs.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-    for (const std::string& part : c.saying) EXPECT_NE(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
-    for (const std::string& part : c.notSaying) EXPECT_EQ(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
+    for (const std::string& part : c.saying)
+      EXPECT_NE(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
+    for (const std::string& part : c.notSaying)
+      EXPECT_EQ(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
   }
 }
 
@@ -117,10 +140,12 @@ TEST(LinuxSystemRead, FindsTheInstalledVexaThePackagesTheInstallerAndTheRule) {
   };
   executable("prefix/bin/vexa");
   root.WriteFile("prefix/share/vexa/System.ini", "[Image_Envirnment]\r\nVersion_Info=3.07\r\n");
-  for (const char* name : {"vexa_3.07-1_amd64.deb", "vexa_3.05-1_amd64.deb", "other_1.0_amd64.deb", "vexa.txt"})
+  for (const char* name :
+       {"vexa_3.07-1_amd64.deb", "vexa_3.05-1_amd64.deb", "other_1.0_amd64.deb", "vexa.txt"})
     root.WriteFile(std::string("medium/") + name, "");
   root.WriteFile("usr/lib/udev/rules.d/70-vexa-microscope.rules", "");
-  root.WriteFile("applications/mimeinfo.cache", "[MIME Cache]\napplication/vnd.debian.binary-package=installer.desktop;\n");
+  root.WriteFile("applications/mimeinfo.cache",
+                 "[MIME Cache]\napplication/vnd.debian.binary-package=installer.desktop;\n");
   executable("path/xdg-open");
 
   LinuxSystemPlaces places;
@@ -137,7 +162,8 @@ TEST(LinuxSystemRead, FindsTheInstalledVexaThePackagesTheInstallerAndTheRule) {
   EXPECT_EQ(found.packages, (std::vector<std::string>{root / "medium/vexa_3.05-1_amd64.deb",
                                                       root / "medium/vexa_3.07-1_amd64.deb"}));
   EXPECT_TRUE(found.packageInstaller);
-  EXPECT_EQ(found.udevRules, std::vector<std::string>{root / "usr/lib/udev/rules.d/70-vexa-microscope.rules"});
+  EXPECT_EQ(found.udevRules,
+            std::vector<std::string>{root / "usr/lib/udev/rules.d/70-vexa-microscope.rules"});
   EXPECT_TRUE(found.inDialout);
 
   // Without share/vexa, xdg-open or a handler: not installed, no package installer.

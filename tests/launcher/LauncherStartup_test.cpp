@@ -30,8 +30,8 @@ void ExpectLoadErrorBox(const BoxRequest& box) {
 void ExpectBuiltInTexts(const TForm1& form) {
   EXPECT_EQ(form.windowTitle(), "Vadurir Ivovazevuv");
   EXPECT_EQ(form.Label1->text(), "Version3.1");
-  EXPECT_EQ(ButtonTexts(form), (std::vector<QString>{"Install Microscope Application",
-                                                     "Install USB Driver", "Exit"}));
+  EXPECT_EQ(ButtonTexts(form),
+            (std::vector<QString>{"Install Microscope Application", "Install USB Driver", "Exit"}));
 }
 
 struct MissingCase {
@@ -55,14 +55,14 @@ TEST_P(LauncherMissingLanguageFiles, ShowOneBoxEachAndStartOn) {
   EXPECT_EQ(launcher.form->Label1->text(), "Version 9.7");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LauncherMissingLanguageFiles,
-    ::testing::Values(MissingCase{{}, 0}, MissingCase{{"System_TC.ini"}, 1},
-                      MissingCase{{"System_RUS.ini"}, 1},
-                      MissingCase{{"System_SC.ini", "System_JPN.ini"}, 2},
-                      MissingCase{{"System_TC.ini", "System_SC.ini", "System_JPN.ini",
-                                   "System_TR.ini", "System_RUS.ini"},
-                                  5}));
+INSTANTIATE_TEST_SUITE_P(Files, LauncherMissingLanguageFiles,
+                         ::testing::Values(MissingCase{{}, 0}, MissingCase{{"System_TC.ini"}, 1},
+                                           MissingCase{{"System_RUS.ini"}, 1},
+                                           MissingCase{{"System_SC.ini", "System_JPN.ini"}, 2},
+                                           MissingCase{
+                                               {"System_TC.ini", "System_SC.ini", "System_JPN.ini",
+                                                "System_TR.ini", "System_RUS.ini"},
+                                               5}));
 
 // The order of reading is visible through files that appear while a box is shown: each box
 // writes the next file of a list. Read in the order CompanyInfo, TC, SC, JPN, TR, RUS, every
@@ -85,7 +85,7 @@ private:
 struct OrderCase {
   const char* name;
   bool companyInfoPresent;
-  std::vector<std::string> appearing;  // one per box
+  std::vector<std::string> appearing; // one per box
   size_t missingFileBoxes;
 };
 
@@ -95,7 +95,8 @@ TEST_P(LauncherReadingOrder, ShowsOneBoxPerFileMissingWhenItsTurnComes) {
   TempFolder folder;
   if (GetParam().companyInfoPresent) {
     WriteLauncherFolder(folder);
-    for (size_t i = 1; i < Captions().size(); ++i) std::filesystem::remove(folder / Captions()[i].file);
+    for (size_t i = 1; i < Captions().size(); ++i)
+      std::filesystem::remove(folder / Captions()[i].file);
   }
   EnsureApplication();
   ScopedCurrentDirectory inFolder(folder.Path());
@@ -164,9 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherLoadFailure,
     ::testing::Values(
         LoadFailureCase{"IconKeyEmpty", "Icon_File=\r\nStartup_BMP=pictures\\start.bmp\r\n", {}},
-        LoadFailureCase{"IconIsAFolder", "Icon_File=pictures\r\nStartup_BMP=pictures\\start.bmp\r\n", {}},
+        LoadFailureCase{
+            "IconIsAFolder", "Icon_File=pictures\r\nStartup_BMP=pictures\\start.bmp\r\n", {}},
         LoadFailureCase{"IconMissing", kCompanyKeys, {"icon.bmp"}},
-        LoadFailureCase{"IconNotAPicture", "Icon_File=System_TC.ini\r\nStartup_BMP=pictures\\start.bmp\r\n", {}},
+        LoadFailureCase{"IconNotAPicture",
+                        "Icon_File=System_TC.ini\r\nStartup_BMP=pictures\\start.bmp\r\n",
+                        {}},
         LoadFailureCase{"PictureKeyEmpty", "Icon_File=icon.bmp\r\n", {}},
         LoadFailureCase{"PictureMissing", kCompanyKeys, {"start.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -180,19 +184,19 @@ class LauncherVersionLine : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(LauncherVersionLine, IsVersionBlankAndTheValue) {
   TempFolder folder;
-  WriteLauncherFolder(folder, {},
-                      "Icon_File=icon.bmp\r\nStartup_BMP=pictures\\start.bmp\r\n" +
-                          GetParam().keys);
+  WriteLauncherFolder(
+      folder, {}, "Icon_File=icon.bmp\r\nStartup_BMP=pictures\\start.bmp\r\n" + GetParam().keys);
   LauncherUnderTest launcher(folder.Path());
   const QLabel& label = *launcher.form->Label1;
   EXPECT_EQ(label.text(), GetParam().line);
-  EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text()));  // not cut
+  EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())); // not cut
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LauncherVersionLine,
                          ::testing::Values(VersionCase{"VersionNumber=3.2\r\n", "Version 3.2"},
                                            VersionCase{"", "Version "},
-                                           VersionCase{"versionnumber = \"1.0\" \r\n", "Version 1.0"},
+                                           VersionCase{"versionnumber = \"1.0\" \r\n",
+                                                       "Version 1.0"},
                                            VersionCase{"VersionNumber=\r\n", "Version "},
                                            VersionCase{"VersionNumber=3.1 build 20240517\r\n",
                                                        "Version 3.1 build 20240517"}));

@@ -35,8 +35,10 @@ TEST_F(LauncherWindow, ControlsSitAtTheirPlaces) {
       {Form().Image1, Form().Panel1, QRect(0, 0, kStartupWidth, kStartupHeight)},
   };
   for (const Place& place : places) {
-    EXPECT_EQ(place.control->geometry(), place.geometry) << place.control->objectName().toStdString();
-    EXPECT_EQ(place.control->parentWidget(), place.parent) << place.control->objectName().toStdString();
+    EXPECT_EQ(place.control->geometry(), place.geometry)
+        << place.control->objectName().toStdString();
+    EXPECT_EQ(place.control->parentWidget(), place.parent)
+        << place.control->objectName().toStdString();
   }
   EXPECT_EQ(Form().geometry(), QRect(273, 127, 387, 494));
   // The version line keeps its place and height and is at least 76 wide, wider when its
@@ -46,7 +48,7 @@ TEST_F(LauncherWindow, ControlsSitAtTheirPlaces) {
   EXPECT_EQ(version.height(), 20);
   EXPECT_GE(version.width(), 76);
   EXPECT_GE(version.width(), Form().Label1->fontMetrics().horizontalAdvance(Form().Label1->text()));
-  EXPECT_NE(Form().minimumSize(), Form().maximumSize());  // sizeable
+  EXPECT_NE(Form().minimumSize(), Form().maximumSize()); // sizeable
 }
 
 TEST_F(LauncherWindow, ButtonsHaveTheirTextColours) {
@@ -61,10 +63,9 @@ TEST_F(LauncherWindow, ButtonsHaveTheirTextColours) {
 }
 
 TEST_F(LauncherWindow, FontsAreBoldUnderlinedNineteenPixelsAndThePlainVersionLine) {
-  for (QWidget* control : {static_cast<QWidget*>(Form().InstallOrvoBtn),
-                           static_cast<QWidget*>(Form().InstallUSBBtn),
-                           static_cast<QWidget*>(Form().ExitBtn),
-                           static_cast<QWidget*>(Form().Label2)}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(Form().InstallOrvoBtn), static_cast<QWidget*>(Form().InstallUSBBtn),
+        static_cast<QWidget*>(Form().ExitBtn), static_cast<QWidget*>(Form().Label2)}) {
     const QFont font = control->font();
     EXPECT_EQ(font.pixelSize(), 19) << control->objectName().toStdString();
     EXPECT_TRUE(font.bold()) << control->objectName().toStdString();
@@ -84,8 +85,8 @@ TEST_F(LauncherWindow, TabGoesThroughTheThreeButtonsInOrder) {
     if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget);
     widget = widget->nextInFocusChain();
   } while (widget != Form().InstallOrvoBtn);
-  EXPECT_EQ(order, (std::vector<QWidget*>{Form().InstallOrvoBtn, Form().InstallUSBBtn,
-                                          Form().ExitBtn}));
+  EXPECT_EQ(order,
+            (std::vector<QWidget*>{Form().InstallOrvoBtn, Form().InstallUSBBtn, Form().ExitBtn}));
 }
 
 TEST_F(LauncherWindow, AddressLabelStaysHiddenWhenTheWindowIsShown) {

@@ -94,15 +94,13 @@ protected:
     ExpectColour(cached.Canvas().Pixel(160, 120), ColourOf(number), path);
   }
 
-  bool CacheExists(uint32_t number) const {
-    return fs::exists(CacheFileName(cacheFolder, number));
-  }
+  bool CacheExists(uint32_t number) const { return fs::exists(CacheFileName(cacheFolder, number)); }
 
   test::TempFolder folder;
   std::string cacheFolder = folder / "temp_pic/";
   std::atomic<bool> downloadFinished{false};
   FillCacheRun run;
-  int steps = 0;  // calls that left rows for the next
+  int steps = 0; // calls that left rows for the next
   PictureTable table;
   ImageBuffer downloaded;
   TBitmap previewPicture{320, 240};
@@ -111,9 +109,9 @@ protected:
   RecordingView view;
 };
 
-const std::vector<std::string> kFullRun = {
-    "progress 80",  "progress 86",       "progress 93", "progress 100",
-    "progress 100", "download finished", "progress 0",  "ready"};
+const std::vector<std::string> kFullRun = {"progress 80",  "progress 86",  "progress 93",
+                                           "progress 100", "progress 100", "download finished",
+                                           "progress 0",   "ready"};
 
 TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
   for (uint32_t number : kNumbers) Download(number, JpegOfNumber(number));
@@ -156,9 +154,9 @@ TEST_F(FillCacheTest, RunsOncePerFinishedDownload) {
 }
 
 // Instead of "finished": one box naming each missing picture and why.
-const std::vector<std::string> kRunWithProblems = {
-    "progress 80",  "progress 86", "progress 93", "progress 100",
-    "progress 100", "problems",    "progress 0",  "ready"};
+const std::vector<std::string> kRunWithProblems = {"progress 80",  "progress 86",  "progress 93",
+                                                   "progress 100", "progress 100", "problems",
+                                                   "progress 0",   "ready"};
 
 // A block that is not a whole JPEG stream is damaged, even where the decoder would make a
 // picture of what there is.

@@ -47,7 +47,8 @@ TEST(PictureRowsTest, ZoomCodeNeverShowsInTheName) {
 
 void Fill(PictureTable& table, const std::vector<uint32_t>& ids) {
   std::vector<PictureEntry> entries;
-  for (size_t i = 0; i < ids.size(); ++i) entries.push_back({ids[i], 1000 + static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < ids.size(); ++i)
+    entries.push_back({ids[i], 1000 + static_cast<uint32_t>(i)});
   table.Replace(entries);
 }
 

@@ -82,8 +82,7 @@ TEST_F(SavePicturesTest, SavesTheCacheBitmapAsJpegReplacingAnExistingFile) {
   const std::string target = outFolder + "/chosen.jpg";
   folder.WriteFile("out/chosen.jpg", "an older file that is not a picture");
   std::string error;
-  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 7), target, 60, &error))
-      << error;
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 7), target, 60, &error)) << error;
   ExpectPictureOf(target, 7);
 }
 

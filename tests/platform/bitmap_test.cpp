@@ -56,8 +56,8 @@ TEST_P(BitmapFormats, NewBitmapIsBlackInItsFormat) {
   EXPECT_EQ(bitmap.Width(), 7);
   EXPECT_EQ(bitmap.Height(), 5);
   EXPECT_EQ(bitmap.Format(), GetParam());
-  EXPECT_EQ(bitmap.Image().format(), GetParam() == PixelFormat::Bits24 ? QImage::Format_RGB888
-                                                                         : QImage::Format_RGB32);
+  EXPECT_EQ(bitmap.Image().format(),
+            GetParam() == PixelFormat::Bits24 ? QImage::Format_RGB888 : QImage::Format_RGB32);
   EXPECT_EQ(PixelsOfColour(bitmap, clBlack).size(), 35u);
 }
 
@@ -74,7 +74,7 @@ TEST_P(BitmapFormats, SetSizeKeepsOldPixelsAndBlackensNewOnes) {
 TEST_P(BitmapFormats, FillRectPaintsTheBrushColourInsideTheClippedRectangle) {
   TBitmap bitmap(6, 4, GetParam());
   bitmap.Canvas().brushColor = 0x123456;
-  bitmap.Canvas().FillRect({4, -3, 9, 2});  // partly outside
+  bitmap.Canvas().FillRect({4, -3, 9, 2}); // partly outside
   EXPECT_EQ(PixelsOfColour(bitmap, 0x123456),
             (std::set<std::pair<int, int>>{{4, 0}, {5, 0}, {4, 1}, {5, 1}}));
   EXPECT_EQ(PixelsOfColour(bitmap, clBlack).size(), 20u);
@@ -90,7 +90,7 @@ TEST(Bitmap, CopyIsIndependentOfTheOriginal) {
   EXPECT_EQ(copy.Canvas().Pixel(1, 1), clRed);
   EXPECT_EQ(assigned.Canvas().Pixel(1, 1), clRed);
   EXPECT_EQ(copy.Canvas().brushColor, clGreen);
-  copy.Canvas().FillRect({0, 0, 1, 1});  // the copy's canvas draws into the copy
+  copy.Canvas().FillRect({0, 0, 1, 1}); // the copy's canvas draws into the copy
   EXPECT_EQ(copy.Canvas().Pixel(0, 0), clGreen);
   EXPECT_EQ(assigned.Canvas().Pixel(0, 0), clRed);
 }
@@ -146,9 +146,9 @@ TEST(BitmapStretchDraw, HalvingKeepsEveryOtherPixel) {
 TEST(BitmapStretchDraw, OddRatiosPickTheSourcePixelByIntegerScaling) {
   const TBitmap source = Marked(3, 2);
   TBitmap target = Filled(6, 3, clWhite);
-  target.Canvas().StretchDraw({1, 0, 6, 3}, source);  // 3 -> 5 columns, 2 -> 3 rows
-  const int columnSource[] = {0, 0, 1, 1, 2};         // i * 3 / 5
-  const int rowSource[] = {0, 0, 1};                  // j * 2 / 3
+  target.Canvas().StretchDraw({1, 0, 6, 3}, source); // 3 -> 5 columns, 2 -> 3 rows
+  const int columnSource[] = {0, 0, 1, 1, 2};        // i * 3 / 5
+  const int rowSource[] = {0, 0, 1};                 // j * 2 / 3
   for (int y = 0; y < 3; ++y) {
     EXPECT_EQ(target.Canvas().Pixel(0, y), clWhite);
     for (int i = 0; i < 5; ++i)
@@ -159,7 +159,7 @@ TEST(BitmapStretchDraw, OddRatiosPickTheSourcePixelByIntegerScaling) {
 TEST(BitmapStretchDraw, DestinationBeyondTheEdgesIsClipped) {
   const TBitmap source = Marked(2, 2);
   TBitmap target(3, 3);
-  target.Canvas().StretchDraw({-2, -2, 2, 2}, source);  // each source pixel 2 x 2
+  target.Canvas().StretchDraw({-2, -2, 2, 2}, source); // each source pixel 2 x 2
   EXPECT_EQ(target.Canvas().Pixel(0, 0), Marker(1, 1));
   EXPECT_EQ(target.Canvas().Pixel(1, 1), Marker(1, 1));
   EXPECT_EQ(target.Canvas().Pixel(2, 2), clBlack);
@@ -179,13 +179,13 @@ TEST(BitmapHalftone, TwoByTwoIntoOnePixelIsTheAverage) {
   TBitmap target(1, 1, PixelFormat::Bits24);
   target.Canvas().StretchHalftone({0, 0, 1, 1}, source, {0, 0, 2, 2});
   const TColor average = target.Canvas().Pixel(0, 0);
-  EXPECT_EQ(Red(average), 25u);     // (10 + 20 + 30 + 40) / 4
-  EXPECT_EQ(Green(average), 50u);   // (20 + 40 + 60 + 80) / 4
-  EXPECT_EQ(Blue(average), 128u);   // (0 + 255 + 0 + 255) / 4 = 127.5, rounded
+  EXPECT_EQ(Red(average), 25u);   // (10 + 20 + 30 + 40) / 4
+  EXPECT_EQ(Green(average), 50u); // (20 + 40 + 60 + 80) / 4
+  EXPECT_EQ(Blue(average), 128u); // (0 + 255 + 0 + 255) / 4 = 127.5, rounded
 }
 
 struct AreaCase {
-  std::vector<uint32_t> sourceReds;  // one row
+  std::vector<uint32_t> sourceReds; // one row
   int targetWidth;
   std::vector<uint32_t> expectedReds;
 };
@@ -258,7 +258,7 @@ uint32_t NaiveHalftoneChannel(const TBitmap& source, const TRect& dest, const TR
 struct NoiseCase {
   const char* what;
   int sourceWidth, sourceHeight;
-  TRect dest;  // on a 9 x 7 target
+  TRect dest; // on a 9 x 7 target
 };
 
 class BitmapHalftoneNoise : public ::testing::TestWithParam<NoiseCase> {};
@@ -288,11 +288,10 @@ TEST_P(BitmapHalftoneNoise, MatchesTheExactAverageEverywhere) {
   EXPECT_EQ(mismatches, 0) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BitmapHalftoneNoise,
-    ::testing::Values(NoiseCase{"enlarged window", 23, 17, {-11, -6, 33, 24}},
-                      NoiseCase{"reduced", 61, 45, {0, 0, 9, 7}},
-                      NoiseCase{"large source", 1500, 800, {-2, -3, 13, 11}}));
+INSTANTIATE_TEST_SUITE_P(Cases, BitmapHalftoneNoise,
+                         ::testing::Values(NoiseCase{"enlarged window", 23, 17, {-11, -6, 33, 24}},
+                                           NoiseCase{"reduced", 61, 45, {0, 0, 9, 7}},
+                                           NoiseCase{"large source", 1500, 800, {-2, -3, 13, 11}}));
 
 TEST(BitmapHalftone, SourceRectangleSelectsThePartAndDestinationIsClipped) {
   const TBitmap source = Marked(6, 4);
@@ -332,8 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
                       LineCase{0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
                       LineCase{2, 0, 0, 6, {{2, 0}, {2, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 5}}},
-                      LineCase{2, 2, 2, 2, {}},
-                      LineCase{-2, 1, 2, 1, {{0, 1}, {1, 1}}},
+                      LineCase{2, 2, 2, 2, {}}, LineCase{-2, 1, 2, 1, {{0, 1}, {1, 1}}},
                       LineCase{6, 4, 10, 4, {{6, 4}, {7, 4}}}));
 
 TEST(BitmapLines, RulerBaseLineAndTicksAreExact) {
@@ -363,7 +361,6 @@ TEST(BitmapLines, LineToContinuesFromTheLastEndPoint) {
 // Text needs Qt's font database, which needs a GUI application object.
 class BitmapText : public test::GuiTest {
 protected:
-
   struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
   };
@@ -390,7 +387,6 @@ protected:
     canvas.TextOut(x, y, text);
     return bitmap;
   }
-
 };
 
 TEST_F(BitmapText, TextOfTheFontColourOnAnOpaqueBackgroundBox) {
@@ -398,7 +394,7 @@ TEST_F(BitmapText, TextOfTheFontColourOnAnOpaqueBackgroundBox) {
   const Box box = Changed(bitmap, 0x808080);
   EXPECT_EQ(box.left, 200);
   EXPECT_EQ(box.top, 10);
-  EXPECT_GE(box.bottom - box.top, 24);  // 18 points at 96 dpi: 24 pixels
+  EXPECT_GE(box.bottom - box.top, 24); // 18 points at 96 dpi: 24 pixels
   EXPECT_LE(box.bottom - box.top, 40);
   EXPECT_GT(box.right - box.left, 24);
   EXPECT_LT(box.right - box.left, 100);
@@ -411,7 +407,7 @@ TEST_F(BitmapText, TextOfTheFontColourOnAnOpaqueBackgroundBox) {
     }
   EXPECT_GT(blue, 40u);
   EXPECT_GT(white, blue);
-  EXPECT_EQ(bitmap.Canvas().Pixel(box.left, box.top), clWhite);  // the background corner
+  EXPECT_EQ(bitmap.Canvas().Pixel(box.left, box.top), clWhite); // the background corner
 }
 
 // One canvas drawing many texts in turn (more than it keeps rendered) draws each exactly as a
@@ -428,7 +424,8 @@ TEST_F(BitmapText, EachTextIsDrawnAsAFreshCanvasWouldDrawIt) {
       {"25X", 18, clBlue, clWhite, true},  {"25X", 18, clBlue, clBlack, true},
       {"25X", 18, clWhite, clWhite, true}, {"25X", 12, clBlue, clWhite, true},
       {"25X", 18, clBlue, clWhite, false}, {"26X", 18, clBlue, clWhite, true}};
-  for (int i = 1; i <= 6; ++i) variants.push_back({std::to_string(i) + "X", 12, clRed, clWhite, false});
+  for (int i = 1; i <= 6; ++i)
+    variants.push_back({std::to_string(i) + "X", 12, clRed, clWhite, false});
   for (PixelFormat format : {PixelFormat::Bits32, PixelFormat::Bits24}) {
     TBitmap reused = Filled(320, 240, 0x808080, format);
     for (int round = 0; round < 2; ++round)
@@ -440,7 +437,7 @@ TEST_F(BitmapText, EachTextIsDrawnAsAFreshCanvasWouldDrawIt) {
           canvas.font.sizePoints = v.points;
           canvas.font.color = v.ink;
           canvas.font.bold = v.bold;
-          canvas.TextOut(300, 5, v.text);  // clipped at the right edge
+          canvas.TextOut(300, 5, v.text); // clipped at the right edge
         }
         ASSERT_EQ(reused.Image(), fresh.Image()) << v.text << " round " << round;
         reused.Canvas().brushColor = 0x808080;
@@ -453,7 +450,7 @@ TEST_F(BitmapText, LargerPointSizeMakesLargerText) {
   TBitmap small = Labelled(10, 10, 12, "0.95mm");
   TBitmap large = Labelled(10, 10, 18, "0.95mm");
   const Box s = Changed(small, 0x808080), l = Changed(large, 0x808080);
-  EXPECT_GE(s.bottom - s.top, 16);  // 12 points: 16 pixels
+  EXPECT_GE(s.bottom - s.top, 16); // 12 points: 16 pixels
   EXPECT_GT(l.bottom - l.top, s.bottom - s.top);
   EXPECT_GT(l.right - l.left, s.right - s.left);
 }
@@ -481,17 +478,17 @@ TEST(BitmapFile, SavesA24BitBottomUpWindowsBitmap) {
   std::string error;
   ASSERT_TRUE(bitmap.SaveToFile(folder / "a.BMP", &error)) << error;
   const std::string bytes = folder.ReadFile("a.BMP");
-  ASSERT_EQ(bytes.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
+  ASSERT_EQ(bytes.size(), 54u + 2 * 12); // rows of 9 bytes padded to 12
   EXPECT_EQ(bytes.substr(0, 2), "BM");
-  const std::vector<std::pair<size_t, uint32_t>> fields = {
-      {2, 78}, {10, 54}, {14, 40}, {18, 3}, {22, 2}, {30, 0}, {34, 24}, {46, 0}};
+  const std::vector<std::pair<size_t, uint32_t>> fields = {{2, 78}, {10, 54}, {14, 40}, {18, 3},
+                                                           {22, 2}, {30, 0},  {34, 24}, {46, 0}};
   for (const auto& [offset, value] : fields) EXPECT_EQ(Field(bytes, offset, 4), value) << offset;
-  EXPECT_EQ(Field(bytes, 26, 2), 1u);   // planes
-  EXPECT_EQ(Field(bytes, 28, 2), 24u);  // bits per pixel
+  EXPECT_EQ(Field(bytes, 26, 2), 1u);  // planes
+  EXPECT_EQ(Field(bytes, 28, 2), 24u); // bits per pixel
   // First stored row is the bottom one, blue-green-red per pixel.
   EXPECT_EQ(Field(bytes, 54, 3), Marker(0, 1));
   EXPECT_EQ(Field(bytes, 57, 3), Marker(1, 1));
-  EXPECT_EQ(Field(bytes, 63, 3), 0u);  // padding
+  EXPECT_EQ(Field(bytes, 63, 3), 0u); // padding
   EXPECT_EQ(Field(bytes, 66, 3), Marker(0, 0));
   EXPECT_FALSE(std::filesystem::exists(folder / "a.BMP.part"));
 }
@@ -521,8 +518,8 @@ std::string Le(uint32_t value, int size) {
 std::string BmpHeaders(int width, int height, int bits, uint32_t dataSize, uint32_t colours) {
   const uint32_t offset = 54 + colours * 4;
   return "BM" + Le(offset + dataSize, 4) + Le(0, 4) + Le(offset, 4) + Le(40, 4) + Le(width, 4) +
-         Le(height, 4) + Le(1, 2) + Le(bits, 2) + Le(0, 4) + Le(dataSize, 4) + Le(0, 4) +
-         Le(0, 4) + Le(colours, 4) + Le(0, 4);
+         Le(height, 4) + Le(1, 2) + Le(bits, 2) + Le(0, 4) + Le(dataSize, 4) + Le(0, 4) + Le(0, 4) +
+         Le(colours, 4) + Le(0, 4);
 }
 
 TEST(BitmapFile, LoadsPaletteAnd32BitFiles) {

@@ -11,7 +11,7 @@ struct LanguageSample {
   int languageMode;
   int codePage;
   std::string utf8Sample;
-  std::string legacyBytes;  // the sample in the code page
+  std::string legacyBytes; // the sample in the code page
 };
 
 class CodePageRoundTrip : public testing::TestWithParam<LanguageSample> {};
@@ -51,8 +51,14 @@ TEST_P(UndecodableBytes, BecomeReplacementCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndecodableBytes,
-    testing::Values(ConversionCase{"unassigned in 1252", 1252, "a\x81" "b", "a\uFFFDb"},
-                    ConversionCase{"unassigned in 1251", 1251, "a\x98" "b", "a\uFFFDb"},
+    testing::Values(ConversionCase{"unassigned in 1252", 1252,
+                                   "a\x81"
+                                   "b",
+                                   "a\uFFFDb"},
+                    ConversionCase{"unassigned in 1251", 1251,
+                                   "a\x98"
+                                   "b",
+                                   "a\uFFFDb"},
                     ConversionCase{"unassigned in 1254", 1254, "\x9E", "\uFFFD"},
                     ConversionCase{"lone Big5 lead byte at the end", 950, "a\xA4", "a\uFFFD"},
                     ConversionCase{"lone Shift-JIS lead byte at the end", 932, "\x93", "\uFFFD"}));
@@ -66,7 +72,10 @@ TEST_P(MissingCharacters, BecomeQuestionMarksNotLookAlikes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingCharacters,
-    testing::Values(ConversionCase{"Chinese in 1252", 1252, "a\u4e2d" "b", "a?b"},
+    testing::Values(ConversionCase{"Chinese in 1252", 1252,
+                                   "a\u4e2d"
+                                   "b",
+                                   "a?b"},
                     ConversionCase{"dotted capital I in 1252", 1252, "\u0130", "?"},
                     ConversionCase{"L with stroke in 1252", 1252, "\u0141", "?"},
                     ConversionCase{"Latin in 1251", 1251, "\u00e9", "?"}));
@@ -82,17 +91,20 @@ TEST_P(Utf8Validity, AcceptsOnlyWellFormedSequences) {
   EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Utf8Validity,
-    testing::Values(Utf8Case{"", true}, Utf8Case{"plain ascii", true},
-                    Utf8Case{"\xC3\xA9", true}, Utf8Case{"\xE4\xB8\xAD", true},
-                    Utf8Case{"\xF0\x9F\x98\x80", true}, Utf8Case{"\xC3", false},
-                    Utf8Case{"\xC0\xAF", false} /* over-long */,
-                    Utf8Case{"\xE0\x80\xAF", false} /* over-long */,
-                    Utf8Case{"\xED\xA0\x80", false} /* surrogate */,
-                    Utf8Case{"\xF4\x90\x80\x80", false} /* past U+10FFFF */,
-                    Utf8Case{"\x80", false}, Utf8Case{"\xE4\xB8" "a", false},
-                    Utf8Case{"\xFF", false}));
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Validity,
+                         testing::Values(Utf8Case{"", true}, Utf8Case{"plain ascii", true},
+                                         Utf8Case{"\xC3\xA9", true}, Utf8Case{"\xE4\xB8\xAD", true},
+                                         Utf8Case{"\xF0\x9F\x98\x80", true},
+                                         Utf8Case{"\xC3", false},
+                                         Utf8Case{"\xC0\xAF", false} /* over-long */,
+                                         Utf8Case{"\xE0\x80\xAF", false} /* over-long */,
+                                         Utf8Case{"\xED\xA0\x80", false} /* surrogate */,
+                                         Utf8Case{"\xF4\x90\x80\x80", false} /* past U+10FFFF */,
+                                         Utf8Case{"\x80", false},
+                                         Utf8Case{"\xE4\xB8"
+                                                  "a",
+                                                  false},
+                                         Utf8Case{"\xFF", false}));
 
 TEST(CodePage, UnknownLanguageModeUsesTheEnglishCodePage) {
   EXPECT_EQ(CodePageOfLanguage(-1), 1252);

@@ -19,7 +19,8 @@ struct Outcome {
 Outcome Parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "vexa");
   std::ostringstream out, err;
-  const auto status = HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), kInfo, out, err);
+  const auto status =
+      HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), kInfo, out, err);
   return {status, out.str(), err.str()};
 }
 

@@ -54,7 +54,8 @@ TEST(QtDialogs, EnterPressesTheDefaultButtonAndTheIconIsShown) {
     const char* defaultButton;
   };
   const Case cases[] = {
-      {"a question that deletes", BoxIcon::Warning, BoxAnswer::Cancel, QMessageBox::Warning, "Cancel"},
+      {"a question that deletes", BoxIcon::Warning, BoxAnswer::Cancel, QMessageBox::Warning,
+       "Cancel"},
       {"an ordinary question", BoxIcon::Information, BoxAnswer::Ok, QMessageBox::Information, "OK"},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"quotes removed", "[s]\nk=\"quoted value\"\n", "s", "k", "quoted value"},
         LookupCase{"only one pair of quotes", "[s]\nk=\"\"twice\"\"\n", "s", "k", "\"twice\""},
         LookupCase{"lone quote kept", "[s]\nk=\"open\n", "s", "k", "\"open"},
-        LookupCase{"blanks trimmed", "[s]\n  k \t=  \t spaced value \t \n", "s", "k", "spaced value"},
+        LookupCase{"blanks trimmed", "[s]\n  k \t=  \t spaced value \t \n", "s", "k",
+                   "spaced value"},
         LookupCase{"blanks inside quotes kept", "[s]\nk= \" padded \" \n", "s", "k", " padded "},
         LookupCase{"first = wins", "[s]\nk=a=b=c\n", "s", "k", "a=b=c"},
         LookupCase{"CR LF lines", "[s]\r\nk=v\r\nother=w\r\n", "s", "k", "v"},
@@ -58,12 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "TraditionalChinese", "TC_Message1", "<default>"},
         LookupCase{"key before any section", "k=v\n[s]\n", "s", "k", "<default>"},
         LookupCase{"comment is not a key", "[s]\n;k=commented\n", "s", "k", "<default>"},
-        LookupCase{"indented comment is not a key", "[s]\n  ; k=commented\n", "s", "k", "<default>"},
+        LookupCase{"indented comment is not a key", "[s]\n  ; k=commented\n", "s", "k",
+                   "<default>"},
         LookupCase{"line without =", "[s]\nk\n", "s", "k", "<default>"},
         LookupCase{"section name with blanks", "  [ s ]  \nk=v\n", "s", "k", "v"},
         LookupCase{"first occurrence wins", "[s]\nk=one\nk=two\n", "s", "k", "one"},
         LookupCase{"value bytes kept", "[s]\nk=\xA4\xA4\xA4\xE5\n", "s", "k", "\xA4\xA4\xA4\xE5"}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<LookupCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 struct ReplaceCase {
   const char* what;
@@ -96,21 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "3", "[IMAGE_ENVIRNMENT]\nlanguagemode =3\n"},
         ReplaceCase{"existing key without final line ending", "[s]\nk=old", "s", "k", "new",
                     "[s]\nk=new"},
-        ReplaceCase{"key added at the end of its section",
-                    "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a", "k", "v",
-                    "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\ny=2\r\n"},
+        ReplaceCase{"key added at the end of its section", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a",
+                    "k", "v", "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\ny=2\r\n"},
         ReplaceCase{"key added to an empty last section without line ending", "[a]", "a", "k", "v",
                     std::string("[a]") + test::kNewFileLineEnding + "k=v"},
         ReplaceCase{"section added at the end, LF", "[a]\nx=1\n", "b", "k", "v",
                     "[a]\nx=1\n[b]\nk=v\n"},
         ReplaceCase{"section added after a last line without ending", "[a]\r\nx=1", "b", "k", "v",
                     "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
-        ReplaceCase{"key added after a last line ending in a lone carriage return",
-                    "[s]\r\nx=1\r", "s", "k", "v", "[s]\r\nx=1\r\r\nk=v"},
-        ReplaceCase{"commented key stays", "[s]\n;k=old\n", "s", "k", "new", "[s]\n;k=old\nk=new\n"},
+        ReplaceCase{"key added after a last line ending in a lone carriage return", "[s]\r\nx=1\r",
+                    "s", "k", "v", "[s]\r\nx=1\r\r\nk=v"},
+        ReplaceCase{"commented key stays", "[s]\n;k=old\n", "s", "k", "new",
+                    "[s]\n;k=old\nk=new\n"},
         ReplaceCase{"value stays on its line", "[s]\nk=1\nj=2\n", "s", "k", "7\nj=9",
                     "[s]\nk=7\nj=2\n"}),
-    [](const testing::TestParamInfo<ReplaceCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ReplaceCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 class IniFileOnDisk : public testing::Test {
 protected:
@@ -121,8 +127,8 @@ protected:
       "Icon_File=\\x.ico\r\n";
 
   size_t EntriesInFolder() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder.Path()),
-                                             fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()));
   }
 };
 
@@ -179,7 +185,7 @@ TEST_F(IniFileOnDisk, FolderThatCannotTakeTheTemporaryFileFails) {
 TEST_F(IniFileOnDisk, WriteKeepsThePermissionsOfTheFile) {
   folder.WriteFile("System.ini", original);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  const auto mode = fs::status(path).permissions();  // Windows keeps only read-only or not
+  const auto mode = fs::status(path).permissions(); // Windows keeps only read-only or not
   ASSERT_TRUE(TIniFile(path).WriteString("English", "Eng_Message1", "x"));
   EXPECT_EQ(fs::status(path).permissions(), mode);
 }

@@ -22,7 +22,8 @@ class SystemLanguage : public testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(SystemLanguage, TakesTheFirstSetVariable) {
   const EnvironmentCase& c = GetParam();
-  test::ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages), lang("LANG", c.lang);
+  test::ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages),
+      lang("LANG", c.lang);
   EXPECT_EQ(SystemLanguageId(), c.id);
 }
 

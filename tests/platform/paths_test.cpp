@@ -1,5 +1,5 @@
-#include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/Environment.h"
 
 #include "tests/support/PlatformRules.h"
 #include "tests/support/TempFolder.h"
@@ -23,7 +23,7 @@ std::string Native(std::string path) {
 
 struct PathCase {
   const char* input;
-  const char* native;  // with '/' for the platform's separator
+  const char* native; // with '/' for the platform's separator
   const char* folder;
 };
 
@@ -39,13 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PathCase{"\\System.ini", "/System.ini", ""},
                     PathCase{"/home/u\\temp_pic\\", "/home/u/temp_pic/", "/home/u\\temp_pic"},
                     PathCase{"a\\b/c.bmp", "a/b/c.bmp", "a\\b"},
-                    PathCase{"plain.bmp", "plain.bmp", ""},
-                    PathCase{"", "", ""}));
+                    PathCase{"plain.bmp", "plain.bmp", ""}, PathCase{"", "", ""}));
 
 TEST(Paths, AppendNameAddsTheNameAsItStands) {
   EXPECT_EQ(AppendName("/work/app", "\\System.ini"), Native("/work/app/System.ini"));
   EXPECT_EQ(AppendName("/home/u", "\\temp_pic\\"), Native("/home/u/temp_pic/"));
-  EXPECT_EQ(AppendName("/work/app", "\\Windows_2K\\Setup.exe "), Native("/work/app/Windows_2K/Setup.exe "));
+  EXPECT_EQ(AppendName("/work/app", "\\Windows_2K\\Setup.exe "),
+            Native("/work/app/Windows_2K/Setup.exe "));
   EXPECT_EQ(AppendName("", "\\System.ini"), Native("/System.ini"));
 }
 
@@ -65,7 +65,8 @@ TEST_P(ProfileFolder, IsUserProfileElseHome) {
 INSTANTIATE_TEST_SUITE_P(Variables, ProfileFolder,
                          testing::Values(ProfileCase{"/p/profile", "/p/home", "/p/profile"},
                                          // Windows has no home folder besides the profile
-                                         ProfileCase{nullptr, "/p/home", test::kWindows ? "" : "/p/home"},
+                                         ProfileCase{nullptr, "/p/home",
+                                                     test::kWindows ? "" : "/p/home"},
                                          ProfileCase{nullptr, nullptr, ""}));
 
 TEST(Environment, GetEnvTellsUnsetFromEmpty) {
@@ -110,7 +111,7 @@ TEST(Environment, CreatesOneLevelOnly) {
   test::TempFolder folder;
   EXPECT_TRUE(CreateDirectoryOneLevel(folder / "temp_pic"));
   EXPECT_TRUE(DirectoryExists(folder / "temp_pic"));
-  EXPECT_TRUE(CreateDirectoryOneLevel(folder / "temp_pic"));  // already there
+  EXPECT_TRUE(CreateDirectoryOneLevel(folder / "temp_pic")); // already there
   EXPECT_FALSE(CreateDirectoryOneLevel(folder / "a/b"));
   EXPECT_FALSE(DirectoryExists(folder / "a"));
   folder.WriteFile("taken", "x");
@@ -122,7 +123,7 @@ TEST(Environment, DeleteFileIfExists) {
   folder.WriteFile("1.bmp", "x");
   EXPECT_TRUE(DeleteFileIfExists(folder / "1.bmp"));
   EXPECT_FALSE(fs::exists(folder / "1.bmp"));
-  EXPECT_TRUE(DeleteFileIfExists(folder / "1.bmp"));  // absent is fine
+  EXPECT_TRUE(DeleteFileIfExists(folder / "1.bmp")); // absent is fine
   fs::create_directory(folder / "dir");
   EXPECT_FALSE(DeleteFileIfExists(folder / "dir"));
   EXPECT_TRUE(fs::is_directory(folder / "dir"));

@@ -57,8 +57,9 @@ TEST_F(SerialLockFileTest, TakenItHoldsThisProcessAsTenCharactersAndGoesOnReleas
   EXPECT_EQ(lock.Take(), std::nullopt);
   EXPECT_EQ(folder.ReadFile("LCK..ttyUSB0"), LockText(getpid()));
   EXPECT_EQ(fs::status(lock.Path()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(lock.Holder(), std::nullopt);  // this process's own
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  EXPECT_EQ(lock.Holder(), std::nullopt); // this process's own
   lock.Release();
   EXPECT_FALSE(Exists());
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);
@@ -66,7 +67,8 @@ TEST_F(SerialLockFileTest, TakenItHoldsThisProcessAsTenCharactersAndGoesOnReleas
 
 // Process 1 always exists; a file without a process id may be one being written.
 TEST_F(SerialLockFileTest, AnotherLiveProgramsLockFileHoldsThePortAndStays) {
-  for (const auto& [text, holder] : {std::pair<std::string, pid_t>{LockText(1), 1}, {"1\n", 1}, {"", 0}}) {
+  for (const auto& [text, holder] :
+       {std::pair<std::string, pid_t>{LockText(1), 1}, {"1\n", 1}, {"", 0}}) {
     folder.WriteFile("LCK..ttyUSB0", text);
     EXPECT_EQ(lock.Holder(), holder) << text;
     EXPECT_EQ(lock.Take(), holder) << text;

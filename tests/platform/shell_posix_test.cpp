@@ -80,7 +80,7 @@ TEST_F(ShellTest, DoesNotWaitForTheProgram) {
 
 struct RefusedCase {
   const char* what;
-  std::string commandLine;  // relative to the folder
+  std::string commandLine; // relative to the folder
 };
 
 class StartRefused : public ShellTest, public testing::WithParamInterface<RefusedCase> {};
@@ -96,12 +96,12 @@ TEST_P(StartRefused, ReportsFailureAndRunsNoShell) {
   EXPECT_FALSE(fs::exists(folder / "pwned")) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, StartRefused,
-    testing::Values(RefusedCase{"empty", ""}, RefusedCase{"missing", "missing.exe"},
-                    RefusedCase{"not executable", "not-executable"},
-                    RefusedCase{"arguments are part of the path", "prog arg"},
-                    RefusedCase{"no shell", "missing; touch pwned"}));
+INSTANTIATE_TEST_SUITE_P(Lines, StartRefused,
+                         testing::Values(RefusedCase{"empty", ""},
+                                         RefusedCase{"missing", "missing.exe"},
+                                         RefusedCase{"not executable", "not-executable"},
+                                         RefusedCase{"arguments are part of the path", "prog arg"},
+                                         RefusedCase{"no shell", "missing; touch pwned"}));
 
 TEST_F(ShellTest, OpensTheTargetWithTheDesktopHandlerAsOneArgument) {
   WriteScript(folder, "xdg-open", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");

@@ -21,7 +21,10 @@ TEST(TextCodec, ValidUtf8PassesThroughInEveryCodePage) {
 }
 
 TEST(TextCodec, UndecodableBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(DecodeText("a\x81" "b", 1252), QString::fromUtf8("a\uFFFDb"));
+  EXPECT_EQ(DecodeText("a\x81"
+                       "b",
+                       1252),
+            QString::fromUtf8("a\uFFFDb"));
 }
 
 TEST(TextCodec, CharactersOutsideTheCodePageBecomeQuestionMarks) {

@@ -29,7 +29,7 @@ std::string CurrentThreadName() {
   PWSTR wide = nullptr;
   if (!getDescription || FAILED(getDescription(GetCurrentThread(), &wide))) return {};
   std::string name;
-  for (PWSTR c = wide; *c; ++c) name += static_cast<char>(*c);  // our names are ASCII
+  for (PWSTR c = wide; *c; ++c) name += static_cast<char>(*c); // our names are ASCII
   LocalFree(wide);
   return name;
 #else
@@ -98,7 +98,7 @@ TEST(Thread, ResumeOfARunningThreadIsNotRemembered) {
     while (!go) self.SleepSelf(1);
     if (self.SuspendSelf()) resumed = true;
   });
-  thread.Resume();  // while it runs: no effect on the later Suspend
+  thread.Resume(); // while it runs: no effect on the later Suspend
   go = true;
   ASSERT_TRUE(WaitUntil([&] { return thread.Suspended(); }));
   std::this_thread::sleep_for(kQuietPeriod);
@@ -140,7 +140,7 @@ TEST_P(TerminateEndsWaits, PromptlyAndReportsTheStop) {
   std::this_thread::sleep_for(20ms);
   const auto start = Clock::now();
   thread.Terminate();
-  EXPECT_LT(Clock::now() - start, kPatience) << GetParam().what;  // against a wait of ten minutes
+  EXPECT_LT(Clock::now() - start, kPatience) << GetParam().what; // against a wait of ten minutes
   EXPECT_TRUE(finished);
   EXPECT_FALSE(waitResult);
   EXPECT_TRUE(thread.StopRequested());
@@ -189,12 +189,13 @@ TEST(Thread, WakeEndsTheCurrentOrNextWaitOnce) {
   std::atomic<long long> secondWaitMs{0};
   ScriptedThread thread(false, [&](ScriptedThread& self) {
     while (stage != 1) std::this_thread::sleep_for(1ms);
-    self.WaitForWakeSelf(600000);  // the wake was given before: returns at once
+    self.WaitForWakeSelf(600000); // the wake was given before: returns at once
     stage = 2;
-    self.WaitForWakeSelf(600000);  // ended by the second wake
+    self.WaitForWakeSelf(600000); // ended by the second wake
     const auto start = Clock::now();
-    self.WaitForWakeSelf(50);      // no wake left over: lasts its time
-    secondWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    self.WaitForWakeSelf(50); // no wake left over: lasts its time
+    secondWaitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   });
   thread.Wake();
   stage = 1;

@@ -21,8 +21,8 @@ const char* const kDevice = "/dev/null";
 
 struct BridgeCase {
   const char* what;
-  const char* deviceLink;  // where sysfs's "device" of the tty leads, from the devices folder
-  const char* idFolder;    // which folder of devices holds idVendor and idProduct; "": none
+  const char* deviceLink; // where sysfs's "device" of the tty leads, from the devices folder
+  const char* idFolder;   // which folder of devices holds idVendor and idProduct; "": none
   std::optional<UsbId> expected;
 };
 
@@ -46,9 +46,9 @@ protected:
     }
     const fs::path byNumber = fs::path(sysfs.Path()) / "dev/char";
     fs::create_directories(byNumber);
-    fs::create_directory_symlink(
-        fs::relative(tty, byNumber),
-        byNumber / (std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev))));
+    fs::create_directory_symlink(fs::relative(tty, byNumber),
+                                 byNumber / (std::to_string(major(status.st_rdev)) + ":" +
+                                             std::to_string(minor(status.st_rdev))));
   }
 
   test::TempFolder sysfs;
@@ -62,13 +62,13 @@ TEST_P(UsbBridge, IsReadFromTheUsbDeviceAboveTheTty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UsbBridge,
-    ::testing::Values(
-        BridgeCase{"a USB serial port: the port, its interface, the USB device",
-                   "usb1/1-2/1-2:1.0/ttyUSB0", "usb1/1-2", UsbId{0x10c4, 0xea60}},
-        BridgeCase{"a modem-class tty: its interface, the USB device", "usb1/1-3/1-3:1.0", "usb1/1-3",
-                   UsbId{0x10c4, 0xea60}},
-        BridgeCase{"a built-in port", "pnp0/00:05", "", std::nullopt},
-        BridgeCase{"ids too far up to be the tty's", "usb1/1-4/1-4:1.0/a/b/c", "usb1/1-4", std::nullopt}));
+    ::testing::Values(BridgeCase{"a USB serial port: the port, its interface, the USB device",
+                                 "usb1/1-2/1-2:1.0/ttyUSB0", "usb1/1-2", UsbId{0x10c4, 0xea60}},
+                      BridgeCase{"a modem-class tty: its interface, the USB device",
+                                 "usb1/1-3/1-3:1.0", "usb1/1-3", UsbId{0x10c4, 0xea60}},
+                      BridgeCase{"a built-in port", "pnp0/00:05", "", std::nullopt},
+                      BridgeCase{"ids too far up to be the tty's", "usb1/1-4/1-4:1.0/a/b/c",
+                                 "usb1/1-4", std::nullopt}));
 
 TEST(UsbBridgeUnknown, WhereSysfsSaysNothingNothingIsKnown) {
   test::TempFolder sysfs;

@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BaseCase {
-  const char* value;     // XDG_CACHE_HOME
-  const char* home;      // HOME
-  const char* expected;  // XdgBaseFolder("XDG_CACHE_HOME", ".cache")
+  const char* value;    // XDG_CACHE_HOME
+  const char* home;     // HOME
+  const char* expected; // XdgBaseFolder("XDG_CACHE_HOME", ".cache")
 };
 
 class XdgBase : public testing::TestWithParam<BaseCase> {};
@@ -35,10 +35,9 @@ TEST_P(XdgBase, IsAnAbsoluteValueElseTheDefaultUnderHome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, XdgBase,
-    testing::Values(BaseCase{"/x/cache", "/h", "/x/cache"},
-                    BaseCase{nullptr, "/h", "/h/.cache"},
+    testing::Values(BaseCase{"/x/cache", "/h", "/x/cache"}, BaseCase{nullptr, "/h", "/h/.cache"},
                     BaseCase{"", "/h", "/h/.cache"},
-                    BaseCase{"relative/cache", "/h", "/h/.cache"},  // the XDG rules ignore it
+                    BaseCase{"relative/cache", "/h", "/h/.cache"}, // the XDG rules ignore it
                     BaseCase{nullptr, nullptr, ""}));
 
 struct CacheCase {
@@ -57,13 +56,13 @@ TEST_P(CacheBase, IsUserProfileElseTheXdgCacheFolderOfVexa) {
   EXPECT_EQ(CacheBaseFolder(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variables, CacheBase,
-    testing::Values(CacheCase{"/p/profile", "/x/cache", "/h", "/p/profile"},
-                    CacheCase{"", "/x/cache", "/h", ""},  // set, even empty, it wins
-                    CacheCase{nullptr, "/x/cache", "/h", "/x/cache/vexa"},
-                    CacheCase{nullptr, nullptr, "/h", "/h/.cache/vexa"},
-                    CacheCase{nullptr, nullptr, nullptr, ""}));
+INSTANTIATE_TEST_SUITE_P(Variables, CacheBase,
+                         testing::Values(CacheCase{"/p/profile", "/x/cache", "/h", "/p/profile"},
+                                         CacheCase{"", "/x/cache", "/h",
+                                                   ""}, // set, even empty, it wins
+                                         CacheCase{nullptr, "/x/cache", "/h", "/x/cache/vexa"},
+                                         CacheCase{nullptr, nullptr, "/h", "/h/.cache/vexa"},
+                                         CacheCase{nullptr, nullptr, nullptr, ""}));
 
 TEST(CacheBaseFolder, TheXdgFolderIsMadeWithItsParents) {
   if (test::kWindows) GTEST_SKIP() << "the XDG folders are POSIX's";
@@ -72,13 +71,14 @@ TEST(CacheBaseFolder, TheXdgFolderIsMadeWithItsParents) {
       homeVariable("HOME", home.Path().c_str());
   EXPECT_TRUE(CreateCacheBaseFolder());
   EXPECT_TRUE(fs::is_directory(home / ".cache/vexa"));
-  EXPECT_FALSE(fs::exists(home / ".cache/vexa/temp_pic"));  // the start-up's own step
+  EXPECT_FALSE(fs::exists(home / ".cache/vexa/temp_pic")); // the start-up's own step
 }
 
 TEST(CacheBaseFolder, AUserProfileFolderIsNeverMade) {
   test::TempFolder home;
   const std::string missing = home / "no/such/profile";
-  test::ScopedEnv profile("USERPROFILE", missing.c_str()), homeVariable("HOME", home.Path().c_str());
+  test::ScopedEnv profile("USERPROFILE", missing.c_str()),
+      homeVariable("HOME", home.Path().c_str());
   EXPECT_TRUE(CreateCacheBaseFolder());
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(home / ".cache"));
@@ -129,7 +129,8 @@ TEST(InstalledDataFolder, IsTheRelativeFolderHoldingTheMarker) {
   Fill(prefix / "share/vexa", {"Logo.bmp"});
   EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"), "");
   Fill(prefix / "share/vexa", {"System.ini"});
-  EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"), NativePath(prefix / "share/vexa"));
+  EXPECT_EQ(InstalledDataFolder(prefix / "bin", "../share/vexa", "System.ini"),
+            NativePath(prefix / "share/vexa"));
   EXPECT_EQ(InstalledDataFolder("", "../share/vexa", "System.ini"), "");
 }
 
@@ -139,7 +140,8 @@ protected:
     Fill(root_ / "current", {"notes.txt"});
     if (currentHolds) Fill(root_ / "current", {"System.ini"});
     if (installed) Fill(root_ / "share/vexa", {"System.ini", "System_TR.ini", "Startup.bmp"});
-    return ChooseStartFolder({root_ / "current", installed ? root_ / "share/vexa" : ""}, "System.ini");
+    return ChooseStartFolder({root_ / "current", installed ? root_ / "share/vexa" : ""},
+                             "System.ini");
   }
   test::TempFolder root_;
 };
@@ -172,9 +174,9 @@ TEST_F(StartFolderChoice, AnInstalledProgramRunsInTheDataFolderAndCopiesNothing)
 
 struct UserFolderCase {
   const char* variable;
-  const char* value;  // nullptr: unset
+  const char* value; // nullptr: unset
   std::string (*folder)(const std::string&);
-  const char* expected;  // under HOME when relative
+  const char* expected; // under HOME when relative
 };
 
 class UserFolder : public testing::TestWithParam<UserFolderCase> {};
@@ -190,11 +192,12 @@ TEST_P(UserFolder, IsTheXdgFolderOfTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigAndData, UserFolder,
-    testing::Values(UserFolderCase{"XDG_CONFIG_HOME", nullptr, &UserConfigFolder, ".config/vexa"},
-                    UserFolderCase{"XDG_CONFIG_HOME", "/etc/xdg-user", &UserConfigFolder, "/etc/xdg-user/vexa"},
-                    UserFolderCase{"XDG_CONFIG_HOME", "relative", &UserConfigFolder, ".config/vexa"},
-                    UserFolderCase{"XDG_DATA_HOME", nullptr, &UserDataFolder, ".local/share/vexa"},
-                    UserFolderCase{"XDG_DATA_HOME", "/srv/data", &UserDataFolder, "/srv/data/vexa"}));
+    testing::Values(
+        UserFolderCase{"XDG_CONFIG_HOME", nullptr, &UserConfigFolder, ".config/vexa"},
+        UserFolderCase{"XDG_CONFIG_HOME", "/etc/xdg-user", &UserConfigFolder, "/etc/xdg-user/vexa"},
+        UserFolderCase{"XDG_CONFIG_HOME", "relative", &UserConfigFolder, ".config/vexa"},
+        UserFolderCase{"XDG_DATA_HOME", nullptr, &UserDataFolder, ".local/share/vexa"},
+        UserFolderCase{"XDG_DATA_HOME", "/srv/data", &UserDataFolder, "/srv/data/vexa"}));
 
 } // namespace
 } // namespace vexa

@@ -139,9 +139,7 @@ protected:
     source.Canvas().FillRect({0, 0, 40, 30});
     return ComposeUploadPicture(source);
   }
-  void RunUpload(const Bytes& jpeg) {
-    Run(command::UploadPicture{jpeg});
-  }
+  void RunUpload(const Bytes& jpeg) { Run(command::UploadPicture{jpeg}); }
 
   test::TempFolder folder_;
   test::ScopedEnv portDir_{"VEXA_PORT_DIR", folder_.Path().c_str()};
@@ -157,9 +155,8 @@ protected:
   ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   std::function<bool(int)> sleep_ = RealSleep;
-  CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_,
-                                 downloaded_, snapshots_,
-                                 [this](int ms) { return sleep_(ms); }}};
+  CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_, downloaded_,
+                                 snapshots_, [this](int ms) { return sleep_(ms); }}};
 };
 
 } // namespace
@@ -212,7 +209,7 @@ TEST_F(CameraCommands, LiveViewOfAStoppingThreadReturnsAtOnceWithoutLiveStop) {
 // ---- Snapshot ----
 
 TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIsHandedOver) {
-  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9});  // an earlier snapshot's picture
+  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9}); // an earlier snapshot's picture
   Run(command::TakeSnapshot{}, AnswerSnapshot());
 
   const LocalDate today = Today();
@@ -224,17 +221,19 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
   ASSERT_NE(events_.snapshot, nullptr);
   EXPECT_EQ(*events_.snapshot, kSnapshotPicture);
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
+  EXPECT_EQ(events_.events,
+            (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
 }
 
 TEST_F(CameraCommands, ASnapshotWithoutItsPictureIsTakenWithoutOneAndStillEnds) {
-  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9});  // an earlier snapshot's picture
+  snapshots_.Append(9, Bytes{0xFF, 0xD8, 0xFF, 0xD9}); // an earlier snapshot's picture
   Run(command::TakeSnapshot{}, [this] {
     if (device_.Count() >= 4) state_.replyState.store(ReplyState::Failed);
   });
   EXPECT_EQ(events_.snapshot, nullptr);
   EXPECT_EQ(events_.events,
-            (std::vector<std::string>{"snapshot began", "snapshot taken without picture", "snapshot ended"}));
+            (std::vector<std::string>{"snapshot began", "snapshot taken without picture",
+                                      "snapshot ended"}));
 }
 
 TEST_F(CameraCommands, DecliningTheSaveAsksForNoFileButTheCounterAdvances) {
@@ -262,11 +261,13 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
     if (c.refused) {
-      EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken",
-                                                          "snapshot counter full", "snapshot ended"}));
+      EXPECT_EQ(events_.events,
+                (std::vector<std::string>{"snapshot began", "snapshot taken",
+                                          "snapshot counter full", "snapshot ended"}));
       EXPECT_TRUE(events_.questions.empty());
     } else {
-      EXPECT_EQ(events_.events, (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
+      EXPECT_EQ(events_.events,
+                (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
       EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
     }
   }

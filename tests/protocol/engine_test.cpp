@@ -72,7 +72,7 @@ TEST(Engine, ARequestStoredWhileAProcedureRunsIsDropped) {
   engine.hold = true;
   engine.thread.Request(command::DownloadAll{});
   ASSERT_TRUE(test::WaitUntil([&] { return !engine.Ran().empty(); }));
-  engine.thread.Request(kZoomIn);  // stored, and the resume of a running thread does nothing
+  engine.thread.Request(kZoomIn); // stored, and the resume of a running thread does nothing
   EXPECT_TRUE(engine.mailbox.Holds<command::PressKey>());
   engine.hold = false;
   ASSERT_TRUE(engine.WaitIdle());

@@ -54,7 +54,8 @@ TEST_F(ImageBufferTest, LookupByIndex) {
     std::string data;
   };
   const Case cases[] = {
-      {-5, 10, "ab"}, {0, 10, "ab"}, {1, 20, ""}, {2, 30, "xyz"}, {3, 0, "<none>"}, {99, 0, "<none>"},
+      {-5, 10, "ab"}, {0, 10, "ab"},    {1, 20, ""},
+      {2, 30, "xyz"}, {3, 0, "<none>"}, {99, 0, "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -69,8 +70,8 @@ TEST_F(ImageBufferTest, RemoveAtUnlinksOneNodeOrNothing) {
     std::vector<std::string> left;
   };
   const Case cases[] = {
-      {-1, {"20:", "30:xyz"}},   {0, {"20:", "30:xyz"}},  {1, {"10:ab", "30:xyz"}},
-      {2, {"10:ab", "20:"}},     {3, {"10:ab", "20:", "30:xyz"}},
+      {-1, {"20:", "30:xyz"}}, {0, {"20:", "30:xyz"}},          {1, {"10:ab", "30:xyz"}},
+      {2, {"10:ab", "20:"}},   {3, {"10:ab", "20:", "30:xyz"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);

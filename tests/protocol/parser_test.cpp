@@ -130,7 +130,9 @@ struct Rig {
     return consumed;
   }
 
-  static std::vector<PictureEntry> Sentinels() { return std::vector<PictureEntry>(9, {0xDEAD, 0xBEEF}); }
+  static std::vector<PictureEntry> Sentinels() {
+    return std::vector<PictureEntry>(9, {0xDEAD, 0xBEEF});
+  }
   void FillTableWithSentinels() { table.Replace(Sentinels()); }
 
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
@@ -141,10 +143,10 @@ struct Rig {
   ImageBuffer snapshots;
   Bytes written;
   int memoryFullBoxes = 0;
-  int settledWakes = 0;  // the waiting command thread woken after ReplyState was settled
+  int settledWakes = 0; // the waiting command thread woken after ReplyState was settled
   std::vector<Block> liveFrames;
   int polls = 0;
-  std::map<int, Bytes> arrivals;  // poll number -> bytes arriving during it
+  std::map<int, Bytes> arrivals; // poll number -> bytes arriving during it
   std::function<void(int)> onPoll;
   std::unique_ptr<ReplyParser> parser = std::make_unique<ReplyParser>(Links());
 };
@@ -168,22 +170,64 @@ TEST(ParserTest, EachCodeAndStrayBytes) {
       {"probe with any param", Header(PacketCode::Probe, 0x1234) + Bytes{0x00}, 1, kProbeAck,
        ReplyState::Pending, false, false, 1},
       {"probe ack", kMarker, 1, {}, ReplyState::Pending, true, false, 1},
-      {"memory full", Header(PacketCode::MemoryFull, 7) + Bytes{0x00}, 1, {}, ReplyState::Pending,
-       false, true, 1},
-      {"ack", Header(PacketCode::Ack, 4) + Filler(4) + kMarker, 2, {}, ReplyState::Done, true,
-       false, 1},
-      {"discard block", Header(PacketCode::DiscardBlock, 6) + Filler(6) + kMarker, 2, {},
-       ReplyState::Pending, true, false, 1},
-      {"empty discard block", Header(PacketCode::DiscardBlock, 0) + kMarker, 2, {},
-       ReplyState::Pending, true, false, 1},
+      {"memory full",
+       Header(PacketCode::MemoryFull, 7) + Bytes{0x00},
+       1,
+       {},
+       ReplyState::Pending,
+       false,
+       true,
+       1},
+      {"ack",
+       Header(PacketCode::Ack, 4) + Filler(4) + kMarker,
+       2,
+       {},
+       ReplyState::Done,
+       true,
+       false,
+       1},
+      {"discard block",
+       Header(PacketCode::DiscardBlock, 6) + Filler(6) + kMarker,
+       2,
+       {},
+       ReplyState::Pending,
+       true,
+       false,
+       1},
+      {"empty discard block",
+       Header(PacketCode::DiscardBlock, 0) + kMarker,
+       2,
+       {},
+       ReplyState::Pending,
+       true,
+       false,
+       1},
       {"unknown code: one drop per call until three bytes are left",
-       Bytes{0xF8, 0x55, 0x00, 0x00, 0x00}, 2, {}, ReplyState::Pending, false, false, 3},
-      {"one stray byte costs one drop", Bytes{0x00} + kMarker, 2, {}, ReplyState::Pending, true,
-       false, 1},
+       Bytes{0xF8, 0x55, 0x00, 0x00, 0x00},
+       2,
+       {},
+       ReplyState::Pending,
+       false,
+       false,
+       3},
+      {"one stray byte costs one drop",
+       Bytes{0x00} + kMarker,
+       2,
+       {},
+       ReplyState::Pending,
+       true,
+       false,
+       1},
       {"start byte alone then a probe", Bytes{0xF8} + Header(PacketCode::Probe) + Bytes{0x00}, 2,
        kProbeAck, ReplyState::Pending, false, false, 1},
-      {"host-only code is not a reply", Header(PacketCode::ListPictures) + kMarker, 5, {},
-       ReplyState::Pending, true, false, 1},
+      {"host-only code is not a reply",
+       Header(PacketCode::ListPictures) + kMarker,
+       5,
+       {},
+       ReplyState::Pending,
+       true,
+       false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +243,6 @@ TEST(ParserTest, EachCodeAndStrayBytes) {
     EXPECT_EQ(rig->buffer->Count(), c.left);
   }
 }
-
 
 TEST(ParserTest, ANoticeAloneIsHandledAsSoonAsItsFourBytesAreHeld) {
   struct Case {
@@ -255,7 +298,8 @@ TEST(ParserTest, PictureListsFillTheTableAndLeaveTheBufferExactlyBehindThem) {
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
     const std::vector<PictureEntry> entries = rig->table.Entries();
     ASSERT_EQ(entries.size(), c.pictureCount);
-    for (uint32_t i = 0; i < c.pictureCount; ++i) EXPECT_EQ(entries[i], (PictureEntry{100 + i, 1000 + i}));
+    for (uint32_t i = 0; i < c.pictureCount; ++i)
+      EXPECT_EQ(entries[i], (PictureEntry{100 + i, 1000 + i}));
     EXPECT_TRUE(rig->state.probeAcknowledged.load()) << "the packet behind the list was lost";
     EXPECT_EQ(rig->buffer->Count(), 1u);
     EXPECT_EQ(rig->polls, 0);
@@ -265,7 +309,7 @@ TEST(ParserTest, PictureListsFillTheTableAndLeaveTheBufferExactlyBehindThem) {
 TEST(ParserTest, AListArrivingInPiecesIsAppliedOnlyWhenWhole) {
   auto rig = MakeRig();
   rig->FillTableWithSentinels();
-  const Bytes list = PictureList(3, 3);  // 4 + 2 + 24 bytes
+  const Bytes list = PictureList(3, 3); // 4 + 2 + 24 bytes
   rig->Feed(Bytes(list.begin(), list.begin() + 10));
   rig->arrivals[3] = Bytes(list.begin() + 10, list.begin() + 20);
   rig->arrivals[40] = Bytes(list.begin() + 20, list.end() - 1);
@@ -364,8 +408,8 @@ TEST(ParserTest, MalformedBlocksAreTakenWholeUnroutedAndSettled) {
   };
   const Case cases[] = {
       {"data length beyond its packet", PictureData(1, 100, kProbeLookalike, 12), false},
-      {"data length beyond the slot",
-       PictureData(1, 70000, Filler(12) + kProbeLookalike, 24), false},
+      {"data length beyond the slot", PictureData(1, 70000, Filler(12) + kProbeLookalike, 24),
+       false},
       {"data length of all ones", PictureData(1, 0xFFFFFFFF, Filler(2), 10), false},
       {"param shorter than the block header",
        Header(PacketCode::PictureData, 5) + Bytes{0xF8, 0x31, 0x00, 0x00, 0x00}, false},
@@ -442,7 +486,7 @@ TEST(ParserTest, TheLateRestOfABlockIsTakenAsThatBlock) {
   EXPECT_TRUE(rig->parser->ParseOne());
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Failed);
   EXPECT_EQ(rig->buffer->Count(), 0u);
-  rig->state.replyState.store(ReplyState::Pending);  // the next request meanwhile
+  rig->state.replyState.store(ReplyState::Pending); // the next request meanwhile
   rig->Feed(Bytes(block.begin() + 30, block.begin() + 50));
   rig->Drain();
   rig->Feed(Bytes(block.begin() + 50, block.end()) + PictureData(2, Filler(9)) + kMarker);
@@ -458,7 +502,7 @@ TEST(ParserTest, TheLateRestOfABlockIsTakenAsThatBlock) {
 TEST(ParserTest, APacketThatStartsAfterASilenceCutsTheBlockOff) {
   struct Case {
     const char* name;
-    int arrivalPoll;  // 0: after the parser gave the block up
+    int arrivalPoll; // 0: after the parser gave the block up
   };
   const Case cases[] = {{"within the wait", 60}, {"after the wait", 0}};
   for (const Case& c : cases) {

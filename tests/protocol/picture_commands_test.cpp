@@ -85,7 +85,8 @@ protected:
 
   void FillTable(const std::vector<uint32_t>& ids) {
     std::vector<PictureEntry> listed;
-    for (size_t i = 0; i < ids.size(); ++i) listed.push_back({ids[i], 100 + static_cast<uint32_t>(i)});
+    for (size_t i = 0; i < ids.size(); ++i)
+      listed.push_back({ids[i], 100 + static_cast<uint32_t>(i)});
     table.Replace(listed);
   }
 
@@ -96,7 +97,9 @@ protected:
   }
 
   // A picture of the download as the reply parser hands it over: bytes that tell it apart.
-  static Bytes PictureBytes(uint32_t key) { return {0xD8, static_cast<uint8_t>(PictureNumberOf(key))}; }
+  static Bytes PictureBytes(uint32_t key) {
+    return {0xD8, static_cast<uint8_t>(PictureNumberOf(key))};
+  }
   void Download(uint32_t key) { downloaded.Append(key, PictureBytes(key)); }
 
   // What reached the device, the procedure's sleeps included, once count bytes came (or the
@@ -117,7 +120,8 @@ protected:
 
   std::vector<uint32_t> Keys() const {
     std::vector<uint32_t> keys;
-    for (uint32_t i = 0; i < downloaded.Count(); ++i) keys.push_back(downloaded.KeyAt(static_cast<int>(i)));
+    for (uint32_t i = 0; i < downloaded.Count(); ++i)
+      keys.push_back(downloaded.KeyAt(static_cast<int>(i)));
     return keys;
   }
 
@@ -129,9 +133,7 @@ protected:
   }
 
   // Deletes the picture of row.
-  void DeleteRow(int row) {
-    procedures.Run(command::DeletePicture{row});
-  }
+  void DeleteRow(int row) { procedures.Run(command::DeletePicture{row}); }
 
   std::vector<uint32_t> RowIds() const {
     std::vector<uint32_t> ids;
@@ -151,8 +153,8 @@ protected:
   PictureTable table;
   ImageBuffer downloaded;
   ImageBuffer snapshots;
-  CommandProcedures procedures{{port, state, mailbox, events, table,
-                                downloaded, snapshots, [this](int ms) { return Sleep(ms); }}};
+  CommandProcedures procedures{{port, state, mailbox, events, table, downloaded, snapshots,
+                                [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;
@@ -185,10 +187,9 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   silent = {6};
   procedures.Run(command::DownloadAll{});
 
-  EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures),
-                             WithArgument(PacketCode::GetPicture, 5),
-                             WithArgument(PacketCode::GetPicture, 6),
-                             WithArgument(PacketCode::GetPicture, 7)})));
+  EXPECT_TRUE(WireIs(
+      Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 5),
+              WithArgument(PacketCode::GetPicture, 6), WithArgument(PacketCode::GetPicture, 7)})));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
   EXPECT_EQ(events.rows[1].size, 101u);
   EXPECT_EQ(events.progress, (std::vector<int>{0, 26, 53, 80}));
@@ -197,9 +198,10 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   EXPECT_TRUE(events.downloadFinished);
   // Each answer is taken up at the end of the sleep it came in; picture 6 is given up after 51
   // sleeps of its own.
-  ASSERT_EQ(answeredAt.size(), 3u);  // the list, pictures 5 and 7
+  ASSERT_EQ(answeredAt.size(), 3u); // the list, pictures 5 and 7
   const int list = answeredAt[0], picture5 = answeredAt[1], picture7 = answeredAt[2];
-  EXPECT_EQ(events.progressAfterSleeps, (std::vector<int>{list, picture5, picture5 + 51, picture7}));
+  EXPECT_EQ(events.progressAfterSleeps,
+            (std::vector<int>{list, picture5, picture5 + 51, picture7}));
   EXPECT_EQ(sleeps, picture7);
 }
 
@@ -213,10 +215,12 @@ TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheLis
   // Rows the list does not have are left out; each picture's end is told, arrived or not.
   silent = {5};
   procedures.Run(command::DownloadPictures{{2, 7, 0, -1}});
-  EXPECT_TRUE(WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
-                             WithArgument(PacketCode::GetPicture, 5)})));
+  EXPECT_TRUE(
+      WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
+                     WithArgument(PacketCode::GetPicture, 5)})));
   using Received = test::RecordingEvents::Received;
-  EXPECT_EQ(events.received, (std::vector<Received>{{2, kId7, PictureBytes(kId7), true}, {0, kId5, {}, false}}));
+  EXPECT_EQ(events.received,
+            (std::vector<Received>{{2, kId7, PictureBytes(kId7), true}, {0, kId5, {}, false}}));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId7});
   EXPECT_TRUE(events.downloadFinished);
 }
@@ -270,7 +274,7 @@ TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEver
   DeleteRow(0);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
-  EXPECT_EQ(events.questions, std::vector<std::string>{"delete 5?"});  // without its zoom code
+  EXPECT_EQ(events.questions, std::vector<std::string>{"delete 5?"}); // without its zoom code
   EXPECT_EQ(table.Entries(), (std::vector<PictureEntry>{{kId6, 101}, {kId7, 102}}));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId6, kId7}));
@@ -279,7 +283,7 @@ TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEver
 
 TEST_F(PictureCommandsTest, DeleteRowAfterATimedOutDownloadTakesTheRightNode) {
   Listed({kId5, kId7});
-  FillTable({kId5, kId6, kId7});  // picture 6 never arrived
+  FillTable({kId5, kId6, kId7}); // picture 6 never arrived
   events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
   state.deviceMemoryFull.store(true);
   DeleteRow(2);

@@ -48,7 +48,8 @@ TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
   ASSERT_TRUE(microscope_->Start());
   ASSERT_TRUE(Connect());
   session_.DownloadAll();
-  ASSERT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.downloadFinished; }); }));
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return events_.Read([](auto& e) { return e.downloadFinished; }); }));
   const auto arrived = events_.Read([](auto& e) {
     int count = 0;
     for (const auto& picture : e.received) count += picture.arrived && !picture.bytes.empty();
@@ -57,7 +58,7 @@ TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
   EXPECT_EQ(arrived, 5);
   EXPECT_EQ(session_.DownloadedPictures().Count(), 5u);
 
-  microscope_.reset();  // unplugged: its end of the port closes
+  microscope_.reset(); // unplugged: its end of the port closes
   EXPECT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.lost; }) == 1; }));
 }
 
@@ -67,19 +68,21 @@ TEST(SessionEnd, ASessionEndedDuringAScanStopsEveryThread) {
   test::TempFolder folder;
   test::ScopedEnv portDir("VEXA_PORT_DIR", folder.Path().c_str());
   std::vector<std::unique_ptr<sim::VirtualPort>> silent;
-  for (int n = 0; n < 4; ++n) silent.push_back(std::make_unique<sim::VirtualPort>(folder.Path(), n));
+  for (int n = 0; n < 4; ++n)
+    silent.push_back(std::make_unique<sim::VirtualPort>(folder.Path(), n));
   for (int round = 0; round < 3; ++round) {
     test::RecordingEvents events;
     auto session = std::make_unique<MicroscopeSession>(events);
     session->Connect();
     uint8_t probe[4];
-    ASSERT_EQ(silent[0]->Read(probe, 4, 5000), 4);  // the first port's probe: its answer awaited
+    ASSERT_EQ(silent[0]->Read(probe, 4, 5000), 4); // the first port's probe: its answer awaited
     session.reset();
     // What was sent before the end is taken away; nothing may come after it.
     for (const auto& port : silent)
       while (port->Read(probe, 4, 0) > 0) {
       }
-    for (size_t n = 0; n < silent.size(); ++n) EXPECT_EQ(silent[n]->Read(probe, 4, 200), 0) << "port " << n;
+    for (size_t n = 0; n < silent.size(); ++n)
+      EXPECT_EQ(silent[n]->Read(probe, 4, 200), 0) << "port " << n;
   }
 }
 

@@ -22,7 +22,7 @@ TEST(FrameRing, StartsWithBlackSlotsWritingOneShowingZero) {
     EXPECT_EQ(slot.Canvas().Pixel(0, 0), clBlack);
     EXPECT_EQ(slot.Canvas().Pixel(319, 239), clBlack);
   }
-  EXPECT_EQ(ring.AdvanceDisplay(), std::nullopt);  // nothing finished yet
+  EXPECT_EQ(ring.AdvanceDisplay(), std::nullopt); // nothing finished yet
   EXPECT_EQ(ring.DisplayPosition(), 0);
 }
 
@@ -41,10 +41,10 @@ TEST(FrameRing, TwentyNineFramesWaitThenTheLastSlotIsReused) {
   EXPECT_EQ(ring.WritePosition(), 30);
   EXPECT_FALSE(ring.AdvanceWrite());
   EXPECT_FALSE(ring.AdvanceWrite());
-  EXPECT_EQ(ring.WritePosition(), 30);  // the next frame goes over slot 30 again
+  EXPECT_EQ(ring.WritePosition(), 30); // the next frame goes over slot 30 again
   for (int slot = 1; slot <= 29; ++slot) EXPECT_EQ(ring.AdvanceDisplay(), slot);
   EXPECT_EQ(ring.AdvanceDisplay(), std::nullopt);
-  EXPECT_TRUE(ring.AdvanceWrite());  // the display moved on: slot 30 is finished
+  EXPECT_TRUE(ring.AdvanceWrite()); // the display moved on: slot 30 is finished
   EXPECT_EQ(ring.WritePosition(), 0);
   EXPECT_EQ(ring.AdvanceDisplay(), 30);
 }
@@ -54,7 +54,7 @@ TEST(FrameRing, FramesAreShownInOrderAcrossTheWrap) {
   std::vector<int> shown;
   for (int frame = 0; frame < 70; ++frame) {
     ASSERT_TRUE(ring.AdvanceWrite());
-    if (frame % 2 == 0) continue;  // the reader falls behind by one now and then
+    if (frame % 2 == 0) continue; // the reader falls behind by one now and then
     while (auto slot = ring.AdvanceDisplay()) shown.push_back(*slot);
   }
   ASSERT_EQ(shown.size(), 70u);

@@ -18,7 +18,6 @@ namespace {
 using test::kQuadrants;
 using test::Quadrants;
 
-
 // Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
 // Pseudo-random pixels: hard to compress, so the quality shows in the size.
 TBitmap Noise(int width, int height) {
@@ -99,7 +98,7 @@ TEST_P(JpegRoundTrip, DecodesToTheSameSizeAndNearlyTheSameColours) {
   EXPECT_EQ(decoded.Width(), width);
   EXPECT_EQ(decoded.Height(), height);
   EXPECT_EQ(decoded.Format(), PixelFormat::Bits32);
-  EXPECT_EQ(decoded.Image().pixel(0, 0) >> 24, 0xFFu);  // opaque, as an RGB32 picture must be
+  EXPECT_EQ(decoded.Image().pixel(0, 0) >> 24, 0xFFu); // opaque, as an RGB32 picture must be
   ExpectQuadrantColours(decoded);
 }
 
@@ -121,13 +120,13 @@ TEST(JpegEncode, WritesABaselineFourTwoZeroJpegOverTheWholeStream) {
   EXPECT_EQ(bytes[1], 0xD8);
   EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
   EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
-  const size_t frame = FindMarker(bytes, 0xC0);  // baseline frame header
+  const size_t frame = FindMarker(bytes, 0xC0); // baseline frame header
   ASSERT_NE(frame, std::string::npos);
-  EXPECT_EQ(FindMarker(bytes, 0xC2), std::string::npos);  // no progressive frame
-  EXPECT_EQ(bytes[frame + 9], 3);                          // three components
-  EXPECT_EQ(bytes[frame + 11], 0x22);                      // luma sampled 2 x 2: 4:2:0
+  EXPECT_EQ(FindMarker(bytes, 0xC2), std::string::npos); // no progressive frame
+  EXPECT_EQ(bytes[frame + 9], 3);                        // three components
+  EXPECT_EQ(bytes[frame + 11], 0x22);                    // luma sampled 2 x 2: 4:2:0
   EXPECT_EQ(bytes[frame + 14], 0x11);
-  EXPECT_EQ(bytes, Encoded(Quadrants(32, 32), 60));  // nothing of the old content is left
+  EXPECT_EQ(bytes, Encoded(Quadrants(32, 32), 60)); // nothing of the old content is left
 }
 
 TEST(JpegEncode, HigherQualityMakesLargerFilesAndIsLimitedToOneToHundred) {
@@ -236,7 +235,7 @@ TEST(JpegDecode, AClaimedSizeBeyondTheLimitIsRefusedBeforeDecoding) {
   std::vector<uint8_t> patched = Encoded(Quadrants(64, 48), 90);
   const size_t frame = FindMarker(patched, 0xC0);
   ASSERT_NE(frame, std::string::npos);
-  patched[frame + 5] = 0x23;  // 9000 x 9000: more than the 2^26 pixels decoded at most
+  patched[frame + 5] = 0x23; // 9000 x 9000: more than the 2^26 pixels decoded at most
   patched[frame + 6] = 0x28;
   patched[frame + 7] = 0x23;
   patched[frame + 8] = 0x28;

@@ -74,7 +74,6 @@ int CountIn(TBitmap& bitmap, const TRect& area, TColor colour) {
 
 class LiveFrame : public test::GuiTest {
 protected:
-
   bool Compose(uint32_t pictureId, const std::vector<uint8_t>& jpeg) {
     return ComposeLiveFrame(links_, pictureId, jpeg.data(), static_cast<uint32_t>(jpeg.size()));
   }
@@ -88,9 +87,8 @@ protected:
   std::atomic<bool> showMagnification_{false};
   std::atomic<bool> showRuler_{false};
   int resets_ = 0;
-  LiveFrameLinks links_{ring_, currentPictureNumber_, showMagnification_, showRuler_, '.',
-                        [this] { ++resets_; }};
-
+  LiveFrameLinks links_{ring_, currentPictureNumber_, showMagnification_, showRuler_,
+                        '.',   [this] { ++resets_; }};
 };
 
 TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {
@@ -178,12 +176,10 @@ TEST_F(LiveFrame, FrameOfAnySizeIsStretchedOverTheWholeSlot) {
   const struct {
     int x, y, quadrant;
   } points[] = {
-      {4, 4, 0},     {150, 110, 0}, {315, 4, 1},   {170, 110, 1},
-      {4, 235, 2},   {150, 130, 2}, {315, 235, 3}, {170, 130, 3},
+      {4, 4, 0},   {150, 110, 0}, {315, 4, 1},   {170, 110, 1},
+      {4, 235, 2}, {150, 130, 2}, {315, 235, 3}, {170, 130, 3},
   };
-  const struct {
-    int width, height;
-  } sizes[] = {{640, 480}, {160, 120}, {320, 240}, {96, 288}};
+  const struct { int width, height; } sizes[] = {{640, 480}, {160, 120}, {320, 240}, {96, 288}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     const std::vector<uint8_t> jpeg = Jpeg(Quadrants(size.width, size.height));
@@ -251,9 +247,9 @@ TEST_F(LiveFrame, MagnificationLabelFollowsTheZoomCodeOfTheFrame) {
   const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey));
   showMagnification_ = true;
   const int first = ring_.WritePosition();
-  ASSERT_TRUE(Compose(0x00000010, jpeg));  // 7X
+  ASSERT_TRUE(Compose(0x00000010, jpeg)); // 7X
   const int second = ring_.WritePosition();
-  ASSERT_TRUE(Compose(0x2F000010, jpeg));  // 108X
+  ASSERT_TRUE(Compose(0x2F000010, jpeg)); // 108X
   EXPECT_GT(CountIn(ring_.Slot(second), {260, 0, 320, 30}, clBlue),
             CountIn(ring_.Slot(first), {260, 0, 320, 30}, clBlue));
 }

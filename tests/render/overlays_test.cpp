@@ -22,14 +22,14 @@ struct ZoomCase {
 };
 
 const ZoomCase kZoomCases[] = {
-    {0x00, 7, "7X", '.', "3.20mm"},     {0x0F, 25, "25X", '.', "0.90mm"},
-    {0x20, 27, "27X", '.', "0.83mm"},   {0x2F, 108, "108X", '.', "0.22mm"},
-    {0x2E, 97, "97X", '.', "0.23mm"},   {0x0E, 24, "24X", ',', "0,95mm"},
-    {0x0A, 18, "18X", '.', "1.30mm"},   {0x0D, 22, "22X", ',', "1,00mm"},
-    {0x23, 42, "42X", '.', "0.53mm"},   {0x35, 48, "48X", '.', ""},
-    {0x3F, 48, "48X", ',', ""},         {0xF0, 255, "255X", '.', ""},
-    {0xF3, 255, "255X", '.', ""},       {0x10, 0, "", '.', ""},
-    {0x4C, 0, "", ',', ""},             {0xE0, 0, "", '.', ""},
+    {0x00, 7, "7X", '.', "3.20mm"},   {0x0F, 25, "25X", '.', "0.90mm"},
+    {0x20, 27, "27X", '.', "0.83mm"}, {0x2F, 108, "108X", '.', "0.22mm"},
+    {0x2E, 97, "97X", '.', "0.23mm"}, {0x0E, 24, "24X", ',', "0,95mm"},
+    {0x0A, 18, "18X", '.', "1.30mm"}, {0x0D, 22, "22X", ',', "1,00mm"},
+    {0x23, 42, "42X", '.', "0.53mm"}, {0x35, 48, "48X", '.', ""},
+    {0x3F, 48, "48X", ',', ""},       {0xF0, 255, "255X", '.', ""},
+    {0xF3, 255, "255X", '.', ""},     {0x10, 0, "", '.', ""},
+    {0x4C, 0, "", ',', ""},           {0xE0, 0, "", '.', ""},
 };
 
 TEST(Overlays, ZoomCodesGiveMagnificationAndRulerLabels) {
@@ -50,7 +50,7 @@ TEST(Overlays, MagnificationRisesThroughEachRangeAndRulerShrinks) {
       EXPECT_LT(*RulerLength(code), *RulerLength(code - 1)) << int(code);
     }
   }
-  EXPECT_EQ(LookupMagnification(0x2F) - LookupMagnification(0x2E), 11);  // 97 then 108
+  EXPECT_EQ(LookupMagnification(0x2F) - LookupMagnification(0x2E), 11); // 97 then 108
 }
 
 TEST(Overlays, RulerLengthOnlyForRangesZeroAndTwo) {
@@ -63,7 +63,6 @@ TEST(Overlays, RulerLengthOnlyForRangesZeroAndTwo) {
 
 class OverlayDrawing : public test::GuiTest {
 protected:
-
   static TBitmap Filled(TColor color, TColor brush) {
     TBitmap bitmap(320, 240);
     bitmap.Canvas().brushColor = color;
@@ -81,7 +80,6 @@ protected:
   }
 
   static bool SamePixels(const TBitmap& a, const TBitmap& b) { return a.Image() == b.Image(); }
-
 };
 
 // Every red pixel of the ruler: the base line up to but not including x = 225, ten pixels of
@@ -117,10 +115,10 @@ TEST_F(OverlayDrawing, RulerEndPointsAndTickTops) {
     int x, y;
     bool red;
   } points[] = {
-      {40, 229, true},  {40, 216, true},   {40, 215, false},  {58, 221, true},
-      {58, 220, false}, {58, 219, false},  {224, 230, true},  {225, 230, true},
-      {226, 230, false}, {39, 230, false}, {132, 216, true},  {133, 230, true},
-      {225, 216, true}, {225, 215, false}, {243, 230, false}, {59, 225, false},
+      {40, 229, true},   {40, 216, true},   {40, 215, false},  {58, 221, true},
+      {58, 220, false},  {58, 219, false},  {224, 230, true},  {225, 230, true},
+      {226, 230, false}, {39, 230, false},  {132, 216, true},  {133, 230, true},
+      {225, 216, true},  {225, 215, false}, {243, 230, false}, {59, 225, false},
   };
   for (const auto& p : points)
     EXPECT_EQ(bitmap.Canvas().Pixel(p.x, p.y) == clRed, p.red) << p.x << "," << p.y;
@@ -187,8 +185,8 @@ TEST_F(OverlayDrawing, ChoiceSelectsTheOverlaysOfThePictureZoomCode) {
       {0x00000000, {true, false}, true, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.pictureId << " " << c.choice.magnification
-                                    << c.choice.ruler);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << c.pictureId << " " << c.choice.magnification << c.choice.ruler);
     const TBitmap before = Filled(clWhite, clWhite);
     TBitmap bitmap = before;
     DrawOverlays(bitmap, c.pictureId, c.choice, '.');

@@ -40,10 +40,10 @@ TBitmap Gradient(int width, int height) {
   TBitmap bitmap(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      bitmap.Image().setPixel(x, y,
-                              qRgb(static_cast<int>(GradientRed(x, width) + 0.5),
-                                   static_cast<int>(GradientGreen(y, height) + 0.5),
-                                   kGradientBlue));
+      bitmap.Image().setPixel(
+          x, y,
+          qRgb(static_cast<int>(GradientRed(x, width) + 0.5),
+               static_cast<int>(GradientGreen(y, height) + 0.5), kGradientBlue));
   return bitmap;
 }
 
@@ -130,8 +130,8 @@ TEST_F(RenderAndCacheTest, ZoomWithoutCorrectionCachesThePictureUncropped) {
     ASSERT_EQ(cached.Height(), 240);
     for (int y : {0, 37, 120, 239})
       for (int x : {0, 51, 160, 319}) {
-        const std::string where = "zoom " + std::to_string(zoomCode) + " at " +
-                                  std::to_string(x) + "," + std::to_string(y);
+        const std::string where = "zoom " + std::to_string(zoomCode) + " at " + std::to_string(x) +
+                                  "," + std::to_string(y);
         ExpectGradientAt(cached.Canvas().Pixel(x, y), x, y, 320, 240, where + " (cache)");
         ExpectGradientAt(preview.Canvas().Pixel(x, y), x, y, 320, 240, where + " (preview)");
       }
@@ -197,8 +197,11 @@ TEST_F(RenderAndCacheTest, SmallerPictureLeavesTheRestOfThePreview) {
     int x, y;
     TColor expected;
   };
-  const Point points[] = {{0, 0, clBlack},         {159, 119, clBlack},      {160, 0, kPreviewBefore},
-                          {0, 120, kPreviewBefore}, {319, 239, kPreviewBefore}};
+  const Point points[] = {{0, 0, clBlack},
+                          {159, 119, clBlack},
+                          {160, 0, kPreviewBefore},
+                          {0, 120, kPreviewBefore},
+                          {319, 239, kPreviewBefore}};
   for (const Point& p : points) {
     EXPECT_EQ(preview.Canvas().Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
     EXPECT_EQ(cached.Canvas().Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;

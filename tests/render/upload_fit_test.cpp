@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/Bitmap.h"
-#include "render/UploadPicture.h"
 #include "render/JpegCodec.h"
+#include "render/UploadPicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
 
@@ -28,20 +28,16 @@ TEST_P(UploadFitTable, KeepsTheAspectRatioAndCentresTheShortSide) {
   EXPECT_EQ(fit.height, c.fit.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, UploadFitTable,
-                         ::testing::Values(FitCase{640, 480, {0, 0, 320, 240}},
-                                           FitCase{1000, 500, {0, 40, 320, 160}},
-                                           FitCase{300, 600, {100, 0, 120, 240}},
-                                           FitCase{320, 240, {0, 0, 320, 240}},
-                                           FitCase{1, 1, {40, 0, 240, 240}},
-                                           FitCase{3000, 10, {0, 119, 320, 1}},
-                                           FitCase{321, 240, {0, 0, 320, 239}},
-                                           FitCase{100, 1000, {148, 0, 24, 240}},
-                                           FitCase{160, 120, {0, 0, 320, 240}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sources, UploadFitTable,
+    ::testing::Values(FitCase{640, 480, {0, 0, 320, 240}}, FitCase{1000, 500, {0, 40, 320, 160}},
+                      FitCase{300, 600, {100, 0, 120, 240}}, FitCase{320, 240, {0, 0, 320, 240}},
+                      FitCase{1, 1, {40, 0, 240, 240}}, FitCase{3000, 10, {0, 119, 320, 1}},
+                      FitCase{321, 240, {0, 0, 320, 239}}, FitCase{100, 1000, {148, 0, 24, 240}},
+                      FitCase{160, 120, {0, 0, 320, 240}}));
 
 class UploadPicture : public test::GuiTest {
 protected:
-
   static TBitmap Filled(int width, int height, TColor colour) {
     TBitmap bitmap(width, height);
     bitmap.Canvas().brushColor = colour;
@@ -58,7 +54,6 @@ protected:
   }
 
   test::TempFolder folder_;
-
 };
 
 TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
@@ -68,7 +63,8 @@ TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
   ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size()));
   ASSERT_EQ(decoded.Width(), 320);
   ASSERT_EQ(decoded.Height(), 240);
-  for (int y : {0, 20, 35, 205, 220, 239}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clBlack)) << y;
+  for (int y : {0, 20, 35, 205, 220, 239})
+    EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clBlack)) << y;
   for (int y : {45, 120, 195}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clRed)) << y;
 }
 

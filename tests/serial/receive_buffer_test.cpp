@@ -69,14 +69,12 @@ TEST_F(ReceiveBufferTest, RefusedAppendStoresNothing) {
 }
 
 struct PlacedAppend {
-  uint32_t start;            // both indices before the append
-  uint32_t n;                // bytes appended
-  uint32_t writeIndexAfter;  // also the read index once all is read back
+  uint32_t start;           // both indices before the append
+  uint32_t n;               // bytes appended
+  uint32_t writeIndexAfter; // also the read index once all is read back
 };
 
-void PrintTo(const PlacedAppend& c, std::ostream* out) {
-  *out << c.n << " bytes at " << c.start;
-}
+void PrintTo(const PlacedAppend& c, std::ostream* out) { *out << c.n << " bytes at " << c.start; }
 
 class ReceiveBufferPlacement : public ReceiveBufferTest,
                                public ::testing::WithParamInterface<PlacedAppend> {};
@@ -111,11 +109,11 @@ TEST_P(ReceiveBufferPlacement, KeepsBytesAndOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, ReceiveBufferPlacement,
     ::testing::Values(PlacedAppend{0, 10, 10},
-                      PlacedAppend{100, kStorage - 100, 0},       // ends exactly at the end
-                      PlacedAppend{kStorage - 1, 1, 0},           // last byte of storage
-                      PlacedAppend{131000, 200, 128},             // split copy
-                      PlacedAppend{kStorage - 1, 2, 1},           // split after one byte
-                      PlacedAppend{kCapacity, kCapacity, kCapacity - 1},  // largest split
+                      PlacedAppend{100, kStorage - 100, 0},              // ends exactly at the end
+                      PlacedAppend{kStorage - 1, 1, 0},                  // last byte of storage
+                      PlacedAppend{131000, 200, 128},                    // split copy
+                      PlacedAppend{kStorage - 1, 2, 1},                  // split after one byte
+                      PlacedAppend{kCapacity, kCapacity, kCapacity - 1}, // largest split
                       PlacedAppend{5000, kCapacity, 4999}));
 
 TEST_F(ReceiveBufferTest, ReadSplitAcrossTheEndKeepsOrder) {
@@ -190,14 +188,13 @@ TEST_P(ReceiveBufferSkip, DropsFromTheReadEndOrEmptiesAndResets) {
   EXPECT_EQ(ReadAll(), rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReceiveBufferSkip,
-    ::testing::Values(SkipCase{1000, 10, 3, 7, 1003, 1010},
-                      SkipCase{kStorage - 2, 10, 5, 5, 3, 8},  // across the end
-                      SkipCase{1000, 10, 10, 0, 0, 0},         // exactly all: reset
-                      SkipCase{1000, 10, 11, 0, 0, 0},         // more than all: reset
-                      SkipCase{1000, 0, 0, 0, 0, 0},           // nothing held: reset
-                      SkipCase{1000, 10, 0, 10, 1000, 1010}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReceiveBufferSkip,
+                         ::testing::Values(SkipCase{1000, 10, 3, 7, 1003, 1010},
+                                           SkipCase{kStorage - 2, 10, 5, 5, 3, 8}, // across the end
+                                           SkipCase{1000, 10, 10, 0, 0, 0}, // exactly all: reset
+                                           SkipCase{1000, 10, 11, 0, 0, 0}, // more than all: reset
+                                           SkipCase{1000, 0, 0, 0, 0, 0},   // nothing held: reset
+                                           SkipCase{1000, 10, 0, 10, 1000, 1010}));
 
 TEST_F(ReceiveBufferTest, ClearEmptiesAndResetsIndices) {
   StartAt(700);

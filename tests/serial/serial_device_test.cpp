@@ -24,7 +24,7 @@ using test::ReceivedUntilQuiet;
 using test::WaitUntil;
 
 struct NameCase {
-  const char* portDir;  // nullptr: unset
+  const char* portDir; // nullptr: unset
   int number;
   const char* expected;
 };
@@ -130,9 +130,9 @@ TEST_F(SerialDeviceTest, APortAnotherProgramHoldsIsInUseAndNamesTheProgram) {
   EXPECT_EQ(serial.Failure(), OpenFailure::InUse);
   EXPECT_EQ(serial.Holder(), other.Pid());
   EXPECT_TRUE(test::AsUnprivilegedUser([&] {
-    SerialDevice unprivileged;  // the terminal itself: the port folder is closed to others
-    return !unprivileged.Open(device.TerminalPath()) && unprivileged.Failure() == OpenFailure::InUse &&
-           unprivileged.Holder() == other.Pid();
+    SerialDevice unprivileged; // the terminal itself: the port folder is closed to others
+    return !unprivileged.Open(device.TerminalPath()) &&
+           unprivileged.Failure() == OpenFailure::InUse && unprivileged.Holder() == other.Pid();
   }));
   other.End();
   EXPECT_TRUE(serial.Open(kNumber));

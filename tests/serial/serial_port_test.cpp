@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
@@ -107,11 +107,12 @@ TEST_P(SerialPortFailedOpen, EmptiesTheBufferAndLeavesNothingOpen) {
   EXPECT_EQ(ReceivedByDevice(device, 4), kListPictures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SerialPortFailedOpen,
-                         ::testing::Values(FailedOpen{"no such port", 0, k115200},
-                                           FailedOpen{"last number, absent", 255, k115200},
-                                           FailedOpen{"speed index below the table", kPortNumber, -1},
-                                           FailedOpen{"speed index above the table", kPortNumber, 4}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialPortFailedOpen,
+    ::testing::Values(FailedOpen{"no such port", 0, k115200},
+                      FailedOpen{"last number, absent", 255, k115200},
+                      FailedOpen{"speed index below the table", kPortNumber, -1},
+                      FailedOpen{"speed index above the table", kPortNumber, 4}));
 
 TEST_F(SerialPortTest, UnpluggedDeviceDoesNotOpen) {
   device.Unlink();
@@ -260,7 +261,7 @@ TEST_F(SerialPortTest, ADeviceThatGoesAwayIsReportedOnce) {
     EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);
     EXPECT_EQ(losses.load(), 1);
     port.Close();
-    EXPECT_EQ(port.Write(kListPictures.data(), 4), -1);  // no port: nothing lost
+    EXPECT_EQ(port.Write(kListPictures.data(), 4), -1); // no port: nothing lost
     EXPECT_EQ(losses.load(), 1);
   }
 }

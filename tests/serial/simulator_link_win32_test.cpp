@@ -34,7 +34,8 @@ protected:
   }
 
   void Send(const Bytes& bytes) {
-    ASSERT_EQ(device.Write(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(device.Write(bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
     sent.insert(sent.end(), bytes.begin(), bytes.end());
   }
 
@@ -55,7 +56,8 @@ protected:
   Bytes Logged(bool hostToDevice) const {
     Bytes bytes;
     for (const test::WireChunk& chunk : test::ReadWireLog(wireLog))
-      if (chunk.hostToDevice == hostToDevice) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+      if (chunk.hostToDevice == hostToDevice)
+        bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
     return bytes;
   }
 

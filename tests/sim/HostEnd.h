@@ -55,7 +55,8 @@ public:
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (bytes.size() < count) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      deadline - std::chrono::steady_clock::now()).count();
+                      deadline - std::chrono::steady_clock::now())
+                      .count();
       if (left <= 0) break;
       pollfd entry{fd_, POLLIN, 0};
       if (poll(&entry, 1, static_cast<int>(left)) <= 0) continue;
@@ -74,7 +75,9 @@ public:
     size_t param = packet[2] | packet[3] << 8;
     size_t payload = 0;
     switch (packet[1]) {
-      case 0x31: case 0x91: case 0xA1: payload = 1; break;  // a notice's filler byte
+      case 0x31:
+      case 0x91:
+      case 0xA1: payload = 1; break; // a notice's filler byte
       case 0x82: payload = param + 1; break;
       case 0x83: payload = param; break;
       case 0xA2: payload = 4; break;

@@ -104,7 +104,8 @@ TEST_F(FaultTest, DeviceProbesComeUnasked) {
     SCOPED_TRACE(filler);
     config.noticeFiller = filler;
     StartWith(config);
-    const Bytes probe = filler ? Bytes{0xF8, 0x31, 0x00, 0x00, 0x00} : Bytes{0xF8, 0x31, 0x00, 0x00};
+    const Bytes probe =
+        filler ? Bytes{0xF8, 0x31, 0x00, 0x00, 0x00} : Bytes{0xF8, 0x31, 0x00, 0x00};
     Bytes twice = probe;
     twice.insert(twice.end(), probe.begin(), probe.end());
     EXPECT_EQ(host_->Read(twice.size()), twice);
@@ -209,7 +210,7 @@ TEST_F(FaultTest, PortVanishesMidTransferAndComesBack) {
   // The hang-up may take away what the host had not read yet; nothing past the 20 bytes comes.
   EXPECT_LE(host_->Read(20, kQuiet).size(), 20u);
   ASSERT_TRUE(WaitUntil([&] { return !LinkExists(link); }));
-  EXPECT_FALSE(host_->Send(kProbe));  // the host's end has hung up
+  EXPECT_FALSE(host_->Send(kProbe)); // the host's end has hung up
   ASSERT_TRUE(WaitUntil([&] { return LinkExists(link); }));
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
@@ -235,7 +236,7 @@ TEST_F(FaultTest, PortVanishesMidUploadAndTheUploadIsLost) {
   ASSERT_TRUE(WaitUntil([&] { return LinkExists(link); }));
   HostEnd again(link);
   ASSERT_TRUE(again.Ok());
-  again.Send(Bytes(104, 0x33));  // the rest of the upload, once the device is back
+  again.Send(Bytes(104, 0x33)); // the rest of the upload, once the device is back
   again.Send(kProbe);
   EXPECT_EQ(again.Read(4), kProbeAck);
   EXPECT_EQ(microscope_->PictureCount(), 2u);

@@ -9,15 +9,50 @@ namespace {
 TEST(SimOptions, ValuesLandInTheConfig) {
   SimConfig config;
   std::string error;
-  ASSERT_EQ(ParseSimOptions({"--port-dir", "/tmp/d", "--port", "3", "--pictures", "5",
-                             "--zoom-codes", "0x20,5,0x2F", "--probe-delay-ms", "250",
-                             "--frame-rate", "10", "--frame-size", "640x480", "--line-rate",
-                             "--memory-limit", "0x10000", "--stall-after", "100", "--stall-ms",
-                             "700", "--garbage", "9", "--device-probe", "--inject-ack",
-                             "--inject-discard", "--cut-off", "--cut-off-at", "2",
-                             "--cut-off-silence-ms", "7000", "--notice-filler", "--vanish-after", "50",
-                             "--return-ms", "900", "--list-entries", "70", "--oversized-blocks",
-                             "--bad-frames", "--wire-log", "w.log", "--picture-quality", "95"},
+  ASSERT_EQ(ParseSimOptions({"--port-dir",
+                             "/tmp/d",
+                             "--port",
+                             "3",
+                             "--pictures",
+                             "5",
+                             "--zoom-codes",
+                             "0x20,5,0x2F",
+                             "--probe-delay-ms",
+                             "250",
+                             "--frame-rate",
+                             "10",
+                             "--frame-size",
+                             "640x480",
+                             "--line-rate",
+                             "--memory-limit",
+                             "0x10000",
+                             "--stall-after",
+                             "100",
+                             "--stall-ms",
+                             "700",
+                             "--garbage",
+                             "9",
+                             "--device-probe",
+                             "--inject-ack",
+                             "--inject-discard",
+                             "--cut-off",
+                             "--cut-off-at",
+                             "2",
+                             "--cut-off-silence-ms",
+                             "7000",
+                             "--notice-filler",
+                             "--vanish-after",
+                             "50",
+                             "--return-ms",
+                             "900",
+                             "--list-entries",
+                             "70",
+                             "--oversized-blocks",
+                             "--bad-frames",
+                             "--wire-log",
+                             "w.log",
+                             "--picture-quality",
+                             "95"},
                             config, &error),
             OptionsOutcome::Run)
       << error;
@@ -73,12 +108,12 @@ TEST(SimOptions, HelpListsEveryOption) {
   SimConfig config;
   EXPECT_EQ(ParseSimOptions({"--port", "1", "--help"}, config, nullptr), OptionsOutcome::Help);
   std::string help = SimOptionsHelp();
-  for (const char* name : {"--port-dir", "--port", "--pictures", "--zoom-codes", "--probe-delay-ms",
-                           "--frame-rate", "--frame-size", "--line-rate", "--memory-limit",
-                           "--stall-after", "--stall-ms", "--garbage", "--device-probe",
-                           "--inject-ack", "--inject-discard", "--cut-off", "--vanish-after",
-                           "--return-ms", "--list-entries", "--oversized-blocks", "--bad-frames",
-                           "--wire-log", "--help"})
+  for (const char* name :
+       {"--port-dir",   "--port",         "--pictures",     "--zoom-codes",   "--probe-delay-ms",
+        "--frame-rate", "--frame-size",   "--line-rate",    "--memory-limit", "--stall-after",
+        "--stall-ms",   "--garbage",      "--device-probe", "--inject-ack",   "--inject-discard",
+        "--cut-off",    "--vanish-after", "--return-ms",    "--list-entries", "--oversized-blocks",
+        "--bad-frames", "--wire-log",     "--help"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -30,8 +30,14 @@ const Bytes kLiveStop{0xF8, 0x2A, 0x00, 0x00};
 const Bytes kMemoryFull{0xF8, 0xA1, 0x00, 0x00};
 
 Bytes WithU32(uint8_t code, uint32_t value) {
-  return {0xF8, code, 0x04, 0x00, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  return {0xF8,
+          code,
+          0x04,
+          0x00,
+          static_cast<uint8_t>(value),
+          static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16),
+          static_cast<uint8_t>(value >> 24)};
 }
 Bytes GetPicture(uint32_t number) { return WithU32(0x22, number); }
 Bytes DeletePicture(uint32_t id) { return WithU32(0x23, id); }
@@ -237,8 +243,14 @@ TEST_F(SimTest, ZoomKeysSetTheZoomCodeOfTheNextSnapshot) {
       {std::vector<int>(15, 8), 0x0F},
       {std::vector<int>(16, 8), 0x20},
       {std::vector<int>(40, 8), 0x2F},
-      {[] { std::vector<int> k(17, 8); k.push_back(6); k.push_back(6); return k; }(), 0x0F},
-      {{8, 1, 2, 3, 4, 5, 7}, 0x01},  // last: it leaves the picture locked
+      {[] {
+         std::vector<int> k(17, 8);
+         k.push_back(6);
+         k.push_back(6);
+         return k;
+       }(),
+       0x0F},
+      {{8, 1, 2, 3, 4, 5, 7}, 0x01}, // last: it leaves the picture locked
   };
   SimConfig config;
   config.pictures = 2;

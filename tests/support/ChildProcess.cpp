@@ -19,7 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // This process's environment with the additions, each replacing a variable of its name.
-std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& added) {
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& added) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -48,7 +49,7 @@ bool Drain(int fd, std::string* into) {
 }
 
 struct Pipes {
-  int input[2] = {-1, -1};  // [0] the child's standard input, [1] ours
+  int input[2] = {-1, -1}; // [0] the child's standard input, [1] ours
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
 };
@@ -59,8 +60,8 @@ bool MakeInput(Pipes& pipes, bool terminal) {
   return openpty(&pipes.input[1], &pipes.input[0], nullptr, nullptr, nullptr) == 0;
 }
 
-[[noreturn]] void BecomeChild(const Pipes& pipes, const std::string& program, const std::string& folder,
-                              char** argv, char** envp) {
+[[noreturn]] void BecomeChild(const Pipes& pipes, const std::string& program,
+                              const std::string& folder, char** argv, char** envp) {
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   dup2(pipes.input[0], STDIN_FILENO);
   dup2(pipes.out[1], STDOUT_FILENO);
@@ -82,7 +83,8 @@ bool Collect(const Pipes& pipes, const ProcessInput& input, pid_t child, Process
       interrupted = true;
       kill(child, SIGINT);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd fds[3] = {{pipes.out[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
                      {pipes.err[0], static_cast<short>(errOpen ? POLLIN : 0), 0},
@@ -91,7 +93,7 @@ bool Collect(const Pipes& pipes, const ProcessInput& input, pid_t child, Process
     if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), wait))) < 0) continue;
     if (fds[0].revents) outOpen = Drain(pipes.out[0], &outcome.out);
     if (fds[1].revents) errOpen = Drain(pipes.err[0], &outcome.err);
-    if (fds[2].revents & POLLIN) Drain(pipes.input[1], nullptr);  // the terminal's echo
+    if (fds[2].revents & POLLIN) Drain(pipes.input[1], nullptr); // the terminal's echo
   }
   return true;
 }
@@ -122,7 +124,8 @@ ProcessOutcome RunProcess(const std::string& program, const std::vector<std::str
   std::vector<char*> argv = Pointers(argumentTexts);
   std::vector<char*> envp = Pointers(environmentTexts);
   Pipes pipes;
-  if (!MakeInput(pipes, input.terminal) || pipe(pipes.out) != 0 || pipe(pipes.err) != 0) return outcome;
+  if (!MakeInput(pipes, input.terminal) || pipe(pipes.out) != 0 || pipe(pipes.err) != 0)
+    return outcome;
   const pid_t child = fork();
   if (child == 0) BecomeChild(pipes, program, input.workingFolder, argv.data(), envp.data());
   for (int fd : {pipes.input[0], pipes.out[1], pipes.err[1]}) close(fd);

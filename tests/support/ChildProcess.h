@@ -10,16 +10,16 @@
 namespace vexa::test {
 
 struct ProcessInput {
-  std::vector<std::pair<std::string, std::string>> environment{};  // added to this process's own
-  std::string workingFolder{};  // where it starts; empty: where this process is
-  std::string text{};  // written to its standard input, which is then closed (a pipe)
-  bool terminal = false;  // standard input is a terminal that receives text
+  std::vector<std::pair<std::string, std::string>> environment{}; // added to this process's own
+  std::string workingFolder{}; // where it starts; empty: where this process is
+  std::string text{};          // written to its standard input, which is then closed (a pipe)
+  bool terminal = false;       // standard input is a terminal that receives text
   // Looked at while the program runs: once it holds, the program gets SIGINT (as from Ctrl-C).
   std::function<bool()> interruptWhen{};
 };
 
 struct ProcessOutcome {
-  int status = -1;  // the exit status; -1 when it crashed or was killed after the limit
+  int status = -1; // the exit status; -1 when it crashed or was killed after the limit
   std::string out, err;
 };
 

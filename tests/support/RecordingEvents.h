@@ -24,7 +24,9 @@ public:
     });
   }
   void Connected(const std::string& port) override { Log("connected " + port); }
-  void ScanEnded(const ScanReport& report) override { Locked([&] { scans.push_back(report); }); }
+  void ScanEnded(const ScanReport& report) override {
+    Locked([&] { scans.push_back(report); });
+  }
   void PicturesListed(const std::vector<PictureEntry>& entries) override {
     Locked([&] {
       rows = entries;
@@ -42,7 +44,9 @@ public:
   void PictureMissing(int row, uint32_t pictureId) override {
     Locked([&] { received.push_back({row, pictureId, {}, false}); });
   }
-  void DownloadFinished() override { Locked([&] { downloadFinished = true; }); }
+  void DownloadFinished() override {
+    Locked([&] { downloadFinished = true; });
+  }
   void PictureDeleted(int row, uint32_t pictureId) override {
     Locked([&] {
       if (row >= 0 && row < static_cast<int>(rows.size())) rows.erase(rows.begin() + row);
@@ -71,8 +75,12 @@ public:
   void SnapshotEnded() override { Log("snapshot ended"); }
   void UploadSent() override { Log("upload sent"); }
   void UploadEnded() override { Log("upload ended"); }
-  void MemoryFull() override { Locked([&] { ++memoryFull; }); }
-  void DeviceLost() override { Locked([&] { ++lost; }); }
+  void MemoryFull() override {
+    Locked([&] { ++memoryFull; });
+  }
+  void DeviceLost() override {
+    Locked([&] { ++lost; });
+  }
   bool ConfirmDeletePicture(uint32_t pictureNumber) override {
     return Ask("delete " + std::to_string(pictureNumber) + "?");
   }

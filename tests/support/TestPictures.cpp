@@ -16,7 +16,9 @@ std::unique_ptr<QGuiApplication> application;
 TBitmap Quadrants(int width, int height, PixelFormat format) {
   TBitmap bitmap(width, height, format);
   const int midX = width / 2, midY = height / 2;
-  const TRect parts[4] = {{0, 0, midX, midY}, {midX, 0, width, midY}, {0, midY, midX, height},
+  const TRect parts[4] = {{0, 0, midX, midY},
+                          {midX, 0, width, midY},
+                          {0, midY, midX, height},
                           {midX, midY, width, height}};
   for (int i = 0; i < 4; ++i) {
     bitmap.Canvas().brushColor = kQuadrants[i];

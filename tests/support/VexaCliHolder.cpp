@@ -10,7 +10,9 @@ namespace vexa::test {
 
 long ProcessNamedIn(const std::string& message) {
   std::smatch match;
-  return std::regex_search(message, match, std::regex(R"(\(process ([0-9]+)\))")) ? std::stol(match[1]) : 0;
+  return std::regex_search(message, match, std::regex(R"(\(process ([0-9]+)\))"))
+             ? std::stol(match[1])
+             : 0;
 }
 
 bool VexaCliHolder::Start(int port, const std::function<bool()>& attached,
@@ -24,7 +26,8 @@ bool VexaCliHolder::Start(int port, const std::function<bool()>& attached,
       input.environment = environment;
       input.terminal = true;
       input.interruptWhen = [this] { return release_.load(); };
-      RunProcess(BuildFolder() + "/cli/vexa-cli", {"--port", std::to_string(port), "--delete-all"}, input);
+      RunProcess(BuildFolder() + "/cli/vexa-cli", {"--port", std::to_string(port), "--delete-all"},
+                 input);
       ended_ = true;
     });
     WaitUntil([&] { return attached() || ended_; });

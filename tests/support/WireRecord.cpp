@@ -26,7 +26,8 @@ namespace {
 std::vector<uint8_t> BytesOneWay(const std::string& path, bool hostToDevice) {
   std::vector<uint8_t> bytes;
   for (const WireChunk& chunk : ReadWireLog(path))
-    if (chunk.hostToDevice == hostToDevice) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+    if (chunk.hostToDevice == hostToDevice)
+      bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
   return bytes;
 }
 
@@ -50,10 +51,13 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
 std::vector<std::string> FourByteGroups(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> groups;
   for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
-    groups.push_back(HexText({bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4}));
+    groups.push_back(HexText(
+        {bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4}));
   return groups;
 }
 
-std::vector<std::string> HostPackets(const std::string& path) { return FourByteGroups(HostBytes(path)); }
+std::vector<std::string> HostPackets(const std::string& path) {
+  return FourByteGroups(HostBytes(path));
+}
 
 } // namespace vexa::test
