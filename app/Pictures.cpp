@@ -130,7 +130,9 @@ void MainWindow::ShowMessageBox(int message, BoxIcon icon) {
   dialogs_.MessageBox({kDeviceBoxCaption, Msg(message).toStdString(), icon, BoxButtons::Ok, true});
 }
 
+// The session's lists are copied only when there is something to fill.
 void MainWindow::OnFillCacheTimer() {
+  if (!FillCacheDue(state_.shown.fillCache, state_.shown.downloadFinished)) return;
   const PictureTable listed = session_->ListedPictures();
   const ImageBuffer downloaded = session_->DownloadedPictures();
   FillCacheLinks links{state_.shown.downloadFinished,

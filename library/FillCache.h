@@ -56,4 +56,9 @@ struct FillCacheLinks {
 constexpr int kRowsPerStep = 8;
 bool FillCache(FillCacheLinks& links);
 
+// A fill runs or a download has finished: FillCache has something to do.
+inline bool FillCacheDue(const FillCacheRun& run, const std::atomic<bool>& downloadFinished) {
+  return run.active || downloadFinished.load();
+}
+
 } // namespace vexa
