@@ -1,5 +1,6 @@
 #include "app/EndingSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #ifdef __linux__
@@ -56,6 +57,23 @@ void EndingSignals::Take() {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   onSignal_();
 }
+
+#elif defined(_WIN32)
+
+void BlockEndingSignals() {}
+
+// Windows ends a window program by closing its window (the window's own close), or, when the
+// user's session ends, by emitting aboutToQuit and ending the process right after it returns:
+// that one runs onSignal, on the window thread, before the process goes.
+EndingSignals::EndingSignals(std::function<void()> onSignal)
+    : sessionEnd_(std::make_unique<QObject>()), onSignal_(std::move(onSignal)) {
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sessionEnd_.get(),
+                   [this] { Take(); });
+}
+
+EndingSignals::~EndingSignals() = default;
+
+void EndingSignals::Take() { onSignal_(); }
 
 #else
 

@@ -3,10 +3,12 @@
 // than killing it with the device left attached. No code of ours runs in a signal handler: the
 // two signals are blocked in every thread and read from a signal descriptor on the window
 // thread's event loop. A signal that was ignored when the program started (a shell's background
-// job ignores SIGINT) stays ignored. Linux only; elsewhere nothing changes.
+// job ignores SIGINT) stays ignored. On Windows, the end of the user's session (aboutToQuit
+// before the process is ended) takes their place.
 #include <functional>
 #include <memory>
 
+class QObject;
 class QSocketNotifier;
 
 namespace vexa {
@@ -29,6 +31,7 @@ private:
 
   int descriptor_ = -1;
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<QObject> sessionEnd_; // Windows: the receiver of aboutToQuit
   std::function<void()> onSignal_;
 };
 

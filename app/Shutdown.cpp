@@ -6,7 +6,11 @@
 
 namespace vexa {
 
-void MainWindow::TriggerExit() { exitAction_->trigger(); }
+// Once: an ending that comes while vexa already ends (Windows' aboutToQuit after File > Exit or
+// after the window closed) changes nothing.
+void MainWindow::TriggerExit() {
+  if (!ending_) exitAction_->trigger();
+}
 
 void MainWindow::Exit() {
   ending_ = true;

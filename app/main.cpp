@@ -8,6 +8,7 @@
 #include "app/UserSettings.h"
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
+#include "platform/Terminal.h"
 #include "platform/UserFolders.h"
 
 // Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
@@ -29,6 +30,14 @@ const vexa::CommandLineInfo kCommandLine{
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
+#ifdef _WIN32
+    "Files: vexa runs in the folder that holds System.ini, the one it was started in or else its\n"
+    "own, and keeps the language choice in that System.ini.\n"
+    "Cache: %USERPROFILE%\\temp_pic\\.\n"
+    "Serial ports: port n is COM<n>.\n"
+    "Ending: closing the window, and the end of the Windows session, end vexa as File > Exit\n"
+    "does (the microscope detached, the cache cleaned).\n"};
+#else
     "Files: started in a folder that holds System.ini, vexa runs there and keeps the language\n"
     "choice in that System.ini. An installed vexa started elsewhere reads the delivered files in\n"
     "the installed share/vexa and keeps the choice in $XDG_CONFIG_HOME/vexa/vexa.ini (default\n"
@@ -38,10 +47,12 @@ const vexa::CommandLineInfo kCommandLine{
     "Serial ports: port n is /dev/ttyUSB<n>, or $VEXA_PORT_DIR/ttyUSB<n>.\n"
     "Signals: SIGTERM and SIGINT end vexa as File > Exit does (the microscope detached, the\n"
     "cache cleaned).\n"};
+#endif
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1) vexa::ReachStartingConsole();
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr))
     return *status;
   vexa::BlockEndingSignals();

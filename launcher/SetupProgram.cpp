@@ -6,6 +6,7 @@
 #include "launcher/Main.h"
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
+#include "platform/Terminal.h"
 #include "platform/UserFolders.h"
 
 // Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
@@ -30,12 +31,18 @@ const vexa::CommandLineInfo kCommandLine{
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
+#ifdef _WIN32
+    "Files: VexaSetup runs in the folder that holds CompanyInfo.ini, the one it was started in\n"
+    "or else its own (it writes nothing).\n"};
+#else
     "Files: started in a folder that holds CompanyInfo.ini, VexaSetup runs there; an installed\n"
     "VexaSetup started elsewhere runs in the installed share/vexa (it writes nothing).\n"};
+#endif
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1) vexa::ReachStartingConsole();
   if (auto status = vexa::HandleCommandLine(argc, argv, kCommandLine, std::cout, std::cerr))
     return *status;
   vexa::EnterStartFolder("VexaSetup", "CompanyInfo.ini", VEXA_DATA_FROM_BIN);

@@ -11,4 +11,6 @@ bool IsTerminal(StandardStream stream) {
   return isatty(fd) == 1;
 }
 
+void ReachStartingConsole() {}
+
 } // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace vexa {
 
 bool IsTerminal(StandardStream stream) {
@@ -10,6 +12,23 @@ bool IsTerminal(StandardStream stream) {
                                                       : STD_ERROR_HANDLE;
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(id), &mode) != 0;
+}
+
+namespace {
+
+bool Leads(DWORD id) {
+  const HANDLE handle = GetStdHandle(id);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+} // namespace
+
+void ReachStartingConsole() {
+  const bool output = Leads(STD_OUTPUT_HANDLE), error = Leads(STD_ERROR_HANDLE);
+  if ((output && error) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!output) std::freopen("CONOUT$", "w", stdout);
+  if (!error) std::freopen("CONOUT$", "w", stderr);
 }
 
 } // namespace vexa

@@ -154,7 +154,9 @@ StartFolder EnterStartFolder(const std::string& programName, const std::string& 
 #ifndef _WIN32
   folders.installedData = InstalledDataFolder(ExecutableFolder(), relativeData, markerName);
 #else
+  // The delivered files lie beside the program.
   (void)relativeData;
+  folders.installedData = InstalledDataFolder(ExecutableFolder(), ".", markerName);
 #endif
   StartFolder chosen = ChooseStartFolder(folders, markerName);
   if (chosen.kind != StartFolderKind::Current) {
@@ -166,6 +168,11 @@ StartFolder EnterStartFolder(const std::string& programName, const std::string& 
       chosen = {StartFolderKind::Current, folders.current};
     }
   }
+#ifdef _WIN32
+  // A Windows program keeps its settings beside it: its own folder counts as one it was started
+  // in.
+  chosen.kind = StartFolderKind::Current;
+#endif
   return chosen;
 }
 

@@ -54,8 +54,9 @@ std::string UserDataFolder(const std::string& name);
 // The program entry's step: chooses the start folder of a program named programName (for
 // messages) from the current folder and the installed data folder beside the executable
 // (executable folder + relativeData), and makes it the current folder; a failure to enter it is
-// reported on standard error and the current folder stays. POSIX only; elsewhere the current
-// folder stays.
+// reported on standard error and the current folder stays. On Windows the installed data folder
+// is the executable's own, and the folder entered counts as the current one (the settings are
+// kept there).
 StartFolder EnterStartFolder(const std::string& programName, const std::string& markerName,
                              const std::string& relativeData);
 
