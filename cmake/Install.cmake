@@ -47,6 +47,7 @@ install(FILES ${delivered_ini} ${delivered_bmp} DESTINATION ${VEXA_DATA_DIR})
 set(install_sources ${PROJECT_SOURCE_DIR}/assets/install)
 install(FILES ${install_sources}/vexa.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 file(GLOB icon_sizes RELATIVE ${PROJECT_SOURCE_DIR}/assets/icons ${PROJECT_SOURCE_DIR}/assets/icons/*)
+list(REMOVE_ITEM icon_sizes windows)  # the Windows programs' icons
 foreach(size ${icon_sizes})
   file(GLOB icon ${PROJECT_SOURCE_DIR}/assets/icons/${size}/vexa.*)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)

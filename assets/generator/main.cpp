@@ -1,5 +1,6 @@
 // vexa-assets <assets folder>: remakes every bitmap of the folder and its INI files from the
-// UTF-8 sources in <assets folder>/text, and the desktop icons in <assets folder>/icons.
+// UTF-8 sources in <assets folder>/text, and the desktop and Windows icons in
+// <assets folder>/icons.
 #include "assets/generator/BmpWriter.h"
 #include "assets/generator/CodePageFiles.h"
 #include "assets/generator/DesktopIcons.h"
@@ -55,6 +56,15 @@ bool WriteDesktopIcons(const std::string& folder) {
     return false;
   }
   std::cout << "icons/scalable/vexa.svg\n";
+  for (const auto& ico : vexa::assets::DrawIcoFiles()) {
+    QFile file(icons + QString::fromStdString(ico.fileName));
+    if (!QDir().mkpath(file.fileName().section('/', 0, -2)) || !file.open(QIODevice::WriteOnly) ||
+        file.write(ico.bytes) != ico.bytes.size()) {
+      std::cerr << "cannot write icons/" << ico.fileName << "\n";
+      return false;
+    }
+    std::cout << "icons/" << ico.fileName << "\n";
+  }
   return true;
 }
 

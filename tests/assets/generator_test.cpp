@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -94,6 +96,35 @@ TEST_F(Generator, DrawsTheDesktopIconsAsCommitted) {
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+// The Windows programs' icons: an icon file holding each size as a PNG picture that decodes to
+// that size, as the resource compiler and Windows read it.
+TEST_F(Generator, DrawsTheWindowsIconsAsIconFilesOfPngPictures) {
+  CopyTextSources();
+  ASSERT_EQ(RunGenerator(OutFolder()), 0);
+  for (const std::string name : {"icons/windows/vexa.ico", "icons/windows/VexaSetup.ico"}) {
+    const std::string file = out_.ReadFile(name);
+    ASSERT_GE(file.size(), 6u) << name;
+    const auto u16 = [&](size_t at) {
+      return static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8;
+    };
+    const auto u32 = [&](size_t at) { return u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16; };
+    EXPECT_EQ(u16(0), 0) << name;
+    EXPECT_EQ(u16(2), 1) << name; // an icon, not a cursor
+    const std::vector<int> sizes{16, 24, 32, 48, 256};
+    ASSERT_EQ(u16(4), sizes.size()) << name;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const size_t entry = 6 + 16 * i;
+      EXPECT_EQ(static_cast<uint8_t>(file[entry]), sizes[i] % 256) << name << " " << sizes[i];
+      const uint32_t length = u32(entry + 8), offset = u32(entry + 12);
+      ASSERT_LE(size_t{offset} + length, file.size()) << name;
+      const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(file.data() + offset),
+                                              static_cast<int>(length), "PNG");
+      EXPECT_EQ(picture.size(), QSize(sizes[i], sizes[i])) << name;
+    }
+  }
+  EXPECT_NE(out_.ReadFile("icons/windows/vexa.ico"), out_.ReadFile("icons/windows/VexaSetup.ico"));
 }
 
 TEST_F(Generator, ReportsFailureWhenItsTextSourcesAreMissing) {
