@@ -1,0 +1,52 @@
+#pragma once
+// The measurements of a picture kept in a JSON file beside the picture's file (its saved JPEG,
+// or its cache bitmap): "<picture file>.measurements.json".
+//   {"format": "vexa-measurements", "version": 1, "picture": {"width": 320, "height": 240},
+//    "measurements": [{"kind": "line", "points": [[10.5, 20.5], [110.5, 20.5]]},
+//                     {"kind": "text", "points": [[5.5, 5.5]], "text": "cell wall"}, ...]}
+// Points are picture coordinates (MeasurementGeometry.h); kinds are KindName's words. A file of
+// a later version, or one that is not such a file, is reported and read as nothing.
+#include <string>
+#include <vector>
+
+#include "library/Measurement.h"
+
+namespace vexa {
+
+constexpr int kSidecarVersion = 1;
+
+struct SidecarContent {
+  int pictureWidth = 0; // the size of the picture measured, in its pixels
+  int pictureHeight = 0;
+  std::vector<Measurement> measurements;
+  bool operator==(const SidecarContent&) const = default;
+};
+
+enum class SidecarStatus {
+  Read,         // content holds what the file holds
+  Missing,      // no sidecar: no measurements yet
+  Damaged,      // not JSON, not a measurements file, or an entry that does not read
+  NewerVersion, // written by a later program
+  WriteFailed,
+  Written,
+};
+
+struct SidecarResult {
+  SidecarStatus status = SidecarStatus::Missing;
+  std::string detail; // what was wrong, for a log or a box; empty when all went well
+  SidecarContent content;
+};
+
+// "<picturePath>.measurements.json".
+std::string SidecarPathOf(const std::string& picturePath);
+
+// The JSON text of content, and back.
+std::string SidecarText(const SidecarContent& content);
+SidecarResult ParseSidecar(const std::string& text);
+
+SidecarResult ReadSidecar(const std::string& sidecarPath);
+// Replaces the file atomically (a temporary file renamed over it): Written, or WriteFailed with
+// the system's reason.
+SidecarResult WriteSidecar(const std::string& sidecarPath, const SidecarContent& content);
+
+} // namespace vexa
