@@ -11,8 +11,6 @@
 
 namespace vexa {
 
-enum class LengthUnit { Micrometre, Millimetre };
-
 struct ResultRow {
   int number = 0; // from 1, in the order of the measurements
   MeasurementKind kind = MeasurementKind::Line;

@@ -35,6 +35,9 @@ enum class ScaleSource {
   Calibrated, // from the user's calibration of the zoom code
 };
 
+// The unit lengths are given in when the scale is known.
+enum class LengthUnit { Micrometre, Millimetre };
+
 struct PictureScale {
   ScaleSource source = ScaleSource::None;
   double micrometresPerPixel = 0.0; // 0 when source is None
