@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "library/MeasurementResults.h"
@@ -73,6 +74,22 @@ std::string SidecarPathOf(const std::string& picturePath) {
   return picturePath + ".measurements.json";
 }
 
+std::string PictureDigest(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : bytes) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+bool SidecarBelongsTo(const SidecarContent& content, uint32_t pictureId,
+                      const std::string& pictureDigest) {
+  return content.pictureId == pictureId && content.pictureDigest == pictureDigest;
+}
+
 std::string SidecarText(const SidecarContent& content) {
   QJsonArray measurements;
   for (const Measurement& measurement : content.measurements)
@@ -80,7 +97,10 @@ std::string SidecarText(const SidecarContent& content) {
   const QJsonObject root{
       {"format", kFormat},
       {"version", kSidecarVersion},
-      {"picture", QJsonObject{{"width", content.pictureWidth}, {"height", content.pictureHeight}}},
+      {"picture", QJsonObject{{"width", content.pictureWidth},
+                              {"height", content.pictureHeight},
+                              {"id", static_cast<qint64>(content.pictureId)},
+                              {"digest", QString::fromStdString(content.pictureDigest)}}},
       {"measurements", measurements}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -103,6 +123,8 @@ SidecarResult ParseSidecar(const std::string& text) {
   const QJsonObject picture = root.value("picture").toObject();
   result.content.pictureWidth = picture.value("width").toInt(0);
   result.content.pictureHeight = picture.value("height").toInt(0);
+  result.content.pictureId = static_cast<uint32_t>(picture.value("id").toInteger(0));
+  result.content.pictureDigest = picture.value("digest").toString().toStdString();
   const QJsonArray measurements = root.value("measurements").toArray();
   for (qsizetype i = 0; i < measurements.size(); ++i) {
     std::optional<Measurement> measurement = MeasurementOf(measurements[i]);

@@ -278,6 +278,8 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
 // The user's calibrations (micrometres per pixel of the zoom-corrected 320 x 240 picture) carried
 // to the pixels of the device's own JPEG: 615 / 320 of a panel pixel at zoom 0x2F, one at 0x30.
 TEST_F(VexaCli, ListJsonGivesTheCalibratedScaleWhereTheUserCalibratedTheZoom) {
+  // The Windows build keeps them in %APPDATA%\vexa, which Wine sets from its own prefix.
+  if (program_.UnderWine()) GTEST_SKIP() << "the calibrations are in Wine's own APPDATA";
   sim::SimConfig config;
   config.pictures = 3;
   config.zoomCodes = {0x00, 0x2F, 0x30};

@@ -14,6 +14,8 @@ using K = MeasurementKind;
 SidecarContent Sample() {
   return {320,
           240,
+          0xFF00000Fu, // the largest zoom code: the id does not fit 31 bits
+          PictureDigest("the device's bytes"),
           {{K::Line, {{0.5, 0.5}, {100.25, 3.0 / 7.0}}, ""},
            {K::Polyline, {{1, 1}, {2, 2}, {3, 1}}, ""},
            {K::Angle, {{10, 0}, {0, 0}, {0, 10}}, ""},
@@ -43,6 +45,15 @@ TEST(MeasurementSidecar, TheFileNamesItsFormatAndVersion) {
   EXPECT_NE(text.find("\"format\": \"vexa-measurements\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"version\": 1"), std::string::npos) << text;
   EXPECT_NE(text.find("\"kind\": \"circle\""), std::string::npos) << text;
+}
+
+TEST(MeasurementSidecar, IdAndDigestTellWhosePictureItIs) {
+  EXPECT_EQ(PictureDigest(""), "cbf29ce484222325"); // FNV-1a's offset basis
+  EXPECT_EQ(PictureDigest("a"), "af63dc4c8601ec8c");
+  const SidecarContent content = ParseSidecar(SidecarText(Sample())).content;
+  EXPECT_TRUE(SidecarBelongsTo(content, 0xFF00000Fu, PictureDigest("the device's bytes")));
+  EXPECT_FALSE(SidecarBelongsTo(content, 0xFF00000Fu, PictureDigest("another picture")));
+  EXPECT_FALSE(SidecarBelongsTo(content, 0x0000000Fu, PictureDigest("the device's bytes")));
 }
 
 TEST(MeasurementSidecar, MissingSidecarMeansNoMeasurements) {
