@@ -11,6 +11,7 @@
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "protocol/CalibrationFile.h"
 #include "render/LiveFrame.h"
 #include "render/RenderAndCache.h"
 
@@ -103,8 +104,9 @@ void MainWindow::SaveSnapshotIfRequested() {
   if (const auto snapshot = snapshotHandOver_.TakeToSave()) SaveLastSnapshot(*snapshot);
 }
 
-// The snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90. It is rendered
-// through a bitmap file of its own, never a downloaded picture's cache file.
+// The snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90 carrying the
+// scale of its zoom code as its density. It is rendered through a bitmap file of its own, never
+// a downloaded picture's cache file.
 void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.currentPictureNumber;
@@ -112,7 +114,8 @@ void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *this,
                                                cacheFile, state_.rendering.renderScratch);
   std::string error = rendered.error;
-  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, &error))
+  const PictureScale scale = SavedPictureScale(id, LoadCalibrations(CalibrationFilePath()));
+  if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, scale, &error))
     ShowStandardError(error);
   DeleteFileIfExists(cacheFile);
 }

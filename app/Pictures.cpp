@@ -15,6 +15,7 @@
 #include "library/PictureRows.h"
 #include "library/SavePictures.h"
 #include "platform/Locale.h"
+#include "protocol/CalibrationFile.h"
 #include "render/Overlays.h"
 #include "render/UploadPicture.h"
 
@@ -79,8 +80,9 @@ void MainWindow::SaveClicked() {
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(key)});
   if (!chosen) return;
   std::string error;
-  if (!SaveCachedPictureAsJpeg(CacheFileName(state_.config.cacheFolder, PictureNumberOf(key)),
-                               chosen->path, 60, &error))
+  if (!SaveCachedPictureAsJpeg(
+          CacheFileName(state_.config.cacheFolder, PictureNumberOf(key)), chosen->path, 60,
+          SavedPictureScale(key, LoadCalibrations(CalibrationFilePath())), &error))
     ShowStandardError(error);
 }
 
@@ -93,7 +95,8 @@ void MainWindow::SaveAllClicked() {
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.KeyAt(0))});
   if (!chosen) return;
   std::string error;
-  if (!SaveAllPictures(downloaded, state_.config.cacheFolder, chosen->path, &error))
+  if (!SaveAllPictures(downloaded, state_.config.cacheFolder, chosen->path,
+                       LoadCalibrations(CalibrationFilePath()), &error))
     ShowStandardError(error);
 }
 

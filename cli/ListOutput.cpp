@@ -1,8 +1,11 @@
 #include "cli/ListOutput.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
+#include "protocol/PictureScale.h"
 #include "protocol/ZoomScale.h"
 
 namespace vexa::cli {
@@ -20,6 +23,23 @@ std::string RulerMillimetres(uint8_t zoomCode) {
   return label;
 }
 
+// Micrometres per pixel to seven significant digits with a '.', or null.
+std::string ScaleNumber(const PictureScale& scale) {
+  if (!scale.Known()) return "null";
+  std::array<char, 32> digits{};
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                     scale.micrometresPerPixel, std::chars_format::general, 7);
+  return std::string(digits.data(), written.ptr);
+}
+
+std::string ScaleFields(uint8_t zoomCode, const Calibrations& calibrations) {
+  const PixelGrid deviceJpeg = PixelGrid::StoredPicture(zoomCode);
+  const PictureScale calibrated = ScaleOf(zoomCode, deviceJpeg, calibrations);
+  return ", \"um_per_pixel_nominal\": " + ScaleNumber(NominalScaleOf(zoomCode, deviceJpeg)) +
+         ", \"um_per_pixel_calibrated\": " +
+         ScaleNumber(calibrated.source == ScaleSource::Calibrated ? calibrated : PictureScale{});
+}
+
 } // namespace
 
 void PrintListLines(std::ostream& out, const std::vector<PictureEntry>& entries) {
@@ -33,7 +53,8 @@ void PrintListLines(std::ostream& out, const std::vector<PictureEntry>& entries)
   }
 }
 
-void PrintListJson(std::ostream& out, const std::vector<PictureEntry>& entries) {
+void PrintListJson(std::ostream& out, const std::vector<PictureEntry>& entries,
+                   const Calibrations& calibrations) {
   out << '[';
   for (size_t i = 0; i < entries.size(); ++i) {
     const PictureEntry& entry = entries[i];
@@ -44,7 +65,8 @@ void PrintListJson(std::ostream& out, const std::vector<PictureEntry>& entries) 
         << "\", \"number\": " << PictureNumberOf(entry.pictureId) << ", \"size\": " << entry.size
         << ", \"magnification\": "
         << (magnification ? std::to_string(magnification) : std::string("null"))
-        << ", \"ruler_mm\": " << (ruler.empty() ? std::string("null") : ruler) << '}';
+        << ", \"ruler_mm\": " << (ruler.empty() ? std::string("null") : ruler)
+        << ScaleFields(zoom, calibrations) << '}';
   }
   out << "]\n";
 }

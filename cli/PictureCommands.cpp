@@ -9,6 +9,7 @@
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
 #include "platform/Terminal.h"
+#include "protocol/CalibrationFile.h"
 #include "protocol/WholeJpeg.h"
 
 namespace vexa::cli {
@@ -233,7 +234,7 @@ int ListPictures(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   const auto entries = ListOnDevice(tool);
   if (!entries) return kNotFound;
-  if (tool.options.json) PrintListJson(tool.out, *entries);
+  if (tool.options.json) PrintListJson(tool.out, *entries, LoadCalibrations(CalibrationFilePath()));
   else PrintListLines(tool.out, *entries);
   return kDone;
 }

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "protocol/Packets.h"
 #include "render/JpegCodec.h"
+#include "render/JpegDensity.h"
 
 namespace vexa {
 namespace {
@@ -22,8 +23,15 @@ std::string FolderPrefixOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-bool WriteStream(const TMemoryStream& stream, const std::string& path, std::string* error) {
-  const std::string bytes(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+// The encoded bytes, with the scale as their density where it fits.
+std::string WithScale(const TMemoryStream& stream, const PictureScale& scale) {
+  std::string bytes(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+  if (!scale.Known()) return bytes;
+  const std::optional<uint16_t> density = PixelsPerCentimetre(scale.micrometresPerPixel);
+  return density ? SetJpegDensity(bytes, *density).bytes : bytes;
+}
+
+bool WriteBytes(const std::string& bytes, const std::string& path, std::string* error) {
   if (ReplaceFileBytes(path, bytes)) return true;
   SetError(error, "Cannot write the file " + path);
   return false;
@@ -31,23 +39,29 @@ bool WriteStream(const TMemoryStream& stream, const std::string& path, std::stri
 
 } // namespace
 
+PictureScale SavedPictureScale(uint32_t pictureId, const Calibrations& calibrations) {
+  return ScaleOf(ZoomCodeOf(pictureId), PixelGrid::Panel(), calibrations);
+}
+
 bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
-                             std::string* error) {
+                             const PictureScale& scale, std::string* error) {
   TBitmap cached;
   if (!cached.LoadFromFile(cacheFile, error)) return false;
   TMemoryStream jpeg;
   if (!EncodeJpegStream(cached, jpeg, quality, error)) return false;
-  return WriteStream(jpeg, jpegPath, error);
+  return WriteBytes(WithScale(jpeg, scale), jpegPath, error);
 }
 
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
-                     const std::string& chosenPath, std::string* error) {
+                     const std::string& chosenPath, const Calibrations& calibrations,
+                     std::string* error) {
   const std::string folder = FolderPrefixOf(chosenPath);
   const int count = static_cast<int>(downloaded.Count());
   for (int node = 0; node < count; ++node) {
     const uint32_t key = downloaded.KeyAt(node);
     if (!SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
-                                 folder + PictureName(key), kSaveAllQuality, error))
+                                 folder + PictureName(key), kSaveAllQuality,
+                                 SavedPictureScale(key, calibrations), error))
       return false;
   }
   return true;

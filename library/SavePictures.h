@@ -1,10 +1,14 @@
 #pragma once
 // Saving downloaded pictures as JPEG files: each is read back from its cache bitmap, so it is
-// the zoom-corrected 320 x 240 view without ruler or magnification label.
+// the zoom-corrected 320 x 240 view without ruler or magnification label. Each carries the scale
+// of those pixels (the ruler's, or the user's calibration of its zoom code) as its JFIF density
+// in pixels per centimetre, set in the encoded bytes without touching the pixels.
 #include <cstdint>
 #include <string>
 
+#include "protocol/Calibrations.h"
 #include "protocol/ImageBuffer.h"
+#include "protocol/PictureScale.h"
 #include "protocol/PictureTable.h"
 
 namespace vexa {
@@ -12,15 +16,21 @@ namespace vexa {
 constexpr int kSaveOneQuality = 60;
 constexpr int kSaveAllQuality = 90;
 
-// Loads the cache bitmap, encodes it as a JPEG of the quality and writes it to jpegPath,
+// The scale of a saved picture's pixels, those of its cache bitmap (the panel's), by the zoom
+// code of pictureId.
+PictureScale SavedPictureScale(uint32_t pictureId, const Calibrations& calibrations);
+
+// Loads the cache bitmap, encodes it as a JPEG of the quality with scale as its density (none
+// when the scale is not known or does not fit, see JpegDensity.h) and writes it to jpegPath,
 // replacing a file of that name. false with the read, coding or write error in *error.
 bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
-                             std::string* error = nullptr);
+                             const PictureScale& scale, std::string* error = nullptr);
 
 // Saves every downloaded picture, in list order, into the folder of chosenPath under its own
-// PictureName (the file name in chosenPath is not used). Stops at the first picture that
-// fails, with its error in *error; the files written before it stay.
+// PictureName (the file name in chosenPath is not used), each with its SavedPictureScale. Stops
+// at the first picture that fails, with its error in *error; the files written before it stay.
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
-                     const std::string& chosenPath, std::string* error = nullptr);
+                     const std::string& chosenPath, const Calibrations& calibrations,
+                     std::string* error = nullptr);
 
 } // namespace vexa

@@ -140,6 +140,10 @@ std::string UserXdgFolder(const char* variable, const char* fallback, const std:
 } // namespace
 
 std::string UserConfigFolder(const std::string& name) {
+#ifdef _WIN32
+  const std::string appData = GetEnv("APPDATA").value_or("");
+  if (!appData.empty()) return appData + "\\" + name;
+#endif
   return UserXdgFolder("XDG_CONFIG_HOME", ".config", name);
 }
 

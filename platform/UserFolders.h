@@ -47,7 +47,8 @@ StartFolder ChooseStartFolder(const StartFolders& folders, const std::string& ma
 
 // A per-user folder of the program named name, POSIX only (empty elsewhere, and when neither the
 // variable nor HOME is set): $XDG_CONFIG_HOME/<name> (default ~/.config/<name>), where the user's
-// own settings live; $XDG_DATA_HOME/<name> (default ~/.local/share/<name>).
+// own settings live (on Windows %APPDATA%\<name>, empty when APPDATA is not set);
+// $XDG_DATA_HOME/<name> (default ~/.local/share/<name>).
 std::string UserConfigFolder(const std::string& name);
 std::string UserDataFolder(const std::string& name);
 

@@ -7,6 +7,9 @@
 
 namespace vexa {
 
+// The ruler's length in pixels of the 320 x 240 panel it is drawn on: what RulerLength measures.
+constexpr int kRulerPixels = 185;
+
 // The magnification of a zoom code; 0 means the code has none (ranges other than 0, 2, 3, 15).
 uint8_t LookupMagnification(uint8_t zoomCode);
 

@@ -6,7 +6,7 @@ namespace vexa {
 namespace {
 
 constexpr int kRulerLeft = 40;
-constexpr int kRulerRight = 225;
+constexpr int kRulerRight = kRulerLeft + kRulerPixels;
 constexpr int kRulerBaseY = 230;
 constexpr int kSmallTickTopY = 220;
 constexpr int kLargeTickTopY = 215;

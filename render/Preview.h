@@ -4,11 +4,9 @@
 #include <string>
 
 #include "platform/Bitmap.h"
+#include "protocol/ZoomCorrection.h"
 
 namespace vexa {
-
-constexpr int kPanelWidth = 320;
-constexpr int kPanelHeight = 240;
 
 struct ImageGeometry {
   int left = 0, top = 0, width = kPanelWidth, height = kPanelHeight;

@@ -28,10 +28,9 @@ void DrawZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geo
 }
 
 ImageGeometry ZoomGeometry(uint8_t zoomCode) {
-  const float scale = 1.0f - kCropFraction[zoomCode & 0x0F];
   ImageGeometry geometry;
-  geometry.width = static_cast<int>(static_cast<float>(kPanelWidth) / scale);
-  geometry.height = static_cast<int>(static_cast<float>(kPanelHeight) / scale);
+  geometry.width = ZoomCorrectedSpan(zoomCode, kPanelWidth);
+  geometry.height = ZoomCorrectedSpan(zoomCode, kPanelHeight);
   geometry.left = (kPanelWidth - geometry.width) / 2;
   geometry.top = (kPanelHeight - geometry.height) / 2;
   geometry.stretch = true;

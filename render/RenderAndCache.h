@@ -6,13 +6,10 @@
 
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
+#include "protocol/ZoomCorrection.h"
 #include "render/Preview.h"
 
 namespace vexa {
-
-// Share of each side cut away by the zoom correction, by the low four bits of the zoom code.
-constexpr float kCropFraction[16] = {0.0f,  0.32f, 0.33f, 0.34f, 0.35f, 0.36f, 0.37f, 0.39f,
-                                     0.41f, 0.43f, 0.44f, 0.45f, 0.46f, 0.48f, 0.48f, 0.48f};
 
 // The preview's geometry for a zoom code (only its low four bits count): enlarged by
 // 1 / (1 - crop fraction), centred on the panel, stretching.

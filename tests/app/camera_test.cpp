@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Bitmap.h"
+#include "platform/FileBytes.h"
 #include "render/JpegCodec.h"
+#include "render/JpegDensity.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 
@@ -108,6 +110,10 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   ASSERT_TRUE(DecodeJpegFile(picture, saved));
   EXPECT_EQ(picture.Width(), 320);
   EXPECT_EQ(picture.Height(), 240);
+  // The live view's zoom, 0x00 (the stored pictures' zooms do not count): the ruler's 3.20 mm
+  // over 185 pixels, 578 pixels per centimetre.
+  EXPECT_EQ(window.State().shown.currentPictureNumber >> 24, 0x00u);
+  EXPECT_EQ(ReadJpegDensity(ReadFileBytes(saved).value_or("")), (JfifDensity{2, 578, 578}));
   const auto boxes = run.Boxes();
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes.back().caption, "Warning");

@@ -11,7 +11,10 @@
 
 #include "app/ImageControl.h"
 #include "platform/Bitmap.h"
+#include "platform/FileBytes.h"
+#include "protocol/CalibrationFile.h"
 #include "render/JpegCodec.h"
+#include "render/JpegDensity.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 
@@ -213,6 +216,30 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
     EXPECT_EQ(saved.Height(), 240);
   }
   EXPECT_FALSE(fs::exists(target + "/typed-name.jpg"));
+}
+
+// Zooms 0x00, 0x21 and 0x2F: the ruler's 3.20, 0.70 and 0.22 mm over 185 pixels, unless the user
+// calibrated the zoom (0x2F here, 1.5 µm a pixel).
+TEST(Pictures, SavedJpegsCarryTheScaleOfTheirZoomAsDensity) {
+  Downloaded run;
+  Calibrations calibrations;
+  calibrations.Set(0x2F, 1.5);
+  ASSERT_TRUE(SaveCalibrations(run.vexa.profile / "config/vexa/calibration.ini", calibrations));
+  run.Download();
+  const std::string target = run.vexa.profile / "saved";
+  fs::create_directory(target);
+  run.ClickRow(1);
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/one.jpg", 1});
+  Button(run.Window(), "SaveBtn").click();
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/all.jpg", 1});
+  Button(run.Window(), "SaveAllBtn").click();
+  auto density = [&](const std::string& name) {
+    return ReadJpegDensity(ReadFileBytes(target + "/" + name).value_or(""));
+  };
+  EXPECT_EQ(density("one.jpg"), (JfifDensity{2, 2643, 2643}));
+  EXPECT_EQ(density("00000001.jpg"), (JfifDensity{2, 578, 578}));
+  EXPECT_EQ(density("00000002.jpg"), (JfifDensity{2, 2643, 2643}));
+  EXPECT_EQ(density("00000003.jpg"), (JfifDensity{2, 6667, 6667}));
 }
 
 TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndFile) {

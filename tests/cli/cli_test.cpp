@@ -16,6 +16,7 @@
 
 #include "cli/ProgressLine.h"
 #include "platform/Bitmap.h"
+#include "protocol/CalibrationFile.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
 #include "render/JpegCodec.h"
@@ -242,7 +243,9 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   StartMicroscope(config);
   const ProcessOutcome listed = Cli({"--port", std::to_string(kPort), "--list"});
   ASSERT_EQ(listed.status, 0) << listed.err;
-  const ProcessOutcome json = Cli({"--list", "--json"});
+  ProcessInput noCalibrations;
+  noCalibrations.environment = {{"XDG_CONFIG_HOME", folder_ / "config"}};
+  const ProcessOutcome json = Cli({"--list", "--json"}, noCalibrations);
   ASSERT_EQ(json.status, 0) << json.err;
 
   // The sizes are the device's: those of the pictures it then sends.
@@ -251,7 +254,7 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   const std::vector<DevicePicture> sent = PicturesOfLastRun();
   ASSERT_EQ(sent.size(), 4u);
   auto size = [&](int i) { return sent[i].jpeg.size(); };
-  char expected[512];
+  char expected[1024];
   std::snprintf(expected, sizeof expected,
                 "00000001.jpg  %8zu    7X  3.20mm\n00000002.jpg  %8zu  108X  0.22mm\n"
                 "00000003.jpg  %8zu   48X\n00000004.jpg  %8zu     -\n",
@@ -259,13 +262,47 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   EXPECT_EQ(listed.out, expected);
   std::snprintf(
       expected, sizeof expected,
-      "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20},\n"
-      " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22},\n"
-      " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null},\n"
-      " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null}]\n",
+      "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20, "
+      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null},\n"
+      " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22, "
+      "\"um_per_pixel_nominal\": 2.285473, \"um_per_pixel_calibrated\": null},\n"
+      " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null, "
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null},\n"
+      " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null, "
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null}]\n",
       size(0), size(1), size(2), size(3));
   EXPECT_EQ(json.out, expected);
   EXPECT_EQ(listed.err + json.err, "");
+}
+
+// The user's calibrations (micrometres per pixel of the zoom-corrected 320 x 240 picture) carried
+// to the pixels of the device's own JPEG: 615 / 320 of a panel pixel at zoom 0x2F, one at 0x30.
+TEST_F(VexaCli, ListJsonGivesTheCalibratedScaleWhereTheUserCalibratedTheZoom) {
+  // The Windows build keeps them in %APPDATA%\vexa, which Wine sets from its own prefix.
+  if (program_.UnderWine()) GTEST_SKIP() << "the calibrations are in Wine's own APPDATA";
+  sim::SimConfig config;
+  config.pictures = 3;
+  config.zoomCodes = {0x00, 0x2F, 0x30};
+  StartMicroscope(config);
+  ASSERT_TRUE(SaveCalibrations(folder_ / "config/vexa/calibration.ini", [] {
+    Calibrations calibrations;
+    calibrations.Set(0x2F, 2.5);
+    calibrations.Set(0x30, 1.25);
+    return calibrations;
+  }()));
+  ProcessInput input;
+  input.environment = {{"XDG_CONFIG_HOME", folder_ / "config"}};
+  const ProcessOutcome json = Cli({"--list", "--json"}, input);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const std::vector<std::string> scales = {
+      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null}",
+      "\"um_per_pixel_nominal\": 2.285473, \"um_per_pixel_calibrated\": 4.804688}",
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": 1.25}"};
+  size_t from = 0;
+  for (const std::string& scale : scales) {
+    from = json.out.find(scale, from);
+    ASSERT_NE(from, std::string::npos) << scale << " in\n" << json.out;
+  }
 }
 
 TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {

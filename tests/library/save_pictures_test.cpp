@@ -7,6 +7,7 @@
 
 #include "library/CacheFolder.h"
 #include "render/JpegCodec.h"
+#include "render/JpegDensity.h"
 #include "tests/support/TempFolder.h"
 
 namespace vexa {
@@ -15,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kJpegTolerance = 12;
+const PictureScale kNoScale{};
 
 uint32_t IdOf(uint8_t zoomCode, uint32_t number) { return uint32_t(zoomCode) << 24 | number; }
 
@@ -82,7 +84,8 @@ TEST_F(SavePicturesTest, SavesTheCacheBitmapAsJpegReplacingAnExistingFile) {
   const std::string target = outFolder + "/chosen.jpg";
   folder.WriteFile("out/chosen.jpg", "an older file that is not a picture");
   std::string error;
-  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 7), target, 60, &error)) << error;
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 7), target, 60, kNoScale, &error))
+      << error;
   ExpectPictureOf(target, 7);
 }
 
@@ -92,7 +95,7 @@ TEST_F(SavePicturesTest, QualityChoosesTheEncoding) {
   for (int quality : {60, 90})
     ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 3),
                                         outFolder + "/q" + std::to_string(quality) + ".jpg",
-                                        quality, &error))
+                                        quality, kNoScale, &error))
         << error;
   TMemoryStream expected;
   TBitmap cached;
@@ -120,7 +123,8 @@ TEST_F(SavePicturesTest, FailsWithTheErrorAndWritesNothing) {
   };
   for (const auto& row : rows) {
     std::string error;
-    EXPECT_FALSE(SaveCachedPictureAsJpeg(row.cacheFile, row.target, 60, &error)) << row.what;
+    EXPECT_FALSE(SaveCachedPictureAsJpeg(row.cacheFile, row.target, 60, kNoScale, &error))
+        << row.what;
     EXPECT_NE(error.find(row.errorNames), std::string::npos) << row.what << ": " << error;
     EXPECT_FALSE(fs::exists(row.target)) << row.what;
   }
@@ -131,7 +135,7 @@ TEST_F(SavePicturesTest, SaveAllWritesEveryPictureIntoTheChosenFolderUnderItsOwn
   Download({IdOf(0x21, 1), 2, IdOf(0x05, 3)});
   folder.WriteFile("out/00000002.jpg", "an older file of the same name");
   std::string error;
-  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/typed name.jpg", &error))
+  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/typed name.jpg", {}, &error))
       << error;
   for (uint32_t number : {1u, 2u, 3u})
     ExpectPictureOf(outFolder + "/" + PictureName(number), number);
@@ -144,8 +148,9 @@ TEST_F(SavePicturesTest, SaveAllWritesEveryPictureIntoTheChosenFolderUnderItsOwn
 TEST_F(SavePicturesTest, SaveAllUsesQuality90) {
   WriteCache(4);
   Download({4});
-  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg"));
-  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 4), folder / "q90.jpg", 90));
+  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", {}));
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, 4), folder / "q90.jpg", 90,
+                                      SavedPictureScale(4, {})));
   EXPECT_EQ(folder.ReadFile("out/00000004.jpg"), folder.ReadFile("q90.jpg"));
 }
 
@@ -154,7 +159,7 @@ TEST_F(SavePicturesTest, SaveAllStopsAtTheFirstMissingCacheFileKeepingEarlierFil
   WriteCache(3);
   Download({1, 2, 3});
   std::string error;
-  EXPECT_FALSE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", &error));
+  EXPECT_FALSE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", {}, &error));
   EXPECT_NE(error.find(CacheFileName(cacheFolder, 2)), std::string::npos) << error;
   ExpectPictureOf(outFolder + "/00000001.jpg", 1);
   EXPECT_FALSE(fs::exists(outFolder + "/00000002.jpg"));
@@ -162,8 +167,45 @@ TEST_F(SavePicturesTest, SaveAllStopsAtTheFirstMissingCacheFileKeepingEarlierFil
 }
 
 TEST_F(SavePicturesTest, SaveAllOfNothingWritesNothing) {
-  EXPECT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg"));
+  EXPECT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", {}));
   EXPECT_TRUE(fs::is_empty(outFolder));
+}
+
+// The bytes of the cache bitmap encoded at quality, as a plain encoding gives them.
+std::string PlainEncoding(const std::string& cacheFile, int quality) {
+  TBitmap cached;
+  EXPECT_TRUE(cached.LoadFromFile(cacheFile));
+  TMemoryStream encoded;
+  EXPECT_TRUE(EncodeJpegStream(cached, encoded, quality));
+  return std::string(reinterpret_cast<const char*>(encoded.Data()), encoded.Size());
+}
+
+// Zoom 0x0F: the ruler's 0.90 mm over 185 panel pixels, 4.865 µm a pixel, 2056 pixels per cm.
+TEST_F(SavePicturesTest, SavedJpegCarriesItsZoomsScaleAsDensityAndItsPixelsAsEncoded) {
+  WriteCache(5);
+  const std::string cacheFile = CacheFileName(cacheFolder, 5);
+  std::string error;
+  ASSERT_TRUE(SaveCachedPictureAsJpeg(cacheFile, outFolder + "/one.jpg", 60,
+                                      SavedPictureScale(IdOf(0x0F, 5), {}), &error))
+      << error;
+  const std::string saved = folder.ReadFile("out/one.jpg");
+  EXPECT_EQ(ReadJpegDensity(saved), (JfifDensity{2, 2056, 2056}));
+  EXPECT_EQ(saved, SetJpegDensity(PlainEncoding(cacheFile, 60), 2056).bytes);
+}
+
+TEST_F(SavePicturesTest, SaveAllGivesEachPictureTheScaleOfItsZoomCalibratedOrNominal) {
+  for (uint32_t number : {1u, 2u, 3u}) WriteCache(number);
+  Download({IdOf(0x21, 1), IdOf(0x00, 2), IdOf(0x35, 3)});
+  Calibrations calibrations;
+  calibrations.Set(0x21, 2.0); // 5000 pixels per centimetre
+  std::string error;
+  ASSERT_TRUE(SaveAllPictures(downloaded, cacheFolder, outFolder + "/x.jpg", calibrations, &error))
+      << error;
+  EXPECT_EQ(ReadJpegDensity(folder.ReadFile("out/00000001.jpg")), (JfifDensity{2, 5000, 5000}));
+  EXPECT_EQ(ReadJpegDensity(folder.ReadFile("out/00000002.jpg")), (JfifDensity{2, 578, 578}));
+  // No ruler length and no calibration at 0x35: the encoder's own density, no unit.
+  EXPECT_EQ(folder.ReadFile("out/00000003.jpg"), PlainEncoding(CacheFileName(cacheFolder, 3), 90));
+  EXPECT_EQ(ReadJpegDensity(folder.ReadFile("out/00000003.jpg"))->units, 0);
 }
 
 } // namespace

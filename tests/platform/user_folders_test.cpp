@@ -201,3 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace vexa
+
+namespace vexa {
+namespace {
+
+TEST(UserConfigFolderOnWindows, IsTheProgramsFolderInAppData) {
+  if (!test::kWindows) GTEST_SKIP() << "APPDATA is Windows'";
+  test::ScopedEnv appData("APPDATA", "C:\\Users\\someone\\AppData\\Roaming");
+  EXPECT_EQ(UserConfigFolder("vexa"), "C:\\Users\\someone\\AppData\\Roaming\\vexa");
+}
+
+} // namespace
+} // namespace vexa

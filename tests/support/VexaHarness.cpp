@@ -25,6 +25,7 @@ void ProcessEventsFor(std::chrono::milliseconds duration) {
 
 VexaHarness::VexaHarness(bool withAssets)
     : userProfile_("USERPROFILE", profile.Path().c_str()),
+      configHome_("XDG_CONFIG_HOME", (profile / "config").c_str()),
       portDir_("VEXA_PORT_DIR", ports.Path().c_str()),
       previousDirectory_(CurrentDirectory()) {
   EnsureQtApplication();

@@ -39,6 +39,7 @@ public:
 
 private:
   ScopedEnv userProfile_;
+  ScopedEnv configHome_; // the user's own settings and calibrations: profile/config
   ScopedEnv portDir_;
   std::string previousDirectory_;
   Program program_;

@@ -1,0 +1,98 @@
+#include "protocol/CalibrationFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "protocol/PictureScale.h"
+#include "tests/support/PlatformRules.h"
+#include "tests/support/TempFolder.h"
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+Calibrations Sample() {
+  Calibrations calibrations;
+  calibrations.Set(0x00, 17.5);
+  calibrations.Set(0x0F, 1.0 / 3.0);
+  calibrations.Set(0x35, 2.25);
+  return calibrations;
+}
+
+TEST(CalibrationFile, SavedCalibrationsComeBackExactlyAndSayCalibrated) {
+  test::TempFolder folder;
+  const std::string path = folder / "config/vexa/calibration.ini";
+  std::string why;
+  ASSERT_TRUE(SaveCalibrations(path, Sample(), &why)) << why;
+  EXPECT_EQ(folder.ReadFile("config/vexa/calibration.ini"),
+            "[MicrometresPerPanelPixel]\nZoom00=17.5\nZoom0F=0.3333333333333333\nZoom35=2.25\n");
+  const Calibrations loaded = LoadCalibrations(path);
+  EXPECT_EQ(loaded, Sample());
+  EXPECT_EQ(ScaleOf(0x35, PixelGrid::Panel(), loaded).source, ScaleSource::Calibrated);
+  // Nothing but the file is left in its folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "config/vexa"), fs::directory_iterator{}),
+            1);
+}
+
+TEST(CalibrationFile, ResetCodeIsGoneFromTheFileAndTheOthersStay) {
+  test::TempFolder folder;
+  const std::string path = folder / "calibration.ini";
+  ASSERT_TRUE(SaveCalibrations(path, Sample()));
+  Calibrations calibrations = LoadCalibrations(path);
+  calibrations.Reset(0x0F);
+  ASSERT_TRUE(SaveCalibrations(path, calibrations));
+  const Calibrations loaded = LoadCalibrations(path);
+  EXPECT_FALSE(loaded.MicrometresPerPanelPixel(0x0F));
+  EXPECT_EQ(loaded.MicrometresPerPanelPixel(0x00), 17.5);
+  EXPECT_EQ(loaded.MicrometresPerPanelPixel(0x35), 2.25);
+}
+
+TEST(CalibrationFile, MissingOrDamagedFileMeansNoCalibration) {
+  test::TempFolder folder;
+  EXPECT_TRUE(LoadCalibrations(folder / "absent.ini").All().empty());
+  EXPECT_TRUE(LoadCalibrations(folder.Path()).All().empty()); // a folder, not a file
+  folder.WriteFile("garbage.ini", std::string("\x00\xFF[\x01=\n\x80\x81", 9));
+  EXPECT_TRUE(LoadCalibrations(folder / "garbage.ini").All().empty());
+}
+
+TEST(CalibrationFile, DamagedEntriesAreSkippedAndGoodOnesKept) {
+  const Calibrations loaded = CalibrationsFromText("[micrometresperpanelpixel]\n"
+                                                   "Zoom00=abc\n"
+                                                   "Zoom01=-3\n"
+                                                   "Zoom02=0\n"
+                                                   "Zoom03=inf\n"
+                                                   "Zoom04=1e999\n"
+                                                   "Zoom05=4,5\n"
+                                                   "Zoom06=\n"
+                                                   "Zoom07=12.5 \n"
+                                                   "zoom2f = 0.75\n"
+                                                   "Zoom100=3\n");
+  Calibrations expected;
+  expected.Set(0x07, 12.5);
+  expected.Set(0x2F, 0.75);
+  EXPECT_EQ(loaded, expected);
+}
+
+TEST(CalibrationFile, PathIsUnderTheUsersConfigFolder) {
+  if (test::kWindows) GTEST_SKIP() << "the XDG folders are POSIX's";
+  test::TempFolder home;
+  test::ScopedEnv homeVariable("HOME", home.Path().c_str());
+  test::ScopedEnv unset("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(CalibrationFilePath(), home / ".config/vexa/calibration.ini");
+  test::ScopedEnv config("XDG_CONFIG_HOME", "/srv/conf");
+  EXPECT_EQ(CalibrationFilePath(), "/srv/conf/vexa/calibration.ini");
+}
+
+TEST(CalibrationFile, UnwritablePlaceFailsWithAReasonAndKeepsNothingHalfWritten) {
+  test::TempFolder folder;
+  folder.WriteFile("file", "x");
+  std::string why;
+  EXPECT_FALSE(SaveCalibrations(folder / "file/calibration.ini", Sample(), &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(folder.ReadFile("file"), "x");
+}
+
+} // namespace
+} // namespace vexa
