@@ -205,6 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
 namespace vexa {
 namespace {
 
+// A Windows program started elsewhere (a shortcut, another folder) runs in its own folder, which
+// holds the delivered files and its settings: that folder counts as the one it was started in.
+TEST(StartFolderOnWindows, IsTheProgramsOwnFolderWhenTheCurrentOneLacksTheMarker) {
+  if (!test::kWindows) GTEST_SKIP() << "an installed program's data lies beside it on Windows only";
+  const fs::path own = ExecutableFolder();
+  const std::string marker = "start-folder-marker.ini";
+  std::ofstream(own / marker) << "[x]\n";
+  test::TempFolder elsewhere;
+  const fs::path before = fs::current_path();
+  fs::current_path(elsewhere.Path());
+  const StartFolder start = EnterStartFolder("test", marker, "../share/vexa");
+  const fs::path entered = fs::current_path();
+  fs::current_path(before);
+  fs::remove(own / marker);
+  EXPECT_EQ(start.kind, StartFolderKind::Current);
+  EXPECT_EQ(fs::weakly_canonical(entered), fs::weakly_canonical(own));
+}
+
 TEST(UserConfigFolderOnWindows, IsTheProgramsFolderInAppData) {
   if (!test::kWindows) GTEST_SKIP() << "APPDATA is Windows'";
   test::ScopedEnv appData("APPDATA", "C:\\Users\\someone\\AppData\\Roaming");
