@@ -331,9 +331,11 @@ TEST(Faults, AListOfThousandsOfEntriesShowsEveryRowAndTheDownloadGoesOn) {
   Faulty run(WithFault([](sim::SimConfig& c) { c.listEntries = 5000; }));
   run.DownloadButton().click();
   MainWindow& window = run.Window();
-  ASSERT_TRUE(
-      ProcessEventsUntil([&] { return window.Session().DownloadedPictures().Count() == 3; }));
-  EXPECT_EQ(run.List().topLevelItemCount(), 5000);
+  // The session may finish before the window has taken the list's event: wait for both.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return window.Session().DownloadedPictures().Count() == 3 &&
+           run.List().topLevelItemCount() == 5000;
+  }));
   EXPECT_EQ(run.List().topLevelItem(4999)->text(0), "00005000.jpg");
 }
 
