@@ -2,7 +2,7 @@
 ; -NOCD from its work folder, which holds:
 ;   files.nsh   the macros InstallFiles (a File line per file) and RemoveFiles (a Delete line per
 ;               file), written by the script from the folder it packs
-;   vexa.ico    the installer's icon, when the sources have one
+;   vexa.ico    the installer's icon, vexa's (assets/icons/windows/vexa.ico)
 ; and with -DVERSION=<vexa's version, 3.05> -DNUMERIC_VERSION=<the same as four numbers, 3.5.0.0>
 ; -DSIZE_KB=<size of the installed files in KiB>.
 ; Installs for the current user only, with no administrator rights, into
@@ -38,10 +38,8 @@ OutFile "setup.exe"
 InstallDir "$LOCALAPPDATA\Programs\vexa"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "vexa ${VERSION}"
-!if /FileExists "vexa.ico"
-  Icon "vexa.ico"
-  UninstallIcon "vexa.ico"
-!endif
+Icon "vexa.ico"
+UninstallIcon "vexa.ico"
 
 VIProductVersion "${NUMERIC_VERSION}"
 VIAddVersionKey "ProductName" "vexa"
