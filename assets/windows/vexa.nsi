@@ -25,10 +25,16 @@ ManifestDPIAware true
 !insertmacro Required NUMERIC_VERSION
 !insertmacro Required SIZE_KB
 !include "files.nsh"
+!include "LogicLib.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\vexa"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\vexa.lnk"
+; vexa keeps the user's language choice in the System.ini of its folder.
+!define SETTINGS_FILE "$INSTDIR\System.ini"
+!define SETTINGS_SECTION "Image_Envirnment"
+
+Var LanguageMode
 
 Name "vexa ${VERSION}"
 ; The installation medium's launcher starts "setup.exe"; the manifest's asInvoker level (user)
@@ -63,7 +69,12 @@ FunctionEnd
 
 Section "vexa"
   SetOutPath "$INSTDIR"
+  ; An update replaces System.ini; the language choice in it stays.
+  ReadINIStr $LanguageMode "${SETTINGS_FILE}" "${SETTINGS_SECTION}" "LanguageMode"
   !insertmacro InstallFiles
+  ${If} $LanguageMode != ""
+    WriteINIStr "${SETTINGS_FILE}" "${SETTINGS_SECTION}" "LanguageMode" $LanguageMode
+  ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ; The shortcut's working folder is $OUTDIR: vexa runs in the folder that holds its System.ini.
   CreateShortcut "${SHORTCUT}" "$INSTDIR\vexa.exe" "" "$INSTDIR\vexa.exe" 0
