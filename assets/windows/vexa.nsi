@@ -7,8 +7,8 @@
 ; -DSIZE_KB=<size of the installed files in KiB>.
 ; Installs for the current user only, with no administrator rights, into
 ; %LOCALAPPDATA%\Programs\vexa (or the folder chosen; /D=<folder> when silent): the files, a
-; Start-menu entry and an uninstaller registered for Settings > Apps. /S installs and
-; uninstalls silently. The uninstaller removes what was installed, the Start-menu entry and
+; Start-menu entry and an uninstaller registered for Settings > Apps; installed again (an
+; update), it keeps the language choice in System.ini. /S installs and uninstalls silently. The uninstaller removes what was installed, the Start-menu entry and
 ; the registration; it removes the folder only when nothing else is left in it.
 ; A 64-bit installer, as the programs it installs are.
 Target amd64-unicode
