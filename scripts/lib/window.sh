@@ -8,6 +8,7 @@ window_display=""
 vexa_pid=""
 vexa_window=""
 client_y=0  # height of the menu bar: client y + client_y = window y
+client_height=414  # the height of the window's client area: vexa's (VexaSetup's is 494)
 
 window_cleanup() {
   local pid
@@ -39,12 +40,16 @@ start_sim() {
   for _ in $(seq 50); do [ -e "$ports/ttyUSB3" ] && break; sleep 0.1; done
 }
 
-# start_vexa FOLDER PROGRAM [VAR=VALUE...]: vexa started in FOLDER with the given environment;
-# waits for its main window and measures the menu bar.
+# start_vexa FOLDER PROGRAM [VAR=VALUE...] [-- ARGUMENT...]: vexa started in FOLDER with the given
+# environment (PROGRAM may be Wine, vexa.exe its argument); waits for its main window and measures
+# the menu bar.
 start_vexa() {
-  local folder=$1 program=$2
+  local folder=$1 program=$2 environment=() arguments=()
   shift 2
-  (cd "$folder" && exec env "$@" "$program" >>"${VEXA_LOG:-/dev/null}" 2>&1) &
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  arguments=("$@")
+  (cd "$folder" && exec env "${environment[@]}" "$program" "${arguments[@]}" >>"${VEXA_LOG:-/dev/null}" 2>&1) &
   vexa_pid=$!
   window_pids+=($vexa_pid)
   vexa_window=""
@@ -58,7 +63,7 @@ start_vexa() {
   sleep 1
   local height
   height=$(xdotool getwindowgeometry --shell "$vexa_window" | sed -n 's/^HEIGHT=//p')
-  client_y=$((height - 414))
+  client_y=$((height - client_height))
 }
 
 # stop_vexa: ends vexa through its Exit button (Detach, cache clean-up) and waits for it.
@@ -87,10 +92,20 @@ wait_box() {
   return 1
 }
 
-# close_box: answers the message box on top with Return.
+# The visible windows of vexa but its main window (message boxes, file dialogs), newest last.
+other_windows() {
+  xdotool search --onlyvisible --pid "$vexa_pid" 2>/dev/null | grep -vx "$vexa_window" || true
+}
+
+# close_box: answers the message box on top with Return, given the keyboard focus first (without
+# a window manager nobody else gives it), and waits until it has gone.
 close_box() {
+  local box _
+  box=$(other_windows | tail -1)
+  [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
-  sleep 0.5
+  for _ in $(seq 50); do [ -z "$(other_windows)" ] && break; sleep 0.1; done
+  sleep 0.3
 }
 
 # wait_files FOLDER PATTERN COUNT [SECONDS]: waits until FOLDER holds COUNT files matching PATTERN.
