@@ -13,32 +13,6 @@ namespace {
 
 HANDLE Native(void* handle) { return static_cast<HANDLE>(handle); }
 
-// One overlapped operation on the port and the event it signals; the handle is opened overlapped
-// so that a read waiting on one thread never holds up a write on another.
-class Overlapped {
-public:
-  Overlapped() { operation_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr); }
-  ~Overlapped() {
-    if (operation_.hEvent) CloseHandle(operation_.hEvent);
-  }
-  Overlapped(const Overlapped&) = delete;
-  Overlapped& operator=(const Overlapped&) = delete;
-
-  bool Ready() const { return operation_.hEvent != nullptr; }
-  OVERLAPPED* Operation() { return &operation_; }
-  HANDLE Event() const { return operation_.hEvent; }
-
-  // Completes a call that returned started: true and its count when it ended well. Waits for
-  // the driver, whose time-outs (SetNonBlockingReads) bound every read and write.
-  bool Finish(HANDLE port, BOOL started, DWORD* count) {
-    if (!started && GetLastError() != ERROR_IO_PENDING) return false;
-    return GetOverlappedResult(port, &operation_, count, TRUE) != FALSE;
-  }
-
-private:
-  OVERLAPPED operation_{};
-};
-
 // Binary, no flow control of either kind, no character replaced or dropped, and errors that do
 // not stop the driver until they are cleared: every byte passes as it is.
 void MakeTransparent(DCB& settings) {
@@ -90,14 +64,12 @@ bool SerialDevice::Open(const std::string& path) {
   if (IsOpen()) return Refuse(OpenFailure::InUse);
   if (!OpenDeviceRegistry::Instance().Claim(path)) return Refuse(OpenFailure::InUse);
   HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED, nullptr);
+                            0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     OpenDeviceRegistry::Instance().Release(path);
     return Refuse(FailureOf(error));
   }
-  // What WaitForInput waits for: a byte received, or a line error.
-  SetCommMask(port, EV_RXCHAR | EV_ERR);
   handle_ = port;
   heldDevice_ = path;
   return true;
@@ -162,59 +134,38 @@ SerialDevice::WaitHandle SerialDevice::InputHandle() const {
   return reinterpret_cast<WaitHandle>(handle_);
 }
 
-// Bytes already queued end the wait at once; otherwise the driver's receive event does, or the
-// time-out, after which the wait is cancelled and its end awaited (the OVERLAPPED is ours).
+// The handle is not overlapped, so a waiting read would hold up every write on it: the queue is
+// looked at every few milliseconds instead.
 bool SerialDevice::WaitForInput(WaitHandle handle, int timeoutMs) {
-  const HANDLE port = reinterpret_cast<HANDLE>(handle);
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (!ClearCommError(port, &errors, &status) || status.cbInQue > 0) return true;
-  Overlapped wait;
-  if (!wait.Ready()) return true;
-  DWORD events = 0;
-  if (WaitCommEvent(port, &events, wait.Operation())) return true;
-  if (GetLastError() != ERROR_IO_PENDING) return true;
-  if (WaitForSingleObject(wait.Event(), static_cast<DWORD>(std::max(timeoutMs, 0))) ==
-      WAIT_OBJECT_0)
-    return true;
-  CancelIoEx(port, wait.Operation());
-  DWORD ignored = 0;
-  GetOverlappedResult(port, wait.Operation(), &ignored, TRUE);
-  // Bytes that came while the wait was being cancelled.
-  return ClearCommError(port, &errors, &status) && status.cbInQue > 0;
+  constexpr int kLookMs = 2;
+  for (int waited = 0;; waited += kLookMs) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(reinterpret_cast<HANDLE>(handle), &errors, &status) || status.cbInQue > 0)
+      return true;
+    if (waited >= timeoutMs) return false;
+    ::Sleep(kLookMs);
+  }
 }
 
-// Asks for no more than is queued, so the read completes at once whatever the driver makes of
-// the time-outs of an overlapped read (Wine's lets one with nothing queued wait).
 int SerialDevice::Read(uint8_t* bytes, int count) {
   if (!IsOpen() || count < 0) return -1;
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (!ClearCommError(Native(handle_), &errors, &status)) return -1;
-  const DWORD wanted = std::min<DWORD>(static_cast<DWORD>(count), status.cbInQue);
-  if (wanted == 0) return 0;
-  Overlapped read;
+  if (count == 0) return 0;
   DWORD got = 0;
-  if (!read.Ready() ||
-      !read.Finish(Native(handle_),
-                   ReadFile(Native(handle_), bytes, wanted, nullptr, read.Operation()), &got))
-    return -1;
+  if (!ReadFile(Native(handle_), bytes, static_cast<DWORD>(count), &got, nullptr)) return -1;
   return static_cast<int>(got);
 }
 
-// A write ends when all was written or its time-out ran out with part or none of it taken (a
-// success either way); the count it reports is what the driver took.
+// A synchronous write returns when all was written or its time-out ran out with part or none of
+// it taken (TRUE either way); the count it reports is what the driver took.
 int SerialDevice::Write(const uint8_t* bytes, int count) {
   if (!IsOpen() || count < 0) return -1;
-  Overlapped write;
-  if (!write.Ready()) return -1;
   int done = 0;
   while (done < count) {
     DWORD written = 0;
-    ResetEvent(write.Event());
-    const BOOL started = WriteFile(Native(handle_), bytes + done, static_cast<DWORD>(count - done),
-                                   nullptr, write.Operation());
-    if (!write.Finish(Native(handle_), started, &written)) return -1;
+    if (!WriteFile(Native(handle_), bytes + done, static_cast<DWORD>(count - done), &written,
+                   nullptr))
+      return -1;
     if (written == 0) return -1; // a whole time-out without progress
     done += static_cast<int>(written);
   }
