@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
 struct DamagedFile;
+struct MeasuredPicture;
 
 class MainWindow : public QMainWindow,
                    public ButtonPanel,
@@ -198,6 +200,18 @@ private:
   // Help > About.
   void AboutClicked();
 
+  // Measuring: the Tools menu, the list's Measure item and a double click on a row.
+  void CreateMeasureMenus();
+  void ConnectMeasureHandlers();
+  void ApplyMeasureTexts();
+  void UpdateMeasureActions();
+  // The selected row's downloaded picture as the preview shows it; none when there is none.
+  std::optional<MeasuredPicture> SelectedPictureToMeasure() const;
+  void MeasureSelectedPicture();
+  void MeasurePictureFile();
+  void FreezeAndMeasure();
+  void OpenMeasureWindow(MeasuredPicture picture);
+
   // The controls, by their designed objectName: Image1, ProgressBar1, ListView1, Image3, Image4,
   // CheckBox2, CheckBox1, and the buttons ConnectBtn ... ExitBtn.
   QLabel* logo_ = nullptr;
@@ -238,6 +252,13 @@ private:
   QAction* aboutAction_ = nullptr;
   QAction* listDeleteAction_ = nullptr;
   std::vector<QAction*> languageActions_;
+  // The Tools menu (ToolsMenu: MeasureSelected, MeasureFile, FreezeAndMeasure) and the list's
+  // Measure1.
+  QMenu* toolsMenu_ = nullptr;
+  QAction* measureSelectedAction_ = nullptr;
+  QAction* measureFileAction_ = nullptr;
+  QAction* freezeAndMeasureAction_ = nullptr;
+  QAction* listMeasureAction_ = nullptr;
   // Timers: Timer1, Timer2, Timer3.
   QTimer* frameTimer_ = nullptr;
   QTimer* fillCacheTimer_ = nullptr;
