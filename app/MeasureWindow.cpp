@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <functional>
 
 #include "app/MeasureCanvas.h"
 #include "library/LengthEntry.h"
@@ -41,11 +42,11 @@ constexpr ShownColumn kShownColumns[] = {
     {ResultColumn::Number, MeasureText::NumberColumn},
     {ResultColumn::Kind, MeasureText::KindColumn},
     {ResultColumn::Length, MeasureText::LengthColumn},
+    {ResultColumn::Diameter, MeasureText::DiameterColumn},
+    {ResultColumn::Angle, MeasureText::AngleColumn},
     {ResultColumn::Width, MeasureText::WidthColumn},
     {ResultColumn::Height, MeasureText::HeightColumn},
-    {ResultColumn::Diameter, MeasureText::DiameterColumn},
     {ResultColumn::Area, MeasureText::AreaColumn},
-    {ResultColumn::Angle, MeasureText::AngleColumn},
     {ResultColumn::Count, MeasureText::CountColumn},
     {ResultColumn::Text, MeasureText::TextColumn},
     {ResultColumn::Scale, MeasureText::ScaleColumn},
@@ -78,6 +79,12 @@ MeasureText ToolTextOf(MeasurementKind kind) {
 QString LengthUnitText(const PictureScale& scale, LengthUnit unit) {
   if (!scale.Known()) return "px";
   return unit == LengthUnit::Millimetre ? "mm" : QString::fromUtf8("µm");
+}
+
+// Number, kind and scale show always; a column of values only when a row has one.
+bool AlwaysShown(ResultColumn column) {
+  return column == ResultColumn::Number || column == ResultColumn::Kind ||
+         column == ResultColumn::Scale;
 }
 
 bool HasUnit(ResultColumn column) {
@@ -307,6 +314,7 @@ void MeasureWindow::ShowResults() {
   const QSignalBlocker quiet(table_);
   table_->setHorizontalHeaderLabels(headers);
   table_->setRowCount(static_cast<int>(rows.size()));
+  std::vector<bool> used(std::size(kShownColumns), false);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c) {
       const ResultColumn column = kShownColumns[c].column;
@@ -314,6 +322,7 @@ void MeasureWindow::ShowResults() {
       if (column == ResultColumn::Kind) text = texts_(ToolTextOf(rows[r].kind));
       else if (column == ResultColumn::Scale) text = ScaleWord(rows[r].scale);
       else text = QString::fromStdString(CellText(rows[r], column, decimalSeparator_));
+      used[c] = used[c] || !text.isEmpty();
       auto* item = new QTableWidgetItem(text);
       if (column != ResultColumn::Kind && column != ResultColumn::Text &&
           column != ResultColumn::Scale)
@@ -321,6 +330,8 @@ void MeasureWindow::ShowResults() {
       table_->setItem(r, c, item);
     }
   }
+  for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c)
+    table_->setColumnHidden(c, !used[c] && !AlwaysShown(kShownColumns[c].column));
   table_->resizeColumnsToContents();
   SelectRowOf(canvas_->Selected());
   canvas_->SetRows(rows, decimalSeparator_);
@@ -360,18 +371,19 @@ void MeasureWindow::Redo() {
   MeasurementsChanged(true);
 }
 
-// The table as it is shown, with its headers, one line a row and a tab between cells.
+// The table as it is shown (its shown columns), with its headers, one line a row and a tab
+// between cells.
 void MeasureWindow::CopyResults() {
-  QStringList lines;
-  QStringList cells;
-  for (int c = 0; c < table_->columnCount(); ++c) cells << table_->horizontalHeaderItem(c)->text();
-  lines << cells.join('\t');
-  for (int r = 0; r < table_->rowCount(); ++r) {
-    cells.clear();
-    for (int c = 0; c < table_->columnCount(); ++c) cells << table_->item(r, c)->text();
-    lines << cells.join('\t');
-  }
-  QApplication::clipboard()->setText(lines.join('\n') + '\n');
+  auto line = [this](const std::function<QString(int column)>& cell) {
+    QStringList cells;
+    for (int c = 0; c < table_->columnCount(); ++c)
+      if (!table_->isColumnHidden(c)) cells << cell(c);
+    return cells.join('\t') + '\n';
+  };
+  QString text = line([this](int c) { return table_->horizontalHeaderItem(c)->text(); });
+  for (int r = 0; r < table_->rowCount(); ++r)
+    text += line([this, r](int c) { return table_->item(r, c)->text(); });
+  QApplication::clipboard()->setText(text);
 }
 
 void MeasureWindow::ExportCsv() {
