@@ -73,7 +73,8 @@ constexpr Entry kEntries[] = {
     {"NoScaleStatus", "No scale for this zoom step: values in pixels"},
     {"CalibrateTitle", "Calibrate"},
     {"CalibratePrompt",
-     "Type the true length of the selected line, in µm or mm (for example 250 µm or 1 mm).\n"
+     "Type the true length of the selected line, in µm or mm (for example 250 µm or 1 mm)."},
+    {"CalibrateDistance",
      "A handheld microscope's scale changes with its distance to the specimen: the calibration "
      "holds only at the distance at which it is made."},
     {"CalibrateNeedsLine",

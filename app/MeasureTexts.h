@@ -64,6 +64,7 @@ enum class MeasureText {
   NoScaleStatus,
   CalibrateTitle,
   CalibratePrompt,
+  CalibrateDistance,
   CalibrateNeedsLine,
   CalibrateBadLength,
   CalibrateNoZoom,

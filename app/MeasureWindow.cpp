@@ -455,8 +455,11 @@ void MeasureWindow::Calibrate() {
     ShowWarning(texts_(MeasureText::CalibrateNeedsLine));
     return;
   }
-  const auto typed = dialogs_.AskText({texts_(MeasureText::CalibrateTitle).toStdString(),
-                                       texts_(MeasureText::CalibratePrompt).toStdString(), ""});
+  const auto typed = dialogs_.AskText(
+      {texts_(MeasureText::CalibrateTitle).toStdString(),
+       (texts_(MeasureText::CalibratePrompt) + "\n\n" + texts_(MeasureText::CalibrateDistance))
+           .toStdString(),
+       ""});
   if (!typed) return;
   const std::optional<double> micrometres = MicrometresFromText(*typed, unit_);
   const std::optional<double> perPanelPixel =

@@ -17,8 +17,11 @@ std::string_view Trimmed(std::string_view text) {
 // The unit's micrometres; none for words that are no unit.
 std::optional<double> MicrometresPerUnit(std::string_view unit, LengthUnit assumed) {
   if (unit.empty()) return assumed == LengthUnit::Millimetre ? 1000.0 : 1.0;
-  if (unit == "mm") return 1000.0;
-  if (unit == "um" || unit == "\xC2\xB5m" || unit == "\xCE\xBCm") return 1.0;
+  if (unit == "mm" || unit == "\xD0\xBC\xD0\xBC") return 1000.0; // also Russian "мм"
+  // "um", "µm" (micro sign), "μm" (Greek mu), Russian "мкм"
+  if (unit == "um" || unit == "\xC2\xB5m" || unit == "\xCE\xBCm" ||
+      unit == "\xD0\xBC\xD0\xBA\xD0\xBC")
+    return 1.0;
   return std::nullopt;
 }
 

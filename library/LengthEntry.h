@@ -1,7 +1,7 @@
 #pragma once
 // A length as the user types it: a number, '.' or ',' before its decimals, then optionally its
-// unit, "µm" (also "um" or "μm") or "mm", with or without a space; a number alone is in the unit
-// assumed.
+// unit, "µm" (also "um", "μm" or "мкм") or "mm" (also "мм"), with or without a space; a number
+// alone is in the unit assumed.
 #include <optional>
 #include <string>
 

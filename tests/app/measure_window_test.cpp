@@ -15,8 +15,11 @@
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
 #include "app/MeasureWindow.h"
+#include "app/MessageCatalogue.h"
 #include "library/MeasurementSidecar.h"
 #include "platform/FileBytes.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "protocol/CalibrationFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VexaHarness.h"
@@ -328,6 +331,42 @@ TEST(MainWindowMeasuring, APictureFileOpensInTheMeasuringWindow) {
   EXPECT_TRUE(measuring.isVisible());
   EXPECT_TRUE(measuring.windowTitle().contains("specimen.png"));
   EXPECT_EQ(Widget<MeasureCanvas>(measuring, "MeasureCanvas").Picture().size(), QSize(320, 240));
+}
+
+TEST(MainWindowMeasuring, TheWaysInSpeakTheChosenLanguage) {
+  VexaHarness vexa;
+  vexa.Start();
+  Action(vexa.Window(), "JapanMenu").trigger();
+  EXPECT_EQ(Menu(vexa.Window(), "ToolsMenu").title(), QString::fromUtf8("ツール"));
+  EXPECT_EQ(Action(vexa.Window(), "Measure1").text(), QString::fromUtf8("測定"));
+  Action(vexa.Window(), "Russian1").trigger();
+  EXPECT_EQ(Action(vexa.Window(), "FreezeAndMeasure").text(),
+            QString::fromUtf8("Остановить кадр и измерить"));
+  Action(vexa.Window(), "EnglishMenu").trigger();
+  EXPECT_EQ(Menu(vexa.Window(), "ToolsMenu").title(), "Tools");
+}
+
+// Every language file delivered has every text of the measuring window.
+TEST(MeasureTexts, EveryLanguageFileHasEveryText) {
+  for (int mode = English; mode <= Russian; ++mode) {
+    const TIniFile ini(AppendName(AssetsFolder(), LanguageFileOf(mode).fileName));
+    for (int text = 0; text < kMeasureTextCount; ++text) {
+      const char* key = MeasureTextKey(static_cast<MeasureText>(text));
+      EXPECT_FALSE(ini.ReadString("Measure", key).empty())
+          << LanguageFileOf(mode).fileName << " lacks " << key;
+    }
+  }
+}
+
+// A text that the language's file lacks is System.ini's; one that System.ini lacks, built in.
+TEST(MeasureTexts, MissingTextsFallBackToEnglish) {
+  TempFolder folder;
+  folder.WriteFile("System.ini", "[Measure]\r\nToolsMenu=Tools of the file\r\n");
+  folder.WriteFile("System_TR.ini", "[Measure]\r\nLineTool=\xC7izgi\r\n");
+  const MeasureTexts texts = MeasureTexts::Read(folder.Path(), Turkish);
+  EXPECT_EQ(texts(MeasureText::LineTool), QString::fromUtf8("Çizgi")); // code page 1254
+  EXPECT_EQ(texts(MeasureText::ToolsMenu), "Tools of the file");
+  EXPECT_EQ(texts(MeasureText::CircleTool), "Circle");
 }
 
 } // namespace
