@@ -46,7 +46,7 @@ void MeasureCanvas::SetPicture(const QImage& picture) {
 void MeasureCanvas::SetRows(std::vector<ResultRow> rows, char decimalSeparator) {
   rows_ = std::move(rows);
   decimalSeparator_ = decimalSeparator;
-  update();
+  Invalidate();
 }
 
 void MeasureCanvas::SetTool(std::optional<MeasurementKind> tool) {
@@ -58,7 +58,7 @@ void MeasureCanvas::SetTool(std::optional<MeasurementKind> tool) {
 void MeasureCanvas::SetSelected(int index) {
   if (index == selected_) return;
   selected_ = index;
-  update();
+  Invalidate();
   emit SelectionChanged(index);
 }
 
@@ -88,7 +88,7 @@ void MeasureCanvas::FitToWindow() {
                      kMinZoom, kMaxZoom);
   origin_ =
       QPointF((width() - picture_.width() * zoom_) / 2, (height() - picture_.height() * zoom_) / 2);
-  update();
+  Invalidate();
   emit ZoomChanged(zoom_);
 }
 
@@ -99,7 +99,7 @@ void MeasureCanvas::ZoomAround(double zoom, QPointF widgetPoint) {
   zoom_ = zoom;
   origin_ = widgetPoint - under * zoom_;
   fitted_ = false;
-  update();
+  Invalidate();
   emit ZoomChanged(zoom_);
 }
 
@@ -128,13 +128,33 @@ void MeasureCanvas::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QRectF(origin_, QSizeF(picture_.width() * zoom_, picture_.height() * zoom_)),
                     picture_);
+  if (measurements_.Size() > 0) {
+    if (overlayStale_) DrawOverlay();
+    painter.drawImage(QPointF(0, 0), overlay_);
+  }
+  PaintPending(painter);
+}
+
+void MeasureCanvas::DrawOverlay() {
+  const qreal ratio = devicePixelRatioF();
+  if (overlay_.size() != size() * ratio) {
+    overlay_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    overlay_.setDevicePixelRatio(ratio);
+  }
+  overlay_.fill(Qt::transparent);
+  QPainter painter(&overlay_);
   MeasurementStyle style;
   style.toDevice = QTransform(zoom_, 0, 0, zoom_, origin_.x(), origin_.y());
   style.lineWidth = kLineWidth;
   style.room = QRectF(rect());
   style.highlighted = selected_;
   DrawMeasurementsWith(painter, style, measurements_.Items(), rows_, decimalSeparator_);
-  PaintPending(painter);
+  overlayStale_ = false;
+}
+
+void MeasureCanvas::Invalidate() {
+  overlayStale_ = true;
+  update();
 }
 
 // The points of a measurement under way, joined up to where the mouse is.
@@ -150,6 +170,7 @@ void MeasureCanvas::PaintPending(QPainter& painter) const {
 
 void MeasureCanvas::resizeEvent(QResizeEvent*) {
   if (fitted_) FitToWindow();
+  Invalidate();
 }
 
 // The mouse.
@@ -185,12 +206,12 @@ void MeasureCanvas::mouseMoveEvent(QMouseEvent* event) {
     origin_ += at - *panFrom_;
     panFrom_ = at;
     fitted_ = false;
-    update();
+    Invalidate();
     return;
   }
   if (dragging_) {
     if (measurements_.MovePoint(*dragging_, PixelAt(at))) emit MeasurementsChanged(false);
-    update();
+    Invalidate();
     return;
   }
   if (pending_) {
@@ -323,7 +344,7 @@ void MeasureCanvas::DeleteSelected() {
 }
 
 void MeasureCanvas::Changed() {
-  update();
+  Invalidate();
   emit MeasurementsChanged(true);
 }
 

@@ -73,6 +73,9 @@ private:
   void AddLabel(PicturePoint at);
   void DeleteSelected();
   void Changed();
+  // The measurements are drawn anew at the next paint (they, the view or the size changed).
+  void Invalidate();
+  void DrawOverlay();
   void PaintPending(QPainter& painter) const;
 
   MeasurementSet& measurements_;
@@ -95,6 +98,10 @@ private:
   std::optional<PointRef> dragging_;
   bool spaceHeld_ = false;
   std::optional<QPointF> panFrom_;
+  // The measurements as last drawn, over a transparent ground the size of the widget: a repaint
+  // that changes nothing of them only lays it over the picture.
+  QImage overlay_;
+  bool overlayStale_ = true;
 };
 
 } // namespace vexa

@@ -134,10 +134,18 @@ MeasureWindow::MeasureWindow(MeasuredPicture picture, Dialogs& dialogs, MeasureT
   CreateCanvasAndTable();
   CreateMenus();
   CreateToolBar();
+  ShowPicture(std::move(picture_));
+  resize(1000, 600);
+}
+
+void MeasureWindow::ShowPicture(MeasuredPicture picture) {
+  canvas_->FinishPending();
+  canvas_->SetSelected(-1);
+  picture_ = std::move(picture);
+  measurements_ = MeasurementSet();
   ReadSidecar();
   canvas_->SetPicture(picture_.image);
   ReadScale();
-  resize(1000, 600);
 }
 
 void MeasureWindow::CreateCanvasAndTable() {
@@ -426,13 +434,7 @@ void MeasureWindow::OpenPictureFile() {
     ShowWarning(texts_(MeasureText::OpenFailed));
     return;
   }
-  canvas_->FinishPending();
-  canvas_->SetSelected(-1);
-  picture_ = std::move(*picture);
-  measurements_ = MeasurementSet();
-  ReadSidecar();
-  canvas_->SetPicture(picture_.image);
-  ReadScale();
+  ShowPicture(std::move(*picture));
 }
 
 // Calibration: the selected line, else the latest one, is as long as the user says.

@@ -46,6 +46,8 @@ public:
   MeasureWindow(MeasuredPicture picture, Dialogs& dialogs, MeasureTexts texts,
                 char decimalSeparator, QWidget* parent = nullptr);
 
+  // Shows another picture with the measurements kept for it.
+  void ShowPicture(MeasuredPicture picture);
   const MeasurementSet& Measurements() const { return measurements_; }
   PictureScale Scale() const { return scale_; }
   LengthUnit Unit() const { return unit_; }
