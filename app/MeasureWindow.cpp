@@ -57,16 +57,17 @@ struct ToolDesign {
   const char* name;
   MeasureText text;
   std::optional<MeasurementKind> kind;
+  Qt::Key key;
 };
 const ToolDesign kTools[] = {
-    {"MeasureSelectTool", MeasureText::SelectTool, std::nullopt},
-    {"MeasureLineTool", MeasureText::LineTool, MeasurementKind::Line},
-    {"MeasurePolylineTool", MeasureText::PolylineTool, MeasurementKind::Polyline},
-    {"MeasureAngleTool", MeasureText::AngleTool, MeasurementKind::Angle},
-    {"MeasureCircleTool", MeasureText::CircleTool, MeasurementKind::Circle},
-    {"MeasureRectangleTool", MeasureText::RectangleTool, MeasurementKind::Rectangle},
-    {"MeasureCountTool", MeasureText::CountTool, MeasurementKind::Count},
-    {"MeasureTextTool", MeasureText::TextTool, MeasurementKind::Text},
+    {"MeasureSelectTool", MeasureText::SelectTool, std::nullopt, Qt::Key_S},
+    {"MeasureLineTool", MeasureText::LineTool, MeasurementKind::Line, Qt::Key_L},
+    {"MeasurePolylineTool", MeasureText::PolylineTool, MeasurementKind::Polyline, Qt::Key_P},
+    {"MeasureAngleTool", MeasureText::AngleTool, MeasurementKind::Angle, Qt::Key_A},
+    {"MeasureCircleTool", MeasureText::CircleTool, MeasurementKind::Circle, Qt::Key_C},
+    {"MeasureRectangleTool", MeasureText::RectangleTool, MeasurementKind::Rectangle, Qt::Key_R},
+    {"MeasureCountTool", MeasureText::CountTool, MeasurementKind::Count, Qt::Key_N},
+    {"MeasureTextTool", MeasureText::TextTool, MeasurementKind::Text, Qt::Key_T},
 };
 
 MeasureText ToolTextOf(MeasurementKind kind) {
@@ -194,10 +195,12 @@ void MeasureWindow::CreateMenus() {
   connect(AddAction(file, "MeasureOpenFile", MeasureText::OpenFile, QKeySequence::Open),
           &QAction::triggered, this, [this] { OpenPictureFile(); });
   file->addSeparator();
-  connect(AddAction(file, "MeasureExportClean", MeasureText::ExportClean), &QAction::triggered,
-          this, [this] { ExportPicture(false); });
-  connect(AddAction(file, "MeasureExportDrawn", MeasureText::ExportDrawn), &QAction::triggered,
-          this, [this] { ExportPicture(true); });
+  connect(AddAction(file, "MeasureExportClean", MeasureText::ExportClean,
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+          &QAction::triggered, this, [this] { ExportPicture(false); });
+  connect(AddAction(file, "MeasureExportDrawn", MeasureText::ExportDrawn,
+                    QKeySequence(Qt::CTRL | Qt::Key_E)),
+          &QAction::triggered, this, [this] { ExportPicture(true); });
   scaleBarAction_ = AddAction(file, "MeasureScaleBar", MeasureText::ScaleBarOnExport);
   scaleBarAction_->setCheckable(true);
   scaleBarAction_->setChecked(true);
@@ -238,7 +241,8 @@ void MeasureWindow::CreateMenus() {
 
   QMenu* scale = bar->addMenu(texts_(MeasureText::ScaleMenu));
   scale->setObjectName("MeasureScaleMenu");
-  calibrateAction_ = AddAction(scale, "MeasureCalibrate", MeasureText::Calibrate);
+  calibrateAction_ = AddAction(scale, "MeasureCalibrate", MeasureText::Calibrate,
+                               QKeySequence(Qt::CTRL | Qt::Key_K));
   connect(calibrateAction_, &QAction::triggered, this, [this] { Calibrate(); });
   resetCalibrationAction_ =
       AddAction(scale, "MeasureResetCalibration", MeasureText::ResetCalibration);
@@ -266,6 +270,7 @@ void MeasureWindow::CreateToolBar() {
   for (const ToolDesign& tool : kTools) {
     QAction* action = bar->addAction(texts_(tool.text));
     action->setObjectName(tool.name);
+    action->setShortcut(QKeySequence(tool.key));
     action->setCheckable(true);
     tools_->addAction(action);
     const std::optional<MeasurementKind> kind = tool.kind;
