@@ -78,7 +78,8 @@ enum class MeasureText {
 
 constexpr int kMeasureTextCount = static_cast<int>(MeasureText::kCount);
 
-// The key of a text in the [Measure] section, and its built-in English words (UTF-8).
+// The key of a text in the [Measure] section, and its built-in English words (ASCII, as
+// System.ini's).
 const char* MeasureTextKey(MeasureText text);
 const char* BuiltInMeasureText(MeasureText text);
 

@@ -164,7 +164,7 @@ void MeasureWindow::CreateCanvasAndTable() {
   splitter->addWidget(canvas_);
   splitter->addWidget(table_);
   splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
   scaleLabel_ = new QLabel(this);
   scaleLabel_->setObjectName("MeasureScale");
