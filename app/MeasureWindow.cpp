@@ -33,7 +33,8 @@ constexpr const char* kPictureExtensions[] = {"png", "jpg", "tif"};
 constexpr const char* kOpenFilter =
     "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff)|*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff";
 
-// The columns of the table shown, in order.
+// The columns of the table shown, in order: where each row's scale comes from beside its
+// figures.
 struct ShownColumn {
   ResultColumn column;
   MeasureText header;
@@ -41,6 +42,7 @@ struct ShownColumn {
 constexpr ShownColumn kShownColumns[] = {
     {ResultColumn::Number, MeasureText::NumberColumn},
     {ResultColumn::Kind, MeasureText::KindColumn},
+    {ResultColumn::Scale, MeasureText::ScaleColumn},
     {ResultColumn::Length, MeasureText::LengthColumn},
     {ResultColumn::Diameter, MeasureText::DiameterColumn},
     {ResultColumn::Angle, MeasureText::AngleColumn},
@@ -49,7 +51,6 @@ constexpr ShownColumn kShownColumns[] = {
     {ResultColumn::Area, MeasureText::AreaColumn},
     {ResultColumn::Count, MeasureText::CountColumn},
     {ResultColumn::Text, MeasureText::TextColumn},
-    {ResultColumn::Scale, MeasureText::ScaleColumn},
 };
 
 // The tools of the tool bar: none selects.

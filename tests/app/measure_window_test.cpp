@@ -136,7 +136,7 @@ TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNomin
   EXPECT_EQ(Cell(1, "Diameter"), Micrometres(80 * NominalScale()));
   EXPECT_EQ(Cell(1, "Area"),
             QString::number(3.14159265358979 * 40 * 40 * NominalScale() * NominalScale(), 'f', 1));
-  EXPECT_TRUE(Table().horizontalHeaderItem(2)->text().contains(QString::fromUtf8("µm")));
+  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("Length (µm)"));
   EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("nominal"));
 }
 
@@ -145,7 +145,7 @@ TEST_F(MeasureWindowTest, MillimetresAreTheUsersChoice) {
   DragLine({10.5, 20.5}, {110.5, 20.5});
   Action(*window, "MeasureMillimetres").trigger();
   EXPECT_EQ(Cell(0, "Length"), QString::number(100 * NominalScale() / 1000, 'f', 4));
-  EXPECT_TRUE(Table().horizontalHeaderItem(2)->text().contains("mm"));
+  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), "Length (mm)");
 }
 
 TEST_F(MeasureWindowTest, UndoAndRedoOnCtrlZAndCtrlY) {
@@ -196,8 +196,8 @@ TEST_F(MeasureWindowTest, CopyPutsTheTableOnTheClipboardTabSeparated) {
   Action(*window, "MeasureCopy").trigger();
   const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith("No.\tKind\tLength"));
-  EXPECT_TRUE(lines[1].startsWith("1\tLine\t" + Micrometres(100 * NominalScale()) + '\t'));
+  EXPECT_EQ(lines[0], QString::fromUtf8("No.\tKind\tScale\tLength (µm)"));
+  EXPECT_EQ(lines[1], "1\tLine\tnominal\t" + Micrometres(100 * NominalScale()));
 }
 
 TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
