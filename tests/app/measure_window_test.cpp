@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
@@ -138,6 +139,97 @@ TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNomin
             QString::number(3.14159265358979 * 40 * 40 * NominalScale() * NominalScale(), 'f', 1));
   EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("Length (µm)"));
   EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("nominal"));
+}
+
+TEST_F(MeasureWindowTest, EveryToolMakesItsMeasurementWithTheMouse) {
+  OpenStoredPicture();
+  ChooseTool("MeasurePolylineTool"); // ended by Enter
+  for (QPointF p : {QPointF(0.5, 0.5), QPointF(30.5, 40.5), QPointF(30.5, 0.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  Key(Canvas(), Qt::Key_Return);
+  ChooseTool("MeasurePolylineTool"); // ended by a double click
+  Click(Canvas(), At(100.5, 100.5));
+  Click(Canvas(), At(100.5, 110.5));
+  SendMouse(Canvas(), QEvent::MouseButtonDblClick, At(100.5, 110.5), Qt::LeftButton,
+            Qt::LeftButton);
+  Release(Canvas(), At(100.5, 110.5));
+  ChooseTool("MeasureAngleTool");
+  for (QPointF p : {QPointF(60.5, 50.5), QPointF(50.5, 50.5), QPointF(50.5, 80.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  ChooseTool("MeasureRectangleTool");
+  Press(Canvas(), At(200.5, 100.5));
+  MoveHeld(Canvas(), At(210.5, 140.5));
+  Release(Canvas(), At(220.5, 140.5));
+  ChooseTool("MeasureCountTool"); // one run, one measurement
+  for (QPointF p : {QPointF(10.5, 200.5), QPointF(30.5, 200.5), QPointF(50.5, 200.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  dialogs.QueueTextAnswer("cell wall");
+  ChooseTool("MeasureTextTool");
+  Click(Canvas(), At(150.5, 20.5));
+
+  ASSERT_EQ(Table().rowCount(), 6);
+  const double s = NominalScale();
+  EXPECT_EQ(Cell(0, "Kind"), "Polyline");
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(90 * s));
+  EXPECT_EQ(Cell(1, "Length"), Micrometres(10 * s));
+  EXPECT_EQ(Cell(2, "Angle"), "90.00");
+  EXPECT_EQ(Cell(3, "Width"), Micrometres(20 * s));
+  EXPECT_EQ(Cell(3, "Height"), Micrometres(40 * s));
+  EXPECT_EQ(Cell(4, "Count"), "3");
+  EXPECT_EQ(Cell(5, "Text"), "cell wall");
+}
+
+TEST_F(MeasureWindowTest, WheelKeysAndMiddleButtonZoomAndPanWithoutSmoothing) {
+  MeasuredPicture picture;
+  picture.image = QImage(320, 240, QImage::Format_RGB32);
+  picture.image.fill(Qt::black);
+  picture.image.setPixel(160, 120, qRgb(255, 255, 255));
+  picture.zoomCode = kZoom;
+  Open(picture);
+  MeasureCanvas& canvas = Canvas();
+  const double fitted = canvas.Zoom();
+  EXPECT_DOUBLE_EQ(fitted, std::min(canvas.width() / 320.0, canvas.height() / 240.0));
+
+  // The wheel zooms about the point under the mouse.
+  const QPoint under = At(100.5, 100.5);
+  const QPointF pictureUnder = canvas.ToPicture(QPointF(under));
+  QWheelEvent wheel(QPointF(under), canvas.mapToGlobal(QPointF(under)), {}, QPoint(0, 240),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&canvas, &wheel);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), fitted * 1.25 * 1.25);
+  EXPECT_NEAR(canvas.ToPicture(QPointF(under)).x(), pictureUnder.x(), 1e-9);
+  EXPECT_NEAR(canvas.ToPicture(QPointF(under)).y(), pictureUnder.y(), 1e-9);
+
+  Key(canvas, Qt::Key_1);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), 1.0);
+  Key(canvas, Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), 1.25);
+  Key(canvas, Qt::Key_0);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), fitted);
+
+  // The middle button drags the picture along.
+  const QPointF before = canvas.ToWidget({0, 0});
+  SendMouse(canvas, QEvent::MouseButtonPress, QPoint(200, 200), Qt::MiddleButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseMove, QPoint(230, 190), Qt::NoButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(230, 190), Qt::MiddleButton, Qt::NoButton);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).x() - before.x(), 30, 1e-9);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).y() - before.y(), -10, 1e-9);
+  EXPECT_EQ(Table().rowCount(), 0);
+
+  // Enlarged eight times, the white pixel in the middle is an 8 x 8 square with hard edges.
+  Key(canvas, Qt::Key_0);
+  Key(canvas, Qt::Key_1);
+  for (int i = 0; i < 3; ++i) canvas.ZoomBy(2);
+  ASSERT_DOUBLE_EQ(canvas.Zoom(), 8.0);
+  QImage shown(canvas.size(), QImage::Format_RGB32);
+  canvas.render(&shown);
+  const QPoint corner = canvas.ToWidget({160, 120}).toPoint();
+  ASSERT_TRUE(shown.rect().contains(corner));
+  for (int dy = 1; dy < 7; ++dy)
+    for (int dx = 1; dx < 7; ++dx)
+      EXPECT_EQ(shown.pixel(corner + QPoint(dx, dy)), qRgb(255, 255, 255)) << dx << "," << dy;
+  for (QPoint outside : {QPoint(9, 3), QPoint(3, 9), QPoint(-2, 3), QPoint(3, -2)})
+    EXPECT_EQ(shown.pixel(corner + outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
 }
 
 TEST_F(MeasureWindowTest, MillimetresAreTheUsersChoice) {
