@@ -3,6 +3,7 @@
 // delegate to the subsystem objects. Its widgets, menus, actions and timers are its own: each
 // carries its designed name as its objectName, by which tests and tools find it.
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "app/ButtonSets.h"
 #include "app/DeviceView.h"
+#include "app/MeasureTexts.h"
+#include "app/MessageCatalogue.h"
 #include "app/ProgramState.h"
 #include "app/SnapshotHandOver.h"
 #include "app/SnapshotSequence.h"
@@ -202,6 +205,9 @@ private:
 
   // Measuring: the Tools menu, the list's Measure item and a double click on a row.
   void CreateMeasureMenus();
+  // The measuring texts of the six languages, read with the language files at start-up.
+  void ReadMeasureTexts(const std::string& folder);
+  const MeasureTexts& CurrentMeasureTexts() const;
   void ConnectMeasureHandlers();
   void ApplyMeasureTexts();
   void UpdateMeasureActions();
@@ -259,6 +265,7 @@ private:
   QAction* measureFileAction_ = nullptr;
   QAction* freezeAndMeasureAction_ = nullptr;
   QAction* listMeasureAction_ = nullptr;
+  std::array<MeasureTexts, kLanguageCount> measureTexts_;
   // Timers: Timer1, Timer2, Timer3.
   QTimer* frameTimer_ = nullptr;
   QTimer* fillCacheTimer_ = nullptr;

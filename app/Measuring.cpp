@@ -47,9 +47,17 @@ void MainWindow::ConnectMeasureHandlers() {
           [this] { Guarded([this] { MeasureSelectedPicture(); }); });
 }
 
+void MainWindow::ReadMeasureTexts(const std::string& folder) {
+  for (int mode = English; mode <= Russian; ++mode)
+    measureTexts_[mode] = MeasureTexts::Read(folder, mode);
+}
+
+const MeasureTexts& MainWindow::CurrentMeasureTexts() const {
+  return measureTexts_.at(state_.config.language.Get());
+}
+
 void MainWindow::ApplyMeasureTexts() {
-  const MeasureTexts texts =
-      MeasureTexts::Read(state_.config.startupFolder, state_.config.language.Get());
+  const MeasureTexts& texts = CurrentMeasureTexts();
   toolsMenu_->setTitle(texts(MeasureText::ToolsMenu));
   measureSelectedAction_->setText(texts(MeasureText::MeasureSelected));
   measureFileAction_->setText(texts(MeasureText::MeasureFile));
@@ -96,8 +104,7 @@ void MainWindow::MeasurePictureFile() {
   if (!chosen) return;
   std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
   if (!picture) {
-    const MeasureTexts texts =
-        MeasureTexts::Read(state_.config.startupFolder, state_.config.language.Get());
+    const MeasureTexts& texts = CurrentMeasureTexts();
     dialogs_.MessageBox({"vexa", texts(MeasureText::OpenFailed).toStdString(), BoxIcon::Warning,
                          BoxButtons::Ok, false});
     return;
@@ -108,8 +115,7 @@ void MainWindow::MeasurePictureFile() {
 // The live frame as the preview shows it, at the zoom code it came with.
 void MainWindow::FreezeAndMeasure() {
   if (!liveViewOn_) return;
-  const MeasureTexts texts =
-      MeasureTexts::Read(state_.config.startupFolder, state_.config.language.Get());
+  const MeasureTexts& texts = CurrentMeasureTexts();
   MeasuredPicture picture;
   picture.image = state_.rendering.previewPicture.Image().convertToFormat(QImage::Format_RGB32);
   picture.zoomCode = ZoomCodeOf(state_.shown.currentPictureNumber);
@@ -118,10 +124,8 @@ void MainWindow::FreezeAndMeasure() {
 }
 
 void MainWindow::OpenMeasureWindow(MeasuredPicture picture) {
-  auto* window = new MeasureWindow(
-      std::move(picture), dialogs_,
-      MeasureTexts::Read(state_.config.startupFolder, state_.config.language.Get()),
-      UserDecimalSeparator(), this);
+  auto* window = new MeasureWindow(std::move(picture), dialogs_, CurrentMeasureTexts(),
+                                   UserDecimalSeparator(), this);
   window->show();
   window->activateWindow();
 }
