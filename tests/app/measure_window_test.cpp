@@ -214,6 +214,16 @@ TEST_F(MeasureWindowTest, WheelKeysAndMiddleButtonZoomAndPanWithoutSmoothing) {
   SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(230, 190), Qt::MiddleButton, Qt::NoButton);
   EXPECT_NEAR(canvas.ToWidget({0, 0}).x() - before.x(), 30, 1e-9);
   EXPECT_NEAR(canvas.ToWidget({0, 0}).y() - before.y(), -10, 1e-9);
+  // So does the left button while space is held, and makes no measurement.
+  QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &spaceDown);
+  Press(canvas, QPoint(200, 200));
+  MoveHeld(canvas, QPoint(190, 220));
+  Release(canvas, QPoint(190, 220));
+  QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &spaceUp);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).x() - before.x(), 20, 1e-9);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).y() - before.y(), 10, 1e-9);
   EXPECT_EQ(Table().rowCount(), 0);
 
   // Enlarged eight times, the white pixel in the middle is an 8 x 8 square with hard edges.
