@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -123,11 +124,14 @@ PicturePoint MeasureCanvas::PixelAt(QPointF widgetPoint) const {
 
 void MeasureCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
+  const QRectF shown(origin_, QSizeF(picture_.width() * zoom_, picture_.height() * zoom_));
+  // The ground only around the picture: the picture covers the rest.
+  const QRegion ground =
+      picture_.isNull() ? QRegion(rect()) : QRegion(rect()).subtracted(shown.toAlignedRect());
+  for (const QRect& part : ground) painter.fillRect(part, kBackground);
   if (picture_.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRectF(origin_, QSizeF(picture_.width() * zoom_, picture_.height() * zoom_)),
-                    picture_);
+  painter.drawImage(shown, picture_);
   if (measurements_.Size() > 0) {
     if (overlayStale_) DrawOverlay();
     painter.drawImage(QPointF(0, 0), overlay_);

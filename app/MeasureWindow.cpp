@@ -326,7 +326,10 @@ void MeasureWindow::ShowResults() {
     headers << header;
   }
   const QSignalBlocker quiet(table_);
-  table_->setHorizontalHeaderLabels(headers);
+  if (headers != headers_) {
+    table_->setHorizontalHeaderLabels(headers);
+    headers_ = headers;
+  }
   table_->setRowCount(static_cast<int>(rows.size()));
   std::vector<bool> used(std::size(kShownColumns), false);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {

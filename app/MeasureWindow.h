@@ -6,6 +6,7 @@
 // file are kept in its sidecar and come back when it is opened again.
 #include <QImage>
 #include <QMainWindow>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -92,6 +93,7 @@ private:
   MeasureCanvas* canvas_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
+  QStringList headers_; // the table's headers as last set
   QActionGroup* tools_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
