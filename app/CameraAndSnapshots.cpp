@@ -24,6 +24,7 @@ void MainWindow::CameraClicked() {
     snapshotButton_->setEnabled(true);
     pictureList_->setEnabled(false);
     liveViewOn_ = true;
+    UpdateMeasureActions();
     stillPreview_->hide();
     RunFrameTimer();
     return;
@@ -39,6 +40,7 @@ void MainWindow::SwitchLiveViewOff() {
   snapshotButton_->setEnabled(false);
   pictureList_->setEnabled(true);
   liveViewOn_ = false;
+  UpdateMeasureActions();
 }
 
 void MainWindow::SnapshotClicked() {

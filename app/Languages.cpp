@@ -38,6 +38,7 @@ void MainWindow::ApplyLanguage() {
   deleteButton_->setToolTip(Msg(27));
   deleteAllButton_->setToolTip(Msg(28));
   UpdateConnectButton();
+  ApplyMeasureTexts();
 }
 
 void MainWindow::WriteLanguageModeBack() {

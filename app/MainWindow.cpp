@@ -223,6 +223,7 @@ void MainWindow::CreateMenus() {
   listPopup_->setObjectName("PopupMenu1");
   named(listPopup_->addAction("Save"), "Save1");
   listDeleteAction_ = named(listPopup_->addAction("Delete"), "Delete1");
+  CreateMeasureMenus();
 }
 
 void MainWindow::CreateTimers() {
@@ -283,6 +284,7 @@ void MainWindow::ConnectHandlers() {
   on(uploadButton_, &QPushButton::clicked, run(&MainWindow::UploadClicked));
   on(cameraButton_, &QPushButton::clicked, run(&MainWindow::CameraClicked));
   on(snapshotButton_, &QPushButton::clicked, run(&MainWindow::SnapshotClicked));
+  ConnectMeasureHandlers();
   connect(pictureList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (listPopupEnabled_) listPopup_->popup(pictureList_->viewport()->mapToGlobal(at));
   });

@@ -3,13 +3,17 @@
 // delegate to the subsystem objects. Its widgets, menus, actions and timers are its own: each
 // carries its designed name as its objectName, by which tests and tools find it.
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ButtonSets.h"
 #include "app/DeviceView.h"
+#include "app/MeasureTexts.h"
+#include "app/MessageCatalogue.h"
 #include "app/ProgramState.h"
 #include "app/SnapshotHandOver.h"
 #include "app/SnapshotSequence.h"
@@ -37,6 +41,7 @@ class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
 struct DamagedFile;
+struct MeasuredPicture;
 
 class MainWindow : public QMainWindow,
                    public ButtonPanel,
@@ -198,6 +203,21 @@ private:
   // Help > About.
   void AboutClicked();
 
+  // Measuring: the Tools menu, the list's Measure item and a double click on a row.
+  void CreateMeasureMenus();
+  // The measuring texts of the six languages, read with the language files at start-up.
+  void ReadMeasureTexts(const std::string& folder);
+  const MeasureTexts& CurrentMeasureTexts() const;
+  void ConnectMeasureHandlers();
+  void ApplyMeasureTexts();
+  void UpdateMeasureActions();
+  // The selected row's downloaded picture as the preview shows it; none when there is none.
+  std::optional<MeasuredPicture> SelectedPictureToMeasure() const;
+  void MeasureSelectedPicture();
+  void MeasurePictureFile();
+  void FreezeAndMeasure();
+  void OpenMeasureWindow(MeasuredPicture picture);
+
   // The controls, by their designed objectName: Image1, ProgressBar1, ListView1, Image3, Image4,
   // CheckBox2, CheckBox1, and the buttons ConnectBtn ... ExitBtn.
   QLabel* logo_ = nullptr;
@@ -238,6 +258,14 @@ private:
   QAction* aboutAction_ = nullptr;
   QAction* listDeleteAction_ = nullptr;
   std::vector<QAction*> languageActions_;
+  // The Tools menu (ToolsMenu: MeasureSelected, MeasureFile, FreezeAndMeasure) and the list's
+  // Measure1.
+  QMenu* toolsMenu_ = nullptr;
+  QAction* measureSelectedAction_ = nullptr;
+  QAction* measureFileAction_ = nullptr;
+  QAction* freezeAndMeasureAction_ = nullptr;
+  QAction* listMeasureAction_ = nullptr;
+  std::array<MeasureTexts, kLanguageCount> measureTexts_;
   // Timers: Timer1, Timer2, Timer3.
   QTimer* frameTimer_ = nullptr;
   QTimer* fillCacheTimer_ = nullptr;

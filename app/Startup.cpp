@@ -73,6 +73,7 @@ void MainWindow::RunStartup() {
 
   // The other language files, one box for each that is missing; then one box for the damaged.
   ReadLanguageFiles(folder, damaged);
+  ReadMeasureTexts(folder);
   ReportDamagedFiles(damaged);
 
   // Live frames are composed into the ring from here on.

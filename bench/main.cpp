@@ -1,10 +1,11 @@
-// The benchmarks' entry: text on the overlays needs a QGuiApplication.
-#include <QGuiApplication>
+// The benchmarks' entry: text on the overlays needs a QGuiApplication, the measuring window a
+// QApplication.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,9 @@ PAIRS = [
     ("ParserPictureBlocks", "ReferenceBufferPictureBlocks", 0.5, "rate"),
     ("ComposeLiveFrameBothOverlays/320/240", "ReferenceDecodeJpeg/320/240", 1.3, "time"),
     ("ComposeLiveFrameBothOverlays/640/480", "ReferenceDecodeJpeg/640/480", 1.3, "time"),
+    ("OpenPictureInMeasureWindow/320/240", "ReferenceDecodePictureFile/320/240", 2.0, "time"),
+    ("OpenPictureInMeasureWindow/640/480", "ReferenceDecodePictureFile/640/480", 2.0, "time"),
+    ("RepaintMeasureCanvas/200", "RepaintMeasureCanvas/0", 2.0, "time"),
 ] + [(f"RenderAndCacheZoomRow/{row}", "ReferenceDecodeJpeg/320/240", 4.0, "time")
      for row in range(16)]
 

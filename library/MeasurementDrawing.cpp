@@ -15,6 +15,7 @@ namespace vexa {
 namespace {
 
 const QColor kShapeColour(255, 220, 0);
+const QColor kHighlightColour(0, 230, 255);
 const QColor kOutlineColour(0, 0, 0, 180);
 
 QPointF At(PicturePoint point) { return {point.x, point.y}; }
@@ -59,78 +60,98 @@ QPointF LabelAnchor(const Measurement& measurement) {
 
 class Pen {
 public:
-  explicit Pen(const QImage& image)
-      : width_(std::max(1.0, static_cast<double>(image.width()) / kPanelWidth)) {
+  Pen(const MeasurementStyle& style, bool highlighted)
+      : style_(style),
+        width_(style.lineWidth),
+        colour_(highlighted ? kHighlightColour : kShapeColour) {
     font_.setPixelSize(std::max(10, static_cast<int>(11 * width_)));
     font_.setBold(true);
   }
 
+  // A path in picture coordinates.
   void Stroke(QPainter& painter, const QPainterPath& path) const {
-    painter.strokePath(path, QPen(kOutlineColour, 3 * width_));
-    painter.strokePath(path, QPen(kShapeColour, width_));
+    StrokeOnDevice(painter, style_.toDevice.map(path));
   }
 
-  void Cross(QPainter& painter, QPointF at) const {
+  void Cross(QPainter& painter, PicturePoint point) const {
+    const QPointF at = OnDevice(point);
     const double arm = 3 * width_;
     QPainterPath cross;
     cross.moveTo(at - QPointF(arm, 0));
     cross.lineTo(at + QPointF(arm, 0));
     cross.moveTo(at - QPointF(0, arm));
     cross.lineTo(at + QPointF(0, arm));
-    Stroke(painter, cross);
+    StrokeOnDevice(painter, cross);
   }
 
-  // Text with a dark outline a little below and right of at, moved back inside the picture
-  // where it would leave it.
+  // Text with a dark outline a little below and right of at (picture coordinates), moved back
+  // inside the room where it would leave it.
   void Label(QPainter& painter, QPointF at, const std::string& text) const {
     if (text.empty()) return;
+    const QPointF device = style_.toDevice.map(at);
     const QString words = QString::fromStdString(text);
     const QFontMetricsF metrics(font_);
     const QSizeF size(metrics.horizontalAdvance(words), metrics.height());
-    const QRectF room = QRectF(0, 0, painter.device()->width(), painter.device()->height())
-                            .adjusted(width_, width_, -width_, -width_);
-    const double left = std::clamp(at.x() + 4 * width_, room.left(),
+    const QRectF room = style_.room.adjusted(width_, width_, -width_, -width_);
+    const double left = std::clamp(device.x() + 4 * width_, room.left(),
                                    std::max(room.left(), room.right() - size.width()));
-    const double top = std::clamp(at.y() + 4 * width_, room.top(),
+    const double top = std::clamp(device.y() + 4 * width_, room.top(),
                                   std::max(room.top(), room.bottom() - size.height()));
     QPainterPath path;
     path.addText(QPointF(left, top + metrics.ascent()), font_, words);
     painter.strokePath(path, QPen(kOutlineColour, 2 * width_));
-    painter.fillPath(path, kShapeColour);
+    painter.fillPath(path, colour_);
   }
 
 private:
+  QPointF OnDevice(PicturePoint point) const { return style_.toDevice.map(At(point)); }
+
+  void StrokeOnDevice(QPainter& painter, const QPainterPath& path) const {
+    painter.strokePath(path, QPen(kOutlineColour, 3 * width_));
+    painter.strokePath(path, QPen(colour_, width_));
+  }
+
+  const MeasurementStyle& style_;
   double width_;
+  QColor colour_;
   QFont font_;
 };
 
 void DrawCountMarks(QPainter& painter, const Pen& pen, const Measurement& measurement) {
   for (size_t i = 0; i < measurement.points.size(); ++i) {
-    const QPointF at = At(measurement.points[i]);
-    pen.Cross(painter, at);
-    pen.Label(painter, at, std::to_string(i + 1));
+    pen.Cross(painter, measurement.points[i]);
+    pen.Label(painter, At(measurement.points[i]), std::to_string(i + 1));
   }
 }
 
 } // namespace
 
-void DrawMeasurements(QImage& image, const std::vector<Measurement>& measurements,
-                      const PictureScale& scale, LengthUnit unit, char decimalSeparator) {
-  const std::vector<ResultRow> rows = ResultRows(measurements, scale, unit);
-  const Pen pen(image);
-  QPainter painter(&image);
+void DrawMeasurementsWith(QPainter& painter, const MeasurementStyle& style,
+                          const std::vector<Measurement>& measurements,
+                          const std::vector<ResultRow>& rows, char decimalSeparator) {
   painter.setRenderHint(QPainter::Antialiasing);
-  for (size_t i = 0; i < measurements.size(); ++i) {
+  for (size_t i = 0; i < measurements.size() && i < rows.size(); ++i) {
     const Measurement& measurement = measurements[i];
+    const Pen pen(style, static_cast<int>(i) == style.highlighted);
     if (measurement.kind == MeasurementKind::Count) {
       DrawCountMarks(painter, pen, measurement);
       continue;
     }
     pen.Stroke(painter, ShapeOf(measurement));
     if (measurement.kind == MeasurementKind::Circle)
-      for (PicturePoint point : measurement.points) pen.Cross(painter, At(point));
+      for (PicturePoint point : measurement.points) pen.Cross(painter, point);
     pen.Label(painter, LabelAnchor(measurement), MeasurementLabel(rows[i], decimalSeparator));
   }
+}
+
+void DrawMeasurements(QImage& image, const std::vector<Measurement>& measurements,
+                      const PictureScale& scale, LengthUnit unit, char decimalSeparator) {
+  MeasurementStyle style;
+  style.lineWidth = std::max(1.0, static_cast<double>(image.width()) / kPanelWidth);
+  style.room = QRectF(0, 0, image.width(), image.height());
+  QPainter painter(&image);
+  DrawMeasurementsWith(painter, style, measurements, ResultRows(measurements, scale, unit),
+                       decimalSeparator);
 }
 
 } // namespace vexa

@@ -1,6 +1,8 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -79,9 +81,18 @@ std::optional<FileDialogResult> QtDialogs::SaveFile(const FileDialogRequest& req
   return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
 }
 
+std::optional<std::string> QtDialogs::AskText(const TextRequest& request) {
+  bool accepted = false;
+  const QString text = QInputDialog::getText(
+      parent_, QString::fromStdString(request.caption), QString::fromStdString(request.prompt),
+      QLineEdit::Normal, QString::fromStdString(request.proposed), &accepted);
+  if (!accepted) return std::nullopt;
+  return text.toStdString();
+}
+
 BoxAnswer ScriptedDialogs::MessageBox(const BoxRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  asks_.push_back({Kind::Box, request, {}});
+  asks_.push_back({Kind::Box, request, {}, {}});
   if (boxAnswers_.empty()) return BoxAnswer::Ok;
   const BoxAnswer answer = boxAnswers_.front();
   boxAnswers_.pop_front();
@@ -99,10 +110,19 @@ std::optional<FileDialogResult> ScriptedDialogs::SaveFile(const FileDialogReques
 std::optional<FileDialogResult> ScriptedDialogs::NextFileAnswer(Kind kind,
                                                                 const FileDialogRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  asks_.push_back({kind, {}, request});
+  asks_.push_back({kind, {}, request, {}});
   if (fileAnswers_.empty()) return std::nullopt;
   auto answer = fileAnswers_.front();
   fileAnswers_.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::AskText(const TextRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  asks_.push_back({Kind::Text, {}, {}, request});
+  if (textAnswers_.empty()) return std::nullopt;
+  auto answer = textAnswers_.front();
+  textAnswers_.pop_front();
   return answer;
 }
 
@@ -114,6 +134,11 @@ void ScriptedDialogs::QueueBoxAnswer(BoxAnswer answer) {
 void ScriptedDialogs::QueueFileAnswer(std::optional<FileDialogResult> answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   fileAnswers_.push_back(std::move(answer));
+}
+
+void ScriptedDialogs::QueueTextAnswer(std::optional<std::string> answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  textAnswers_.push_back(std::move(answer));
 }
 
 std::vector<ScriptedDialogs::Asked> ScriptedDialogs::Asks() const {

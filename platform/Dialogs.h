@@ -32,6 +32,13 @@ struct FileDialogRequest {
   std::string proposedName; // file name put into the dialog, or empty
 };
 
+// A line of text the user types, such as a length.
+struct TextRequest {
+  std::string caption;  // UTF-8
+  std::string prompt;   // UTF-8
+  std::string proposed; // put into the field, or empty
+};
+
 struct FileDialogResult {
   std::string path;
   int filterIndex = 1; // 1-based, as the Windows dialogs count
@@ -43,6 +50,8 @@ public:
   virtual BoxAnswer MessageBox(const BoxRequest& request) = 0;
   virtual std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) = 0;
+  // The text typed; nothing when cancelled.
+  virtual std::optional<std::string> AskText(const TextRequest& request) = 0;
 };
 
 // Qt's boxes and dialogs, parented to the given window.
@@ -53,28 +62,32 @@ public:
   BoxAnswer MessageBox(const BoxRequest& request) override;
   std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> AskText(const TextRequest& request) override;
 
 private:
   QWidget* parent_;
 };
 
-// Test double: records every request; answers boxes and file dialogs from queues
-// (an empty queue answers OK and cancels file dialogs).
+// Test double: records every request; answers boxes, file dialogs and text questions from queues
+// (an empty queue answers OK and cancels file dialogs and text questions).
 class ScriptedDialogs : public Dialogs {
 public:
-  enum class Kind { Box, Open, Save };
+  enum class Kind { Box, Open, Save, Text };
   struct Asked {
     Kind kind;
     BoxRequest box;
     FileDialogRequest file;
+    TextRequest text;
   };
 
   BoxAnswer MessageBox(const BoxRequest& request) override;
   std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> AskText(const TextRequest& request) override;
 
   void QueueBoxAnswer(BoxAnswer answer);
   void QueueFileAnswer(std::optional<FileDialogResult> answer);
+  void QueueTextAnswer(std::optional<std::string> answer);
   std::vector<Asked> Asks() const;
   std::vector<BoxRequest> Boxes() const; // only the message boxes, in order
   void ClearAsks();
@@ -85,6 +98,7 @@ private:
   mutable std::mutex mutex_;
   std::deque<BoxAnswer> boxAnswers_;
   std::deque<std::optional<FileDialogResult>> fileAnswers_;
+  std::deque<std::optional<std::string>> textAnswers_;
   std::vector<Asked> asks_;
 };
 

@@ -118,8 +118,8 @@ wait_files() {
   return 1
 }
 
-# menu_item MENU ITEM: opens menu number MENU (1 File, 2 Language, 3 Help; the hidden Image menu
-# not counted) from the keyboard and chooses its item number ITEM.
+# menu_item MENU ITEM: opens menu number MENU (1 File, 2 Language, 3 Tools, 4 Help; the hidden
+# Image menu not counted) from the keyboard and chooses its item number ITEM.
 menu_item() {
   xdotool mousemove --window "$vexa_window" 12 $((client_y / 2)) click 1
   sleep 0.5

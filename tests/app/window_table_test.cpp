@@ -77,7 +77,8 @@ TEST(WindowTable, MenusListColumnsAndTimersAsDesigned) {
   EXPECT_EQ(languages,
             QStringList({"English", QString::fromUtf8("繁體中文"), QString::fromUtf8("日本語"),
                          QString::fromUtf8("简体中文"), "Turkish", "Russian"}));
-  EXPECT_EQ(Menu(window, "PopupMenu1").actions(),
+  // The designed items first and in their order; Measure1 follows them (measure_window_test).
+  EXPECT_EQ(Menu(window, "PopupMenu1").actions().mid(0, 2),
             QList<QAction*>({&Action(window, "Save1"), &Action(window, "Delete1")}));
   EXPECT_EQ(Action(window, "Save1").text(), "Save");
   EXPECT_EQ(Action(window, "Delete1").text(), "Delete");

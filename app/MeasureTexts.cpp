@@ -1,0 +1,129 @@
+#include "app/MeasureTexts.h"
+
+#include "app/MessageCatalogue.h"
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+namespace vexa {
+namespace {
+
+constexpr const char* kMeasureSection = "Measure";
+
+struct Entry {
+  const char* key;
+  const char* english;
+};
+
+// In the order of MeasureText.
+constexpr Entry kEntries[] = {
+    {"ToolsMenu", "Tools"},
+    {"MeasureSelected", "Measure the selected picture"},
+    {"MeasureFile", "Measure a picture file..."},
+    {"FreezeAndMeasure", "Freeze and measure"},
+    {"ListMeasure", "Measure"},
+    {"WindowTitle", "Measure: %s"},
+    {"FrozenFrame", "live frame"},
+    {"FileMenu", "File"},
+    {"OpenFile", "Open a picture file..."},
+    {"ExportClean", "Export the picture..."},
+    {"ExportDrawn", "Export the picture with its measurements..."},
+    {"ScaleBarOnExport", "Scale bar on exported pictures"},
+    {"ExportCsv", "Export the results as CSV..."},
+    {"Close", "Close"},
+    {"EditMenu", "Edit"},
+    {"Undo", "Undo"},
+    {"Redo", "Redo"},
+    {"Copy", "Copy the results"},
+    {"Delete", "Delete the measurement"},
+    {"ViewMenu", "View"},
+    {"ZoomIn", "Zoom in"},
+    {"ZoomOut", "Zoom out"},
+    {"ActualSize", "Actual size (1:1)"},
+    {"FitToWindow", "Fit to the window"},
+    {"ScaleMenu", "Scale"},
+    {"Calibrate", "Calibrate with the selected line..."},
+    {"ResetCalibration", "Reset the calibration of this zoom step"},
+    {"Micrometres", "Micrometres"},
+    {"Millimetres", "Millimetres"},
+    {"SelectTool", "Select"},
+    {"LineTool", "Line"},
+    {"PolylineTool", "Polyline"},
+    {"AngleTool", "Angle"},
+    {"CircleTool", "Circle"},
+    {"RectangleTool", "Rectangle"},
+    {"CountTool", "Count"},
+    {"TextTool", "Text"},
+    {"NumberColumn", "No."},
+    {"KindColumn", "Kind"},
+    {"LengthColumn", "Length"},
+    {"WidthColumn", "Width"},
+    {"HeightColumn", "Height"},
+    {"DiameterColumn", "Diameter"},
+    {"AreaColumn", "Area"},
+    {"AngleColumn", "Angle (deg)"},
+    {"CountColumn", "Count"},
+    {"TextColumn", "Text"},
+    {"ScaleColumn", "Scale"},
+    {"Calibrated", "calibrated"},
+    {"Nominal", "nominal"},
+    {"Pixels", "pixels"},
+    {"ScaleStatus", "Scale: %s"},
+    {"NoScaleStatus", "No scale for this zoom step: values in pixels"},
+    {"CalibrateTitle", "Calibrate"},
+    {"CalibratePrompt",
+     "Type the true length of the selected line with its unit, um or mm (for example 250 um or "
+     "1 mm)."},
+    {"CalibrateDistance",
+     "A handheld microscope's scale changes with its distance to the specimen: the calibration "
+     "holds only at the distance at which it is made."},
+    {"CalibrateNeedsLine",
+     "Draw a line over something of known length (a stage micrometre, a millimetre rule), "
+     "select it, then calibrate."},
+    {"CalibrateBadLength", "The length could not be read: type a number followed by um or mm."},
+    {"CalibrateNoZoom", "This picture has no zoom step: it can be measured in pixels only."},
+    {"LabelPrompt", "Text of the label:"},
+    {"SidecarDamaged", "The measurements kept for this picture could not be read: %s"},
+    {"SidecarNewer",
+     "The measurements kept for this picture were written by a later vexa and are not shown."},
+    {"SaveFailed", "The file could not be written: %s"},
+    {"OpenFailed", "This file could not be opened as a picture."},
+};
+static_assert(std::size(kEntries) == kMeasureTextCount);
+
+const Entry& EntryOf(MeasureText text) { return kEntries[static_cast<size_t>(text)]; }
+
+} // namespace
+
+const char* MeasureTextKey(MeasureText text) { return EntryOf(text).key; }
+const char* BuiltInMeasureText(MeasureText text) { return EntryOf(text).english; }
+
+MeasureTexts::MeasureTexts() {
+  for (int i = 0; i < kMeasureTextCount; ++i)
+    texts_[static_cast<size_t>(i)] = QString::fromUtf8(kEntries[i].english);
+}
+
+MeasureTexts MeasureTexts::Read(const std::string& folder, int languageMode) {
+  MeasureTexts texts;
+  // English first, then the language over it.
+  for (int mode : {static_cast<int>(English), languageMode}) {
+    const TIniFile ini(AppendName(folder, LanguageFileOf(mode).fileName));
+    for (int i = 0; i < kMeasureTextCount; ++i) {
+      const std::string bytes = ini.ReadString(kMeasureSection, kEntries[i].key);
+      if (!bytes.empty())
+        texts.texts_[static_cast<size_t>(i)] = DecodeText(bytes, CodePageOfLanguage(mode));
+    }
+    if (mode == languageMode) break;
+  }
+  return texts;
+}
+
+QString MeasureTexts::Filled(MeasureText text, const QString& value) const {
+  QString filled = (*this)(text);
+  const qsizetype at = filled.indexOf(QLatin1String("%s"));
+  if (at >= 0) filled.replace(at, 2, value);
+  return filled;
+}
+
+} // namespace vexa

@@ -1,0 +1,541 @@
+#include "app/MeasureWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <functional>
+
+#include "app/MeasureCanvas.h"
+#include "library/LengthEntry.h"
+#include "library/MeasurementResults.h"
+#include "library/MeasurementSidecar.h"
+#include "library/PictureExport.h"
+#include "platform/Dialogs.h"
+#include "platform/FileBytes.h"
+#include "protocol/CalibrationFile.h"
+
+namespace vexa {
+namespace {
+
+constexpr const char* kBoxCaption = "vexa";
+constexpr const char* kPictureFilter =
+    "PNG picture (*.png)|*.png|JPEG picture (*.jpg)|*.jpg|TIFF picture (*.tif)|*.tif";
+constexpr const char* kPictureExtensions[] = {"png", "jpg", "tif"};
+constexpr const char* kOpenFilter =
+    "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff)|*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff";
+
+// The columns of the table shown, in order: where each row's scale comes from beside its
+// figures.
+struct ShownColumn {
+  ResultColumn column;
+  MeasureText header;
+};
+constexpr ShownColumn kShownColumns[] = {
+    {ResultColumn::Number, MeasureText::NumberColumn},
+    {ResultColumn::Kind, MeasureText::KindColumn},
+    {ResultColumn::Scale, MeasureText::ScaleColumn},
+    {ResultColumn::Length, MeasureText::LengthColumn},
+    {ResultColumn::Diameter, MeasureText::DiameterColumn},
+    {ResultColumn::Angle, MeasureText::AngleColumn},
+    {ResultColumn::Width, MeasureText::WidthColumn},
+    {ResultColumn::Height, MeasureText::HeightColumn},
+    {ResultColumn::Area, MeasureText::AreaColumn},
+    {ResultColumn::Count, MeasureText::CountColumn},
+    {ResultColumn::Text, MeasureText::TextColumn},
+};
+
+// The tools of the tool bar: none selects.
+struct ToolDesign {
+  const char* name;
+  MeasureText text;
+  std::optional<MeasurementKind> kind;
+  Qt::Key key;
+};
+const ToolDesign kTools[] = {
+    {"MeasureSelectTool", MeasureText::SelectTool, std::nullopt, Qt::Key_S},
+    {"MeasureLineTool", MeasureText::LineTool, MeasurementKind::Line, Qt::Key_L},
+    {"MeasurePolylineTool", MeasureText::PolylineTool, MeasurementKind::Polyline, Qt::Key_P},
+    {"MeasureAngleTool", MeasureText::AngleTool, MeasurementKind::Angle, Qt::Key_A},
+    {"MeasureCircleTool", MeasureText::CircleTool, MeasurementKind::Circle, Qt::Key_C},
+    {"MeasureRectangleTool", MeasureText::RectangleTool, MeasurementKind::Rectangle, Qt::Key_R},
+    {"MeasureCountTool", MeasureText::CountTool, MeasurementKind::Count, Qt::Key_N},
+    {"MeasureTextTool", MeasureText::TextTool, MeasurementKind::Text, Qt::Key_T},
+};
+
+MeasureText ToolTextOf(MeasurementKind kind) {
+  for (const ToolDesign& tool : kTools)
+    if (tool.kind == kind) return tool.text;
+  return MeasureText::LineTool;
+}
+
+// The unit of lengths shown: µm or mm with a scale, px without.
+QString LengthUnitText(const PictureScale& scale, LengthUnit unit) {
+  if (!scale.Known()) return "px";
+  return unit == LengthUnit::Millimetre ? "mm" : QString::fromUtf8("µm");
+}
+
+// Number, kind and scale show always; a column of values only when a row has one.
+bool AlwaysShown(ResultColumn column) {
+  return column == ResultColumn::Number || column == ResultColumn::Kind ||
+         column == ResultColumn::Scale;
+}
+
+bool HasUnit(ResultColumn column) {
+  switch (column) {
+    case ResultColumn::Length:
+    case ResultColumn::Width:
+    case ResultColumn::Height:
+    case ResultColumn::Diameter:
+    case ResultColumn::Area: return true;
+    default: return false;
+  }
+}
+
+// The file name without its folder and last ending, for proposed names.
+std::string BaseName(const std::string& name) {
+  std::string base = name.substr(name.find_last_of("/\\") + 1);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+} // namespace
+
+std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                  static_cast<int>(bytes->size()));
+  if (image.isNull()) return std::nullopt;
+  MeasuredPicture picture;
+  picture.image = image.convertToFormat(QImage::Format_RGB32);
+  picture.name = path.substr(path.find_last_of("/\\") + 1);
+  picture.pictureFile = path;
+  picture.pictureDigest = PictureDigest(*bytes);
+  return picture;
+}
+
+MeasureWindow::MeasureWindow(MeasuredPicture picture, Dialogs& dialogs, MeasureTexts texts,
+                             char decimalSeparator, QWidget* parent)
+    : QMainWindow(parent),
+      picture_(std::move(picture)),
+      dialogs_(dialogs),
+      texts_(std::move(texts)),
+      decimalSeparator_(decimalSeparator) {
+  setObjectName("MeasureWindow");
+  setWindowFlag(Qt::Window);
+  setAttribute(Qt::WA_DeleteOnClose);
+  CreateCanvasAndTable();
+  CreateMenus();
+  CreateToolBar();
+  ShowPicture(std::move(picture_));
+  resize(1000, 600);
+}
+
+void MeasureWindow::ShowPicture(MeasuredPicture picture) {
+  canvas_->FinishPending();
+  canvas_->SetSelected(-1);
+  picture_ = std::move(picture);
+  measurements_ = MeasurementSet();
+  ReadSidecar();
+  canvas_->SetPicture(picture_.image);
+  ReadScale();
+}
+
+void MeasureWindow::CreateCanvasAndTable() {
+  auto* splitter = new QSplitter(this);
+  splitter->setObjectName("MeasureSplitter");
+  canvas_ = new MeasureCanvas(
+      measurements_, [this] { return AskLabelText(); }, splitter);
+  canvas_->setObjectName("MeasureCanvas");
+  table_ = new QTableWidget(0, static_cast<int>(std::size(kShownColumns)), splitter);
+  table_->setObjectName("MeasureResults");
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->verticalHeader()->hide();
+  splitter->addWidget(canvas_);
+  splitter->addWidget(table_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 1);
+  setCentralWidget(splitter);
+  scaleLabel_ = new QLabel(this);
+  scaleLabel_->setObjectName("MeasureScale");
+  statusBar()->addWidget(scaleLabel_, 1);
+
+  connect(canvas_, &MeasureCanvas::MeasurementsChanged, this,
+          [this](bool settled) { MeasurementsChanged(settled); });
+  connect(canvas_, &MeasureCanvas::SelectionChanged, this,
+          [this](int index) { SelectRowOf(index); });
+  connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
+    const QList<QTableWidgetItem*> selected = table_->selectedItems();
+    canvas_->SetSelected(selected.isEmpty() ? -1 : selected.front()->row());
+  });
+}
+
+QAction* MeasureWindow::AddAction(QMenu* menu, const char* name, MeasureText text,
+                                  const QKeySequence& keys) {
+  QAction* action = menu->addAction(texts_(text));
+  action->setObjectName(name);
+  if (!keys.isEmpty()) action->setShortcut(keys);
+  return action;
+}
+
+void MeasureWindow::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu(texts_(MeasureText::FileMenu));
+  file->setObjectName("MeasureFileMenu");
+  connect(AddAction(file, "MeasureOpenFile", MeasureText::OpenFile, QKeySequence::Open),
+          &QAction::triggered, this, [this] { OpenPictureFile(); });
+  file->addSeparator();
+  connect(AddAction(file, "MeasureExportClean", MeasureText::ExportClean,
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+          &QAction::triggered, this, [this] { ExportPicture(false); });
+  connect(AddAction(file, "MeasureExportDrawn", MeasureText::ExportDrawn,
+                    QKeySequence(Qt::CTRL | Qt::Key_E)),
+          &QAction::triggered, this, [this] { ExportPicture(true); });
+  scaleBarAction_ = AddAction(file, "MeasureScaleBar", MeasureText::ScaleBarOnExport);
+  scaleBarAction_->setCheckable(true);
+  scaleBarAction_->setChecked(true);
+  connect(AddAction(file, "MeasureExportCsv", MeasureText::ExportCsv), &QAction::triggered, this,
+          [this] { ExportCsv(); });
+  file->addSeparator();
+  connect(AddAction(file, "MeasureClose", MeasureText::Close, QKeySequence::Close),
+          &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = bar->addMenu(texts_(MeasureText::EditMenu));
+  edit->setObjectName("MeasureEditMenu");
+  undoAction_ = AddAction(edit, "MeasureUndo", MeasureText::Undo, QKeySequence::Undo);
+  redoAction_ =
+      AddAction(edit, "MeasureRedo", MeasureText::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y));
+  connect(undoAction_, &QAction::triggered, this, [this] { Undo(); });
+  connect(redoAction_, &QAction::triggered, this, [this] { Redo(); });
+  edit->addSeparator();
+  connect(AddAction(edit, "MeasureCopy", MeasureText::Copy, QKeySequence::Copy),
+          &QAction::triggered, this, [this] { CopyResults(); });
+  QAction* remove = AddAction(edit, "MeasureDelete", MeasureText::Delete);
+  connect(remove, &QAction::triggered, this, [this] {
+    if (measurements_.Delete(canvas_->Selected())) {
+      canvas_->SetSelected(-1);
+      MeasurementsChanged(true);
+    }
+  });
+
+  QMenu* view = bar->addMenu(texts_(MeasureText::ViewMenu));
+  view->setObjectName("MeasureViewMenu");
+  connect(AddAction(view, "MeasureZoomIn", MeasureText::ZoomIn, QKeySequence::ZoomIn),
+          &QAction::triggered, this, [this] { canvas_->ZoomBy(1.25); });
+  connect(AddAction(view, "MeasureZoomOut", MeasureText::ZoomOut, QKeySequence::ZoomOut),
+          &QAction::triggered, this, [this] { canvas_->ZoomBy(0.8); });
+  connect(AddAction(view, "MeasureActualSize", MeasureText::ActualSize), &QAction::triggered, this,
+          [this] { canvas_->ShowActualSize(); });
+  connect(AddAction(view, "MeasureFit", MeasureText::FitToWindow), &QAction::triggered, this,
+          [this] { canvas_->FitToWindow(); });
+
+  QMenu* scale = bar->addMenu(texts_(MeasureText::ScaleMenu));
+  scale->setObjectName("MeasureScaleMenu");
+  calibrateAction_ = AddAction(scale, "MeasureCalibrate", MeasureText::Calibrate,
+                               QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(calibrateAction_, &QAction::triggered, this, [this] { Calibrate(); });
+  resetCalibrationAction_ =
+      AddAction(scale, "MeasureResetCalibration", MeasureText::ResetCalibration);
+  connect(resetCalibrationAction_, &QAction::triggered, this, [this] { ResetCalibration(); });
+  scale->addSeparator();
+  auto* units = new QActionGroup(this);
+  micrometresAction_ = AddAction(scale, "MeasureMicrometres", MeasureText::Micrometres);
+  millimetresAction_ = AddAction(scale, "MeasureMillimetres", MeasureText::Millimetres);
+  for (QAction* action : {micrometresAction_, millimetresAction_}) {
+    action->setCheckable(true);
+    units->addAction(action);
+  }
+  micrometresAction_->setChecked(true);
+  connect(micrometresAction_, &QAction::triggered, this,
+          [this] { SetUnit(LengthUnit::Micrometre); });
+  connect(millimetresAction_, &QAction::triggered, this,
+          [this] { SetUnit(LengthUnit::Millimetre); });
+}
+
+void MeasureWindow::CreateToolBar() {
+  QToolBar* bar = addToolBar(texts_(MeasureText::ToolsMenu));
+  bar->setObjectName("MeasureTools");
+  bar->setMovable(false);
+  tools_ = new QActionGroup(this);
+  for (const ToolDesign& tool : kTools) {
+    QAction* action = bar->addAction(texts_(tool.text));
+    action->setObjectName(tool.name);
+    action->setShortcut(QKeySequence(tool.key));
+    action->setCheckable(true);
+    tools_->addAction(action);
+    const std::optional<MeasurementKind> kind = tool.kind;
+    connect(action, &QAction::triggered, this, [this, kind] { canvas_->SetTool(kind); });
+  }
+  // The line tool to start with: the first thing measured is most often a length.
+  tools_->actions().at(1)->setChecked(true);
+  canvas_->SetTool(MeasurementKind::Line);
+}
+
+// Scale and results.
+
+void MeasureWindow::ReadScale() {
+  const bool hasZoom = picture_.zoomCode.has_value();
+  scale_ = hasZoom ? ScaleOf(*picture_.zoomCode, PixelGrid::Panel(),
+                             LoadCalibrations(CalibrationFilePath()))
+                   : PictureScale{};
+  calibrateAction_->setEnabled(hasZoom);
+  resetCalibrationAction_->setEnabled(scale_.source == ScaleSource::Calibrated);
+  if (scale_.Known()) {
+    const QString perPixel = QString::fromStdString(
+        CellText(ResultRows({{MeasurementKind::Line, {{0, 0}, {1, 0}}, {}}}, scale_, unit_).front(),
+                 ResultColumn::Length, decimalSeparator_));
+    scaleLabel_->setText(texts_.Filled(
+        MeasureText::ScaleStatus,
+        perPixel + ' ' + LengthUnitText(scale_, unit_) + "/px (" + ScaleWord(scale_.source) + ')'));
+  } else {
+    scaleLabel_->setText(texts_(MeasureText::NoScaleStatus));
+  }
+  setWindowTitle(texts_.Filled(MeasureText::WindowTitle, QString::fromStdString(picture_.name)));
+  ShowResults();
+}
+
+QString MeasureWindow::ScaleWord(ScaleSource source) const {
+  switch (source) {
+    case ScaleSource::Calibrated: return texts_(MeasureText::Calibrated);
+    case ScaleSource::Nominal: return texts_(MeasureText::Nominal);
+    case ScaleSource::None: break;
+  }
+  return texts_(MeasureText::Pixels);
+}
+
+void MeasureWindow::ShowResults() {
+  const std::vector<ResultRow> rows = ResultRows(measurements_.Items(), scale_, unit_);
+  QStringList headers;
+  const QString lengthUnit = LengthUnitText(scale_, unit_);
+  for (const ShownColumn& shown : kShownColumns) {
+    QString header = texts_(shown.header);
+    if (HasUnit(shown.column))
+      header += " (" + lengthUnit +
+                (shown.column == ResultColumn::Area ? QString::fromUtf8("²") : "") + ')';
+    headers << header;
+  }
+  const QSignalBlocker quiet(table_);
+  if (headers != headers_) {
+    table_->setHorizontalHeaderLabels(headers);
+    headers_ = headers;
+  }
+  table_->setRowCount(static_cast<int>(rows.size()));
+  std::vector<bool> used(std::size(kShownColumns), false);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c) {
+      const ResultColumn column = kShownColumns[c].column;
+      QString text;
+      if (column == ResultColumn::Kind) text = texts_(ToolTextOf(rows[r].kind));
+      else if (column == ResultColumn::Scale) text = ScaleWord(rows[r].scale);
+      else text = QString::fromStdString(CellText(rows[r], column, decimalSeparator_));
+      used[c] = used[c] || !text.isEmpty();
+      auto* item = new QTableWidgetItem(text);
+      if (column != ResultColumn::Kind && column != ResultColumn::Text &&
+          column != ResultColumn::Scale)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table_->setItem(r, c, item);
+    }
+  }
+  for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c)
+    table_->setColumnHidden(c, !used[c] && !AlwaysShown(kShownColumns[c].column));
+  table_->resizeColumnsToContents();
+  SelectRowOf(canvas_->Selected());
+  canvas_->SetRows(rows, decimalSeparator_);
+  undoAction_->setEnabled(measurements_.CanUndo());
+  redoAction_->setEnabled(measurements_.CanRedo());
+}
+
+void MeasureWindow::SelectRowOf(int measurement) {
+  const QSignalBlocker quiet(table_);
+  table_->clearSelection();
+  if (measurement >= 0 && measurement < table_->rowCount()) table_->selectRow(measurement);
+}
+
+void MeasureWindow::MeasurementsChanged(bool settled) {
+  ShowResults();
+  if (settled) WriteSidecar();
+}
+
+void MeasureWindow::SetUnit(LengthUnit unit) {
+  unit_ = unit;
+  ReadScale();
+}
+
+// Edits.
+
+void MeasureWindow::Undo() {
+  canvas_->FinishPending();
+  if (!measurements_.Undo()) return;
+  canvas_->SetSelected(-1);
+  MeasurementsChanged(true);
+}
+
+void MeasureWindow::Redo() {
+  canvas_->FinishPending();
+  if (!measurements_.Redo()) return;
+  canvas_->SetSelected(-1);
+  MeasurementsChanged(true);
+}
+
+// The table as it is shown (its shown columns), with its headers, one line a row and a tab
+// between cells.
+void MeasureWindow::CopyResults() {
+  auto line = [this](const std::function<QString(int column)>& cell) {
+    QStringList cells;
+    for (int c = 0; c < table_->columnCount(); ++c)
+      if (!table_->isColumnHidden(c)) cells << cell(c);
+    return cells.join('\t') + '\n';
+  };
+  QString text = line([this](int c) { return table_->horizontalHeaderItem(c)->text(); });
+  for (int r = 0; r < table_->rowCount(); ++r)
+    text += line([this, r](int c) { return table_->item(r, c)->text(); });
+  QApplication::clipboard()->setText(text);
+}
+
+void MeasureWindow::ExportCsv() {
+  const auto chosen =
+      dialogs_.SaveFile({"CSV file (*.csv)|*.csv", "csv", BaseName(picture_.name) + ".csv"});
+  if (!chosen) return;
+  std::string why;
+  if (!ReplaceFileBytes(chosen->path, ResultsCsv(ResultRows(measurements_.Items(), scale_, unit_)),
+                        &why))
+    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
+}
+
+// The format is the file name's ending, else the filter chosen, whose ending is then added.
+void MeasureWindow::ExportPicture(bool withMeasurements) {
+  const auto chosen = dialogs_.SaveFile({kPictureFilter, "png", BaseName(picture_.name) + ".png"});
+  if (!chosen) return;
+  std::string path = chosen->path;
+  std::optional<PictureFormat> format = PictureFormatOfPath(path);
+  if (!format) {
+    const int index = std::clamp(chosen->filterIndex, 1, 3) - 1;
+    path += std::string(".") + kPictureExtensions[index];
+    format = PictureFormatOfPath(path);
+  }
+  ExportChoice choice;
+  choice.drawMeasurements = withMeasurements;
+  choice.drawScaleBar = scaleBarAction_->isChecked();
+  choice.unit = unit_;
+  choice.decimalSeparator = decimalSeparator_;
+  const QImage composed = ComposeExport(picture_.image, measurements_.Items(), scale_, choice);
+  std::string error;
+  if (!vexa::ExportPicture(composed, path, *format, scale_, kExportJpegQuality, &error))
+    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(error)));
+}
+
+void MeasureWindow::OpenPictureFile() {
+  const auto chosen = dialogs_.OpenFile({kOpenFilter, "", ""});
+  if (!chosen) return;
+  std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
+  if (!picture) {
+    ShowWarning(texts_(MeasureText::OpenFailed));
+    return;
+  }
+  ShowPicture(std::move(*picture));
+}
+
+// Calibration: the selected line, else the latest one, is as long as the user says.
+
+void MeasureWindow::Calibrate() {
+  if (!picture_.zoomCode) {
+    ShowWarning(texts_(MeasureText::CalibrateNoZoom));
+    return;
+  }
+  const std::vector<Measurement>& items = measurements_.Items();
+  int line = canvas_->Selected();
+  if (line < 0 || line >= measurements_.Size() || items[line].kind != MeasurementKind::Line) {
+    line = -1;
+    for (int i = measurements_.Size() - 1; i >= 0 && line < 0; --i)
+      if (items[i].kind == MeasurementKind::Line) line = i;
+  }
+  const std::optional<double> pixels =
+      line < 0 ? std::nullopt : MeasureInPixels(items[line]).length;
+  if (!pixels || *pixels <= 0) {
+    ShowWarning(texts_(MeasureText::CalibrateNeedsLine));
+    return;
+  }
+  const auto typed = dialogs_.AskText(
+      {texts_(MeasureText::CalibrateTitle).toStdString(),
+       (texts_(MeasureText::CalibratePrompt) + "\n\n" + texts_(MeasureText::CalibrateDistance))
+           .toStdString(),
+       ""});
+  if (!typed) return;
+  const std::optional<double> micrometres = MicrometresFromText(*typed, unit_);
+  const std::optional<double> perPanelPixel =
+      micrometres
+          ? CalibrationFromLine(*pixels, PixelGrid::Panel().panelPixelsPerPixel, *micrometres)
+          : std::nullopt;
+  Calibrations calibrations = LoadCalibrations(CalibrationFilePath());
+  if (!perPanelPixel || !calibrations.Set(*picture_.zoomCode, *perPanelPixel)) {
+    ShowWarning(texts_(MeasureText::CalibrateBadLength));
+    return;
+  }
+  std::string why;
+  if (!SaveCalibrations(CalibrationFilePath(), calibrations, &why))
+    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
+  ReadScale();
+}
+
+void MeasureWindow::ResetCalibration() {
+  if (!picture_.zoomCode) return;
+  Calibrations calibrations = LoadCalibrations(CalibrationFilePath());
+  calibrations.Reset(*picture_.zoomCode);
+  std::string why;
+  if (!SaveCalibrations(CalibrationFilePath(), calibrations, &why))
+    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
+  ReadScale();
+}
+
+// The sidecar.
+
+void MeasureWindow::ReadSidecar() {
+  if (picture_.pictureFile.empty()) return;
+  const SidecarResult read = vexa::ReadSidecar(SidecarPathOf(picture_.pictureFile));
+  switch (read.status) {
+    case SidecarStatus::Read:
+      if (SidecarBelongsTo(read.content, picture_.pictureId, picture_.pictureDigest))
+        measurements_ = MeasurementSet(read.content.measurements);
+      break;
+    case SidecarStatus::Damaged:
+      ShowWarning(texts_.Filled(MeasureText::SidecarDamaged, QString::fromStdString(read.detail)));
+      break;
+    case SidecarStatus::NewerVersion: ShowWarning(texts_(MeasureText::SidecarNewer)); break;
+    default: break;
+  }
+}
+
+void MeasureWindow::WriteSidecar() {
+  if (picture_.pictureFile.empty()) return;
+  SidecarContent content;
+  content.pictureWidth = picture_.image.width();
+  content.pictureHeight = picture_.image.height();
+  content.pictureId = picture_.pictureId;
+  content.pictureDigest = picture_.pictureDigest;
+  content.measurements = measurements_.Items();
+  const SidecarResult written = vexa::WriteSidecar(SidecarPathOf(picture_.pictureFile), content);
+  if (written.status == SidecarStatus::WriteFailed)
+    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(written.detail)));
+}
+
+std::optional<std::string> MeasureWindow::AskLabelText() {
+  return dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
+                           texts_(MeasureText::LabelPrompt).toStdString(), ""});
+}
+
+void MeasureWindow::ShowWarning(const QString& text) {
+  dialogs_.MessageBox({kBoxCaption, text.toStdString(), BoxIcon::Warning, BoxButtons::Ok, false});
+}
+
+} // namespace vexa

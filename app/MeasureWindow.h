@@ -1,0 +1,107 @@
+#pragma once
+// MeasureWindow: the measuring window. One picture on a MeasureCanvas with the measuring tools,
+// beside it the results table in micrometres or millimetres (pixels without a scale), each row
+// saying whether its scale is calibrated or nominal. Calibration of the picture's zoom step,
+// export of the picture and of the results, undo and redo. The measurements of a picture with a
+// file are kept in its sidecar and come back when it is opened again.
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/MeasureTexts.h"
+#include "library/MeasurementSet.h"
+#include "protocol/PictureScale.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QTableWidget;
+
+namespace vexa {
+
+class Dialogs;
+class MeasureCanvas;
+
+// A picture to measure: the panel picture of a stored picture (its cache bitmap) or a live frame,
+// or a picture file.
+struct MeasuredPicture {
+  QImage image;
+  std::optional<uint8_t> zoomCode; // none for a picture file: measured in pixels
+  std::string name;                // for the title and the proposed export names
+  // Where the measurements are kept: the picture's file beside which the sidecar lies, or empty
+  // for a frozen live frame, whose measurements go with the window.
+  std::string pictureFile;
+  uint32_t pictureId = 0;    // the device's PictureId; 0 for a picture file
+  std::string pictureDigest; // PictureDigest of the device's bytes, or of the file's
+};
+
+// The picture of a file for measuring; none when it does not read as a picture.
+std::optional<MeasuredPicture> PictureFromFile(const std::string& path);
+
+class MeasureWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  MeasureWindow(MeasuredPicture picture, Dialogs& dialogs, MeasureTexts texts,
+                char decimalSeparator, QWidget* parent = nullptr);
+
+  // Shows another picture with the measurements kept for it.
+  void ShowPicture(MeasuredPicture picture);
+  const MeasurementSet& Measurements() const { return measurements_; }
+  PictureScale Scale() const { return scale_; }
+  LengthUnit Unit() const { return unit_; }
+
+private:
+  void CreateCanvasAndTable();
+  void CreateMenus();
+  void CreateToolBar();
+  QAction* AddAction(QMenu* menu, const char* name, MeasureText text,
+                     const QKeySequence& keys = {});
+
+  // The scale from the zoom step and the user's calibrations; the figures shown anew.
+  void ReadScale();
+  void ShowResults();
+  void MeasurementsChanged(bool settled);
+  void SelectRowOf(int measurement);
+  void SetUnit(LengthUnit unit);
+
+  void Undo();
+  void Redo();
+  void CopyResults();
+  void ExportCsv();
+  void ExportPicture(bool withMeasurements);
+  void OpenPictureFile();
+  void Calibrate();
+  void ResetCalibration();
+
+  void ReadSidecar();
+  void WriteSidecar();
+  std::optional<std::string> AskLabelText();
+  void ShowWarning(const QString& text);
+  QString ScaleWord(ScaleSource source) const;
+
+  MeasuredPicture picture_;
+  Dialogs& dialogs_;
+  MeasureTexts texts_;
+  char decimalSeparator_;
+  MeasurementSet measurements_;
+  PictureScale scale_;
+  LengthUnit unit_ = LengthUnit::Micrometre;
+
+  MeasureCanvas* canvas_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QLabel* scaleLabel_ = nullptr;
+  QStringList headers_; // the table's headers as last set
+  QActionGroup* tools_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* scaleBarAction_ = nullptr;
+  QAction* calibrateAction_ = nullptr;
+  QAction* resetCalibrationAction_ = nullptr;
+  QAction* micrometresAction_ = nullptr;
+  QAction* millimetresAction_ = nullptr;
+};
+
+} // namespace vexa

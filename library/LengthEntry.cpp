@@ -1,0 +1,48 @@
+#include "library/LengthEntry.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace vexa {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// The unit's micrometres; none for words that are no unit.
+std::optional<double> MicrometresPerUnit(std::string_view unit, LengthUnit assumed) {
+  if (unit.empty()) return assumed == LengthUnit::Millimetre ? 1000.0 : 1.0;
+  if (unit == "mm" || unit == "\xD0\xBC\xD0\xBC") return 1000.0; // also Russian "мм"
+  // "um", "µm" (micro sign), "μm" (Greek mu), Russian "мкм"
+  if (unit == "um" || unit == "\xC2\xB5m" || unit == "\xCE\xBCm" ||
+      unit == "\xD0\xBC\xD0\xBA\xD0\xBC")
+    return 1.0;
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> MicrometresFromText(const std::string& text, LengthUnit assumed) {
+  const std::string_view trimmed = Trimmed(text);
+  const size_t numberEnd = trimmed.find_first_not_of("0123456789.,");
+  std::string number(trimmed.substr(0, numberEnd));
+  if (number.empty() || number.find_first_of("0123456789") == std::string::npos) return {};
+  for (char& c : number)
+    if (c == ',') c = '.';
+  if (number.find('.') != number.rfind('.')) return {};
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size()) return {};
+  const std::string_view unit =
+      numberEnd == std::string_view::npos ? std::string_view() : Trimmed(trimmed.substr(numberEnd));
+  const std::optional<double> perUnit = MicrometresPerUnit(unit, assumed);
+  if (!perUnit || !(value > 0) || !std::isfinite(value)) return {};
+  return value * *perUnit;
+}
+
+} // namespace vexa

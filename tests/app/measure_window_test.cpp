@@ -1,0 +1,474 @@
+// The measuring window driven with the mouse and keys as a user drives it: a line and a circle
+// dragged and clicked on a picture of known scale and read back from the results table; undo and
+// redo; a point dragged; calibration through its question and back to nominal; measurements kept
+// beside a picture file and read again, a damaged sidecar warned of; the main window's Tools menu
+// and the list's Measure item.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "app/MeasureCanvas.h"
+#include "app/MeasureWindow.h"
+#include "app/MessageCatalogue.h"
+#include "library/MeasurementSidecar.h"
+#include "platform/FileBytes.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "protocol/CalibrationFile.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VexaHarness.h"
+#include "tests/support/WindowWidgets.h"
+
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+// Zoom code 0x00: the ruler's 185 panel pixels measure its RulerLength.
+constexpr uint8_t kZoom = 0x00;
+
+QImage GreyPicture() {
+  QImage picture(320, 240, QImage::Format_RGB32);
+  picture.fill(QColor(90, 110, 130));
+  return picture;
+}
+
+// Mouse and key events as the window system hands them to the canvas.
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+void Press(QWidget& widget, QPoint at) {
+  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
+void MoveHeld(QWidget& widget, QPoint at) {
+  SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+}
+void Release(QWidget& widget, QPoint at) {
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+void Click(QWidget& widget, QPoint at) {
+  Press(widget, at);
+  Release(widget, at);
+}
+void Key(QWidget& widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &release);
+}
+
+// The value as the table shows lengths in micrometres.
+QString Micrometres(double value) { return QString::number(value, 'f', 2); }
+
+struct MeasureWindowTest : ::testing::Test {
+  TempFolder config;
+  ScopedEnv configHome{"XDG_CONFIG_HOME", config.Path().c_str()};
+  ScriptedDialogs dialogs;
+  std::unique_ptr<MeasureWindow> window;
+
+  MeasureWindowTest() { EnsureQtApplication(); }
+
+  void Open(MeasuredPicture picture) {
+    window = std::make_unique<MeasureWindow>(std::move(picture), dialogs, MeasureTexts(), '.');
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1000, 600);
+    window->show();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return window->isVisible(); }));
+  }
+
+  void OpenStoredPicture() {
+    MeasuredPicture picture;
+    picture.image = GreyPicture();
+    picture.zoomCode = kZoom;
+    picture.name = "P0000001.jpg";
+    Open(picture);
+  }
+
+  MeasureCanvas& Canvas() { return Widget<MeasureCanvas>(*window, "MeasureCanvas"); }
+  QTableWidget& Table() { return Widget<QTableWidget>(*window, "MeasureResults"); }
+
+  QPoint At(double x, double y) { return Canvas().ToWidget({x, y}).toPoint(); }
+
+  // The cell of the row under the column whose header starts with header.
+  QString Cell(int row, const QString& header) {
+    for (int c = 0; c < Table().columnCount(); ++c)
+      if (Table().horizontalHeaderItem(c)->text().startsWith(header))
+        return Table().item(row, c)->text();
+    ADD_FAILURE() << "no column " << header.toStdString();
+    return {};
+  }
+
+  void ChooseTool(const char* name) { Action(*window, name).trigger(); }
+
+  void DragLine(QPointF from, QPointF to) {
+    ChooseTool("MeasureLineTool");
+    Press(Canvas(), At(from.x(), from.y()));
+    MoveHeld(Canvas(), At((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+    MoveHeld(Canvas(), At(to.x(), to.y()));
+    Release(Canvas(), At(to.x(), to.y()));
+  }
+
+  void ClickCircle(std::initializer_list<QPointF> rim) {
+    ChooseTool("MeasureCircleTool");
+    for (QPointF point : rim) Click(Canvas(), At(point.x(), point.y()));
+  }
+
+  double NominalScale() { return *NominalMicrometresPerPanelPixel(kZoom); }
+};
+
+TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNominalScale) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+
+  ASSERT_EQ(Table().rowCount(), 2);
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * NominalScale()));
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_EQ(Cell(1, "Diameter"), Micrometres(80 * NominalScale()));
+  EXPECT_EQ(Cell(1, "Area"),
+            QString::number(3.14159265358979 * 40 * 40 * NominalScale() * NominalScale(), 'f', 1));
+  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("Length (µm)"));
+  EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("nominal"));
+}
+
+TEST_F(MeasureWindowTest, EveryToolMakesItsMeasurementWithTheMouse) {
+  OpenStoredPicture();
+  ChooseTool("MeasurePolylineTool"); // ended by Enter
+  for (QPointF p : {QPointF(0.5, 0.5), QPointF(30.5, 40.5), QPointF(30.5, 0.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  Key(Canvas(), Qt::Key_Return);
+  ChooseTool("MeasurePolylineTool"); // ended by a double click
+  Click(Canvas(), At(100.5, 100.5));
+  Click(Canvas(), At(100.5, 110.5));
+  SendMouse(Canvas(), QEvent::MouseButtonDblClick, At(100.5, 110.5), Qt::LeftButton,
+            Qt::LeftButton);
+  Release(Canvas(), At(100.5, 110.5));
+  ChooseTool("MeasureAngleTool");
+  for (QPointF p : {QPointF(60.5, 50.5), QPointF(50.5, 50.5), QPointF(50.5, 80.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  ChooseTool("MeasureRectangleTool");
+  Press(Canvas(), At(200.5, 100.5));
+  MoveHeld(Canvas(), At(210.5, 140.5));
+  Release(Canvas(), At(220.5, 140.5));
+  ChooseTool("MeasureCountTool"); // one run, one measurement
+  for (QPointF p : {QPointF(10.5, 200.5), QPointF(30.5, 200.5), QPointF(50.5, 200.5)})
+    Click(Canvas(), At(p.x(), p.y()));
+  dialogs.QueueTextAnswer("cell wall");
+  ChooseTool("MeasureTextTool");
+  Click(Canvas(), At(150.5, 20.5));
+
+  ASSERT_EQ(Table().rowCount(), 6);
+  const double s = NominalScale();
+  EXPECT_EQ(Cell(0, "Kind"), "Polyline");
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(90 * s));
+  EXPECT_EQ(Cell(1, "Length"), Micrometres(10 * s));
+  EXPECT_EQ(Cell(2, "Angle"), "90.00");
+  EXPECT_EQ(Cell(3, "Width"), Micrometres(20 * s));
+  EXPECT_EQ(Cell(3, "Height"), Micrometres(40 * s));
+  EXPECT_EQ(Cell(4, "Count"), "3");
+  EXPECT_EQ(Cell(5, "Text"), "cell wall");
+}
+
+TEST_F(MeasureWindowTest, WheelKeysAndMiddleButtonZoomAndPanWithoutSmoothing) {
+  MeasuredPicture picture;
+  picture.image = QImage(320, 240, QImage::Format_RGB32);
+  picture.image.fill(Qt::black);
+  picture.image.setPixel(160, 120, qRgb(255, 255, 255));
+  picture.zoomCode = kZoom;
+  Open(picture);
+  MeasureCanvas& canvas = Canvas();
+  const double fitted = canvas.Zoom();
+  EXPECT_DOUBLE_EQ(fitted, std::min(canvas.width() / 320.0, canvas.height() / 240.0));
+
+  // The wheel zooms about the point under the mouse.
+  const QPoint under = At(100.5, 100.5);
+  const QPointF pictureUnder = canvas.ToPicture(QPointF(under));
+  QWheelEvent wheel(QPointF(under), canvas.mapToGlobal(QPointF(under)), {}, QPoint(0, 240),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&canvas, &wheel);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), fitted * 1.25 * 1.25);
+  EXPECT_NEAR(canvas.ToPicture(QPointF(under)).x(), pictureUnder.x(), 1e-9);
+  EXPECT_NEAR(canvas.ToPicture(QPointF(under)).y(), pictureUnder.y(), 1e-9);
+
+  Key(canvas, Qt::Key_1);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), 1.0);
+  Key(canvas, Qt::Key_Plus);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), 1.25);
+  Key(canvas, Qt::Key_0);
+  EXPECT_DOUBLE_EQ(canvas.Zoom(), fitted);
+
+  // The middle button drags the picture along.
+  const QPointF before = canvas.ToWidget({0, 0});
+  SendMouse(canvas, QEvent::MouseButtonPress, QPoint(200, 200), Qt::MiddleButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseMove, QPoint(230, 190), Qt::NoButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(230, 190), Qt::MiddleButton, Qt::NoButton);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).x() - before.x(), 30, 1e-9);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).y() - before.y(), -10, 1e-9);
+  // So does the left button while space is held, and makes no measurement.
+  QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &spaceDown);
+  Press(canvas, QPoint(200, 200));
+  MoveHeld(canvas, QPoint(190, 220));
+  Release(canvas, QPoint(190, 220));
+  QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &spaceUp);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).x() - before.x(), 20, 1e-9);
+  EXPECT_NEAR(canvas.ToWidget({0, 0}).y() - before.y(), 10, 1e-9);
+  EXPECT_EQ(Table().rowCount(), 0);
+
+  // Enlarged eight times, the white pixel in the middle is an 8 x 8 square with hard edges.
+  Key(canvas, Qt::Key_0);
+  Key(canvas, Qt::Key_1);
+  for (int i = 0; i < 3; ++i) canvas.ZoomBy(2);
+  ASSERT_DOUBLE_EQ(canvas.Zoom(), 8.0);
+  QImage shown(canvas.size(), QImage::Format_RGB32);
+  canvas.render(&shown);
+  const QPoint corner = canvas.ToWidget({160, 120}).toPoint();
+  ASSERT_TRUE(shown.rect().contains(corner));
+  for (int dy = 1; dy < 7; ++dy)
+    for (int dx = 1; dx < 7; ++dx)
+      EXPECT_EQ(shown.pixel(corner + QPoint(dx, dy)), qRgb(255, 255, 255)) << dx << "," << dy;
+  for (QPoint outside : {QPoint(9, 3), QPoint(3, 9), QPoint(-2, 3), QPoint(3, -2)})
+    EXPECT_EQ(shown.pixel(corner + outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+}
+
+TEST_F(MeasureWindowTest, MillimetresAreTheUsersChoice) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  Action(*window, "MeasureMillimetres").trigger();
+  EXPECT_EQ(Cell(0, "Length"), QString::number(100 * NominalScale() / 1000, 'f', 4));
+  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), "Length (mm)");
+}
+
+TEST_F(MeasureWindowTest, UndoAndRedoOnCtrlZAndCtrlY) {
+  OpenStoredPicture();
+  QAction& undo = Action(*window, "MeasureUndo");
+  QAction& redo = Action(*window, "MeasureRedo");
+  EXPECT_TRUE(undo.shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+  EXPECT_TRUE(redo.shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+  EXPECT_FALSE(undo.isEnabled());
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {60.5, 60.5});
+  ASSERT_EQ(Table().rowCount(), 2);
+  undo.trigger();
+  EXPECT_EQ(Table().rowCount(), 1);
+  undo.trigger();
+  EXPECT_EQ(Table().rowCount(), 0);
+  EXPECT_FALSE(undo.isEnabled());
+  redo.trigger();
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * NominalScale()));
+}
+
+TEST_F(MeasureWindowTest, DraggingAPointIsOneStepOfTheHistory) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  ChooseTool("MeasureSelectTool");
+  Press(Canvas(), At(110.5, 20.5));
+  for (double x : {120.5, 140.5, 160.5}) MoveHeld(Canvas(), At(x, 20.5));
+  Release(Canvas(), At(160.5, 20.5));
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(150 * NominalScale()));
+  Action(*window, "MeasureUndo").trigger();
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * NominalScale()));
+}
+
+TEST_F(MeasureWindowTest, DeleteKeyRemovesTheSelectedMeasurement) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {60.5, 60.5});
+  Key(Canvas(), Qt::Key_Delete);
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * NominalScale()));
+}
+
+TEST_F(MeasureWindowTest, CopyPutsTheTableOnTheClipboardTabSeparated) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  Action(*window, "MeasureCopy").trigger();
+  const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QString::fromUtf8("No.\tKind\tScale\tLength (µm)"));
+  EXPECT_EQ(lines[1], "1\tLine\tnominal\t" + Micrometres(100 * NominalScale()));
+}
+
+TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  dialogs.QueueTextAnswer("0,25 mm");
+  Action(*window, "MeasureCalibrate").trigger();
+
+  const std::vector<ScriptedDialogs::Asked> asks = dialogs.Asks();
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(asks[0].kind, ScriptedDialogs::Kind::Text);
+  EXPECT_NE(asks[0].text.prompt.find("distance to the specimen"), std::string::npos);
+  EXPECT_EQ(Cell(0, "Length"), "250.00");
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+  EXPECT_DOUBLE_EQ(*LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom), 2.5);
+
+  // Another picture of the zoom step is measured calibrated.
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {50.5, 20.5});
+  EXPECT_EQ(Cell(0, "Length"), "100.00");
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+
+  Action(*window, "MeasureResetCalibration").trigger();
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(40 * NominalScale()));
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_FALSE(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom));
+}
+
+TEST_F(MeasureWindowTest, ALengthThatDoesNotReadCalibratesNothing) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  dialogs.QueueTextAnswer("a quarter");
+  Action(*window, "MeasureCalibrate").trigger();
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_FALSE(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom));
+}
+
+TEST_F(MeasureWindowTest, MeasurementsOfAPictureFileComeBackWhenItIsOpenedAgain) {
+  TempFolder pictures;
+  const std::string file = pictures / "specimen.png";
+  ASSERT_TRUE(GreyPicture().save(QString::fromStdString(file)));
+  Open(*PictureFromFile(file));
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  EXPECT_EQ(Cell(0, "Length"), "100.00");
+  EXPECT_EQ(Cell(0, "Scale"), "pixels");
+  window.reset();
+
+  Open(*PictureFromFile(file));
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Length"), "100.00");
+  EXPECT_TRUE(dialogs.Boxes().empty());
+}
+
+TEST_F(MeasureWindowTest, ADamagedSidecarIsWarnedOfAndNothingIsShown) {
+  TempFolder pictures;
+  const std::string file = pictures / "specimen.png";
+  ASSERT_TRUE(GreyPicture().save(QString::fromStdString(file)));
+  ASSERT_TRUE(ReplaceFileBytes(SidecarPathOf(file), "{\"format\": \"vexa-measurements\", "));
+  Open(*PictureFromFile(file));
+  EXPECT_EQ(Table().rowCount(), 0);
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Warning);
+}
+
+TEST_F(MeasureWindowTest, ExportCarriesTheMeasurementsAndTheScale) {
+  TempFolder out;
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  dialogs.QueueFileAnswer(FileDialogResult{out / "drawn.png", 1});
+  Action(*window, "MeasureExportDrawn").trigger();
+  dialogs.QueueFileAnswer(FileDialogResult{out / "clean", 1});
+  Action(*window, "MeasureExportClean").trigger();
+  dialogs.QueueFileAnswer(FileDialogResult{out / "results.csv", 1});
+  Action(*window, "MeasureExportCsv").trigger();
+
+  const QImage drawn(QString::fromStdString(out / "drawn.png"));
+  const QImage clean(QString::fromStdString(out / "clean.png"));
+  ASSERT_FALSE(drawn.isNull());
+  ASSERT_FALSE(clean.isNull());
+  EXPECT_NE(drawn.pixel(60, 20), GreyPicture().pixel(60, 20)); // the line
+  EXPECT_EQ(clean.pixel(60, 20), GreyPicture().pixel(60, 20));
+  EXPECT_NEAR(drawn.dotsPerMeterX(), 1e6 / NominalScale(), 1);
+  const std::string csv = *ReadFileBytes(out / "results.csv");
+  EXPECT_NE(csv.find("\r\n1,line," + Micrometres(100 * NominalScale()).toStdString()),
+            std::string::npos);
+}
+
+// The main window's ways in.
+
+QStringList MenuTitlesOf(QMenuBar& bar) {
+  QStringList names;
+  for (QAction* action : bar.actions())
+    if (action->menu()) names << action->menu()->objectName();
+  return names;
+}
+
+QStringList ActionNames(const QMenu& menu) {
+  QStringList names;
+  for (QAction* action : menu.actions()) names << action->objectName();
+  return names;
+}
+
+TEST(MainWindowMeasuring, ToolsMenuSitsBetweenLanguageAndHelpAndTheDocumentedItemsStay) {
+  VexaHarness vexa;
+  vexa.Start();
+  MainWindow& window = vexa.Window();
+  EXPECT_EQ(MenuTitlesOf(*window.menuBar()),
+            QStringList({"F1", "Image2", "Language1", "ToolsMenu", "Help1"}));
+  EXPECT_EQ(ActionNames(Menu(window, "F1")), QStringList({"Exit1"}));
+  EXPECT_EQ(ActionNames(Menu(window, "Help1")), QStringList({"About1"}));
+  EXPECT_EQ(ActionNames(Menu(window, "Language1")),
+            QStringList({"EnglishMenu", "ChineseMenu", "JapanMenu", "SimpleChineseMenu", "Turkish1",
+                         "Russian1"}));
+  EXPECT_EQ(ActionNames(Menu(window, "PopupMenu1")), QStringList({"Save1", "Delete1", "Measure1"}));
+  EXPECT_EQ(ActionNames(Menu(window, "ToolsMenu")),
+            QStringList({"MeasureSelected", "MeasureFile", "FreezeAndMeasure"}));
+  EXPECT_EQ(Menu(window, "ToolsMenu").title(), "Tools");
+  EXPECT_FALSE(Action(window, "FreezeAndMeasure").isEnabled()); // no live view
+}
+
+TEST(MainWindowMeasuring, APictureFileOpensInTheMeasuringWindow) {
+  VexaHarness vexa;
+  vexa.Start();
+  TempFolder pictures;
+  const std::string file = pictures / "specimen.png";
+  ASSERT_TRUE(GreyPicture().save(QString::fromStdString(file)));
+  vexa.dialogs.QueueFileAnswer(FileDialogResult{file, 1});
+  Action(vexa.Window(), "MeasureFile").trigger();
+  MeasureWindow& measuring = Widget<MeasureWindow>(vexa.Window(), "MeasureWindow");
+  EXPECT_TRUE(measuring.isVisible());
+  EXPECT_TRUE(measuring.windowTitle().contains("specimen.png"));
+  EXPECT_EQ(Widget<MeasureCanvas>(measuring, "MeasureCanvas").Picture().size(), QSize(320, 240));
+}
+
+TEST(MainWindowMeasuring, TheWaysInSpeakTheChosenLanguage) {
+  VexaHarness vexa;
+  vexa.Start();
+  Action(vexa.Window(), "JapanMenu").trigger();
+  EXPECT_EQ(Menu(vexa.Window(), "ToolsMenu").title(), QString::fromUtf8("ツール"));
+  EXPECT_EQ(Action(vexa.Window(), "Measure1").text(), QString::fromUtf8("測定"));
+  Action(vexa.Window(), "Russian1").trigger();
+  EXPECT_EQ(Action(vexa.Window(), "FreezeAndMeasure").text(),
+            QString::fromUtf8("Остановить кадр и измерить"));
+  Action(vexa.Window(), "EnglishMenu").trigger();
+  EXPECT_EQ(Menu(vexa.Window(), "ToolsMenu").title(), "Tools");
+}
+
+// Every language file delivered has every text of the measuring window.
+TEST(MeasureTexts, EveryLanguageFileHasEveryText) {
+  for (int mode = English; mode <= Russian; ++mode) {
+    const TIniFile ini(AppendName(AssetsFolder(), LanguageFileOf(mode).fileName));
+    for (int text = 0; text < kMeasureTextCount; ++text) {
+      const char* key = MeasureTextKey(static_cast<MeasureText>(text));
+      EXPECT_FALSE(ini.ReadString("Measure", key).empty())
+          << LanguageFileOf(mode).fileName << " lacks " << key;
+    }
+  }
+}
+
+// A text that the language's file lacks is System.ini's; one that System.ini lacks, built in.
+TEST(MeasureTexts, MissingTextsFallBackToEnglish) {
+  TempFolder folder;
+  folder.WriteFile("System.ini", "[Measure]\r\nToolsMenu=Tools of the file\r\n");
+  folder.WriteFile("System_TR.ini", "[Measure]\r\nLineTool=\xC7izgi\r\n");
+  const MeasureTexts texts = MeasureTexts::Read(folder.Path(), Turkish);
+  EXPECT_EQ(texts(MeasureText::LineTool), QString::fromUtf8("Çizgi")); // code page 1254
+  EXPECT_EQ(texts(MeasureText::ToolsMenu), "Tools of the file");
+  EXPECT_EQ(texts(MeasureText::CircleTool), "Circle");
+}
+
+} // namespace
