@@ -34,6 +34,8 @@ MeasureCanvas::MeasureCanvas(MeasurementSet& measurements, AskLabelText askLabel
     : QWidget(parent), measurements_(measurements), askLabelText_(std::move(askLabelText)) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  // paintEvent covers every pixel: no background is painted under it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);
 }
 
@@ -125,9 +127,13 @@ PicturePoint MeasureCanvas::PixelAt(QPointF widgetPoint) const {
 void MeasureCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF shown(origin_, QSizeF(picture_.width() * zoom_, picture_.height() * zoom_));
-  // The ground only around the picture: the picture covers the rest.
-  const QRegion ground =
-      picture_.isNull() ? QRegion(rect()) : QRegion(rect()).subtracted(shown.toAlignedRect());
+  // The ground only around the picture: the picture covers the rest, and the ground takes the
+  // pixels the picture covers in part.
+  const QRect covered(
+      QPoint(static_cast<int>(std::ceil(shown.left())), static_cast<int>(std::ceil(shown.top()))),
+      QPoint(static_cast<int>(std::floor(shown.right())) - 1,
+             static_cast<int>(std::floor(shown.bottom())) - 1));
+  const QRegion ground = picture_.isNull() ? QRegion(rect()) : QRegion(rect()).subtracted(covered);
   for (const QRect& part : ground) painter.fillRect(part, kBackground);
   if (picture_.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
