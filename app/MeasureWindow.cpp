@@ -477,25 +477,31 @@ void MeasureWindow::Calibrate() {
       micrometres
           ? CalibrationFromLine(*pixels, PixelGrid::Panel().panelPixelsPerPixel, *micrometres)
           : std::nullopt;
-  Calibrations calibrations = LoadCalibrations(CalibrationFilePath());
-  if (!perPanelPixel || !calibrations.Set(*picture_.zoomCode, *perPanelPixel)) {
-    ShowWarning(texts_(MeasureText::CalibrateBadLength));
-    return;
-  }
-  std::string why;
-  if (!SaveCalibrations(CalibrationFilePath(), calibrations, &why))
-    ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
-  ReadScale();
+  const bool set = ChangeCalibrations([&](Calibrations& calibrations) {
+    return perPanelPixel && calibrations.Set(*picture_.zoomCode, *perPanelPixel);
+  });
+  if (!set) ShowWarning(texts_(MeasureText::CalibrateBadLength));
 }
 
 void MeasureWindow::ResetCalibration() {
   if (!picture_.zoomCode) return;
+  ChangeCalibrations([&](Calibrations& calibrations) {
+    calibrations.Reset(*picture_.zoomCode);
+    return true;
+  });
+}
+
+// The user's calibrations as the file holds them now, changed and written back (a failure to
+// write is told), then the picture's scale read anew; false when the change is refused, and nothing
+// is written.
+bool MeasureWindow::ChangeCalibrations(const std::function<bool(Calibrations&)>& change) {
   Calibrations calibrations = LoadCalibrations(CalibrationFilePath());
-  calibrations.Reset(*picture_.zoomCode);
+  if (!change(calibrations)) return false;
   std::string why;
   if (!SaveCalibrations(CalibrationFilePath(), calibrations, &why))
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
   ReadScale();
+  return true;
 }
 
 // The sidecar.

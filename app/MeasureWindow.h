@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,7 @@ private:
   void OpenPictureFile();
   void Calibrate();
   void ResetCalibration();
+  bool ChangeCalibrations(const std::function<bool(Calibrations&)>& change);
 
   void ReadSidecar();
   void WriteSidecar();
