@@ -44,12 +44,13 @@ void MeasureCanvas::SetPicture(const QImage& picture) {
   pending_.reset();
   countRun_ = -1;
   FitToWindow();
+  Redraw();
 }
 
 void MeasureCanvas::SetRows(std::vector<ResultRow> rows, char decimalSeparator) {
   rows_ = std::move(rows);
   decimalSeparator_ = decimalSeparator;
-  Invalidate();
+  Redraw();
 }
 
 void MeasureCanvas::SetTool(std::optional<MeasurementKind> tool) {
@@ -61,7 +62,7 @@ void MeasureCanvas::SetTool(std::optional<MeasurementKind> tool) {
 void MeasureCanvas::SetSelected(int index) {
   if (index == selected_) return;
   selected_ = index;
-  Invalidate();
+  Redraw();
   emit SelectionChanged(index);
 }
 
@@ -91,7 +92,7 @@ void MeasureCanvas::FitToWindow() {
                      kMinZoom, kMaxZoom);
   origin_ =
       QPointF((width() - picture_.width() * zoom_) / 2, (height() - picture_.height() * zoom_) / 2);
-  Invalidate();
+  Redraw();
   emit ZoomChanged(zoom_);
 }
 
@@ -102,7 +103,7 @@ void MeasureCanvas::ZoomAround(double zoom, QPointF widgetPoint) {
   zoom_ = zoom;
   origin_ = widgetPoint - under * zoom_;
   fitted_ = false;
-  Invalidate();
+  Redraw();
   emit ZoomChanged(zoom_);
 }
 
@@ -114,8 +115,16 @@ QPointF MeasureCanvas::ToWidget(PicturePoint picturePoint) const {
   return origin_ + QPointF(picturePoint.x, picturePoint.y) * zoom_;
 }
 
+QPointF MeasureCanvas::ScreenPixelCentre(QPointF widgetPoint) const {
+  const qreal ratio = devicePixelRatioF();
+  return QPointF(std::floor(widgetPoint.x() * ratio) + 0.5,
+                 std::floor(widgetPoint.y() * ratio) + 0.5) /
+         ratio;
+}
+
+// The picture pixel shown at widgetPoint: the one under the centre of the screen pixel there.
 PicturePoint MeasureCanvas::PixelAt(QPointF widgetPoint) const {
-  const QPointF at = ToPicture(widgetPoint);
+  const QPointF at = ToPicture(ScreenPixelCentre(widgetPoint));
   const double column =
       std::clamp(std::floor(at.x()), 0.0, std::max(0, picture_.width() - 1) * 1.0);
   const double row = std::clamp(std::floor(at.y()), 0.0, std::max(0, picture_.height() - 1) * 1.0);
@@ -126,6 +135,19 @@ PicturePoint MeasureCanvas::PixelAt(QPointF widgetPoint) const {
 
 void MeasureCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (measurements_.Size() > 0 && !picture_.isNull()) {
+    if (viewStale_) DrawView();
+    painter.drawImage(QPointF(0, 0), view_);
+  } else {
+    view_ = QImage();
+    PaintPicture(painter);
+  }
+  PaintPending(painter);
+}
+
+// The picture on its ground, its pixels as they are: the screen pixel whose centre lies on a
+// picture pixel shows it.
+void MeasureCanvas::PaintPicture(QPainter& painter) const {
   const QRectF shown(origin_, QSizeF(picture_.width() * zoom_, picture_.height() * zoom_));
   // The ground only around the picture: the picture covers the rest, and the ground takes the
   // pixels the picture covers in part.
@@ -138,32 +160,28 @@ void MeasureCanvas::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(shown, picture_);
-  if (measurements_.Size() > 0) {
-    if (overlayStale_) DrawOverlay();
-    painter.drawImage(QPointF(0, 0), overlay_);
-  }
-  PaintPending(painter);
 }
 
-void MeasureCanvas::DrawOverlay() {
+// The picture with the measurements over it, kept for the repaints that change neither.
+void MeasureCanvas::DrawView() {
   const qreal ratio = devicePixelRatioF();
-  if (overlay_.size() != size() * ratio) {
-    overlay_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    overlay_.setDevicePixelRatio(ratio);
+  if (view_.size() != size() * ratio || view_.devicePixelRatio() != ratio) {
+    view_ = QImage(size() * ratio, QImage::Format_RGB32);
+    view_.setDevicePixelRatio(ratio);
   }
-  overlay_.fill(Qt::transparent);
-  QPainter painter(&overlay_);
+  QPainter painter(&view_);
+  PaintPicture(painter);
   MeasurementStyle style;
   style.toDevice = QTransform(zoom_, 0, 0, zoom_, origin_.x(), origin_.y());
   style.lineWidth = kLineWidth;
   style.room = QRectF(rect());
   style.highlighted = selected_;
   DrawMeasurementsWith(painter, style, measurements_.Items(), rows_, decimalSeparator_);
-  overlayStale_ = false;
+  viewStale_ = false;
 }
 
-void MeasureCanvas::Invalidate() {
-  overlayStale_ = true;
+void MeasureCanvas::Redraw() {
+  viewStale_ = true;
   update();
 }
 
@@ -180,7 +198,7 @@ void MeasureCanvas::PaintPending(QPainter& painter) const {
 
 void MeasureCanvas::resizeEvent(QResizeEvent*) {
   if (fitted_) FitToWindow();
-  Invalidate();
+  Redraw();
 }
 
 // The mouse.
@@ -216,12 +234,12 @@ void MeasureCanvas::mouseMoveEvent(QMouseEvent* event) {
     origin_ += at - *panFrom_;
     panFrom_ = at;
     fitted_ = false;
-    Invalidate();
+    Redraw();
     return;
   }
   if (dragging_) {
     if (measurements_.MovePoint(*dragging_, PixelAt(at))) emit MeasurementsChanged(false);
-    Invalidate();
+    Redraw();
     return;
   }
   if (pending_) {
@@ -354,7 +372,7 @@ void MeasureCanvas::DeleteSelected() {
 }
 
 void MeasureCanvas::Changed() {
-  Invalidate();
+  Redraw();
   emit MeasurementsChanged(true);
 }
 

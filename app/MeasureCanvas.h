@@ -72,10 +72,13 @@ private:
   void AddCountMark(PicturePoint at);
   void AddLabel(PicturePoint at);
   void DeleteSelected();
+  // The centre of the screen pixel under a point of the widget.
+  QPointF ScreenPixelCentre(QPointF widgetPoint) const;
   void Changed();
-  // The measurements are drawn anew at the next paint (they, the view or the size changed).
-  void Invalidate();
-  void DrawOverlay();
+  // The picture and the measurements are drawn anew at the next paint.
+  void Redraw();
+  void PaintPicture(QPainter& painter) const;
+  void DrawView();
   void PaintPending(QPainter& painter) const;
 
   MeasurementSet& measurements_;
@@ -98,10 +101,10 @@ private:
   std::optional<PointRef> dragging_;
   bool spaceHeld_ = false;
   std::optional<QPointF> panFrom_;
-  // The measurements as last drawn, over a transparent ground the size of the widget: a repaint
-  // that changes nothing of them only lays it over the picture.
-  QImage overlay_;
-  bool overlayStale_ = true;
+  // The picture with its measurements as last drawn, the size of the widget: a repaint that
+  // changes nothing of them only copies it.
+  QImage view_;
+  bool viewStale_ = true;
 };
 
 } // namespace vexa

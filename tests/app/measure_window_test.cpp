@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
 #include "app/MeasureWindow.h"
@@ -97,7 +99,11 @@ struct MeasureWindowTest : ::testing::Test {
   MeasureCanvas& Canvas() { return Widget<MeasureCanvas>(*window, "MeasureCanvas"); }
   QTableWidget& Table() { return Widget<QTableWidget>(*window, "MeasureResults"); }
 
-  QPoint At(double x, double y) { return Canvas().ToWidget({x, y}).toPoint(); }
+  // The screen pixel showing the picture point.
+  QPoint At(double x, double y) {
+    const QPointF at = Canvas().ToWidget({x, y});
+    return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+  }
 
   // The cell of the row under the column whose header starts with header.
   QString Cell(int row, const QString& header) {
@@ -240,6 +246,43 @@ TEST_F(MeasureWindowTest, WheelKeysAndMiddleButtonZoomAndPanWithoutSmoothing) {
       EXPECT_EQ(shown.pixel(corner + QPoint(dx, dy)), qRgb(255, 255, 255)) << dx << "," << dy;
   for (QPoint outside : {QPoint(9, 3), QPoint(3, 9), QPoint(-2, 3), QPoint(3, -2)})
     EXPECT_EQ(shown.pixel(corner + outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+}
+
+// Whatever the zoom and pan, a click marks the picture pixel shown under the mouse: the one under
+// the centre of the screen pixel clicked. Where that centre lies within a hundredth of a picture
+// pixel of an edge, the screen pixel shows either of the two pixels it straddles.
+TEST_F(MeasureWindowTest, AClickMarksThePicturePixelShownUnderIt) {
+  MeasuredPicture picture;
+  picture.image = QImage(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) picture.image.setPixel(x, y, qRgb(x & 0xff, y, x >> 8));
+  Open(picture);
+  MeasureCanvas& canvas = Canvas();
+  canvas.ZoomBy(1.7);
+  SendMouse(canvas, QEvent::MouseButtonPress, QPoint(200, 200), Qt::MiddleButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseMove, QPoint(187, 211), Qt::NoButton, Qt::MiddleButton);
+  SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(187, 211), Qt::MiddleButton, Qt::NoButton);
+  QImage shown(canvas.size(), QImage::Format_RGB32);
+  canvas.render(&shown);
+
+  ChooseTool("MeasureCountTool");
+  std::vector<QPoint> clicked;
+  // Far enough apart that no click grabs the mark before it.
+  for (int step = 0; step < 40; ++step) clicked.push_back(QPoint(60 + 12 * step, 100 + step));
+  for (QPoint at : clicked) Click(canvas, at);
+  const std::vector<Measurement>& made = window->Measurements().Items();
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made[0].points.size(), clicked.size());
+  const auto straddles = [](double pictureCoordinate) {
+    return std::abs(pictureCoordinate - std::round(pictureCoordinate)) < 0.01;
+  };
+  for (size_t i = 0; i < clicked.size(); ++i) {
+    const QRgb colour = shown.pixel(clicked[i]);
+    const QPointF centre = canvas.ToPicture(QPointF(clicked[i]) + QPointF(0.5, 0.5));
+    const double x = qRed(colour) + 256 * qBlue(colour) + 0.5, y = qGreen(colour) + 0.5;
+    EXPECT_LE(std::abs(made[0].points[i].x - x), straddles(centre.x()) ? 1 : 0) << i;
+    EXPECT_LE(std::abs(made[0].points[i].y - y), straddles(centre.y()) ? 1 : 0) << i;
+  }
 }
 
 TEST_F(MeasureWindowTest, MillimetresAreTheUsersChoice) {
