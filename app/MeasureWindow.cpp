@@ -316,29 +316,50 @@ QString MeasureWindow::ScaleWord(ScaleSource source) const {
 
 void MeasureWindow::ShowResults() {
   const std::vector<ResultRow> rows = ResultRows(measurements_.Items(), scale_, unit_);
-  QStringList headers;
+  ShownTable shown = TableOf(rows);
+  if (shown != shownTable_) {
+    FillTable(shown);
+    shownTable_ = std::move(shown);
+  }
+  SelectRowOf(canvas_->Selected());
+  canvas_->SetRows(rows, decimalSeparator_);
+  undoAction_->setEnabled(measurements_.CanUndo());
+  redoAction_->setEnabled(measurements_.CanRedo());
+}
+
+MeasureWindow::ShownTable MeasureWindow::TableOf(const std::vector<ResultRow>& rows) const {
+  ShownTable table;
   const QString lengthUnit = LengthUnitText(scale_, unit_);
   for (const ShownColumn& shown : kShownColumns) {
     QString header = texts_(shown.header);
     if (HasUnit(shown.column))
       header += " (" + lengthUnit +
                 (shown.column == ResultColumn::Area ? QString::fromUtf8("²") : "") + ')';
-    headers << header;
+    table.headers << header;
   }
+  for (const ResultRow& row : rows) {
+    QStringList cells;
+    for (const ShownColumn& shown : kShownColumns) {
+      const ResultColumn column = shown.column;
+      if (column == ResultColumn::Kind) cells << texts_(ToolTextOf(row.kind));
+      else if (column == ResultColumn::Scale) cells << ScaleWord(row.scale);
+      else cells << QString::fromStdString(CellText(row, column, decimalSeparator_));
+    }
+    table.cells.push_back(cells);
+  }
+  return table;
+}
+
+// Sizing the columns to their contents lays out every text: done only when the texts change.
+void MeasureWindow::FillTable(const ShownTable& shown) {
   const QSignalBlocker quiet(table_);
-  if (headers != headers_) {
-    table_->setHorizontalHeaderLabels(headers);
-    headers_ = headers;
-  }
-  table_->setRowCount(static_cast<int>(rows.size()));
+  if (shown.headers != shownTable_.headers) table_->setHorizontalHeaderLabels(shown.headers);
+  table_->setRowCount(static_cast<int>(shown.cells.size()));
   std::vector<bool> used(std::size(kShownColumns), false);
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+  for (int r = 0; r < static_cast<int>(shown.cells.size()); ++r) {
     for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c) {
       const ResultColumn column = kShownColumns[c].column;
-      QString text;
-      if (column == ResultColumn::Kind) text = texts_(ToolTextOf(rows[r].kind));
-      else if (column == ResultColumn::Scale) text = ScaleWord(rows[r].scale);
-      else text = QString::fromStdString(CellText(rows[r], column, decimalSeparator_));
+      const QString& text = shown.cells[r][c];
       used[c] = used[c] || !text.isEmpty();
       auto* item = new QTableWidgetItem(text);
       if (column != ResultColumn::Kind && column != ResultColumn::Text &&
@@ -350,10 +371,6 @@ void MeasureWindow::ShowResults() {
   for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c)
     table_->setColumnHidden(c, !used[c] && !AlwaysShown(kShownColumns[c].column));
   table_->resizeColumnsToContents();
-  SelectRowOf(canvas_->Selected());
-  canvas_->SetRows(rows, decimalSeparator_);
-  undoAction_->setEnabled(measurements_.CanUndo());
-  redoAction_->setEnabled(measurements_.CanRedo());
 }
 
 void MeasureWindow::SelectRowOf(int measurement) {

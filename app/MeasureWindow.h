@@ -11,8 +11,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/MeasureTexts.h"
+#include "library/MeasurementResults.h"
 #include "library/MeasurementSet.h"
 #include "protocol/PictureScale.h"
 
@@ -63,7 +65,15 @@ private:
 
   // The scale from the zoom step and the user's calibrations; the figures shown anew.
   void ReadScale();
+  // The texts of the results table: its headers and a row of cells for each measurement.
+  struct ShownTable {
+    QStringList headers;
+    std::vector<QStringList> cells;
+    bool operator==(const ShownTable&) const = default;
+  };
   void ShowResults();
+  ShownTable TableOf(const std::vector<ResultRow>& rows) const;
+  void FillTable(const ShownTable& shown);
   void MeasurementsChanged(bool settled);
   void SelectRowOf(int measurement);
   void SetUnit(LengthUnit unit);
@@ -95,7 +105,7 @@ private:
   MeasureCanvas* canvas_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
-  QStringList headers_; // the table's headers as last set
+  ShownTable shownTable_; // what the table shows
   QActionGroup* tools_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;

@@ -84,10 +84,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream all;
-  all << in.rdbuf();
+  // Read at the size the file has, then on to its end should it have grown meanwhile.
+  std::string bytes(static_cast<size_t>(fs::file_size(path, error)), '\0');
+  if (error) bytes.clear();
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
-  return all.str();
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    bytes += rest.str();
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string* why) {
