@@ -21,10 +21,15 @@ PAIRS = [
      for row in range(16)]
 
 
-def run_bench(program, extra):
-    command = [program, "--benchmark_format=json"] + extra
+def run_bench(program, repetitions, extra):
+    """The median of each benchmark over its repetitions, which run interleaved in random order:
+    a spell of load on the machine then falls on a figure and its reference alike."""
+    command = [program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+               "--benchmark_enable_random_interleaving=true",
+               "--benchmark_report_aggregates_only=true"] + extra
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    return {b["name"]: b for b in json.loads(output)["benchmarks"]}
+    return {b["run_name"]: b for b in json.loads(output)["benchmarks"]
+            if b.get("aggregate_name") == "median"}
 
 
 def verdict(passed):
@@ -59,11 +64,13 @@ def report_resync(results, goal=1000.0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("program", nargs="?", default="build-bench/bench/vexa-bench")
+    parser.add_argument("--repetitions", type=int, default=7)
     parser.add_argument("extra", nargs="*", help="more options for vexa-bench")
     args = parser.parse_args()
-    results = run_bench(args.program, args.extra)
+    results = run_bench(args.program, args.repetitions, args.extra)
     outcomes = [report_pair(results, *pair) for pair in PAIRS] + [report_resync(results)]
-    print("CPU times; other processes on the machine add noise, so repeat runs before judging.")
+    print(f"Medians of {args.repetitions} interleaved repetitions of CPU time; other processes on the"
+          " machine still add noise, so repeat runs before judging.")
     return 0 if all(outcomes) else 1
 
 
