@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -151,22 +152,22 @@ void MeasureWindow::ShowPicture(MeasuredPicture picture) {
 }
 
 void MeasureWindow::CreateCanvasAndTable() {
-  auto* splitter = new QSplitter(this);
-  splitter->setObjectName("MeasureSplitter");
+  splitter_ = new QSplitter(this);
+  splitter_->setObjectName("MeasureSplitter");
   canvas_ = new MeasureCanvas(
-      measurements_, [this] { return AskLabelText(); }, splitter);
+      measurements_, [this] { return AskLabelText(); }, splitter_);
   canvas_->setObjectName("MeasureCanvas");
-  table_ = new QTableWidget(0, static_cast<int>(std::size(kShownColumns)), splitter);
+  table_ = new QTableWidget(0, static_cast<int>(std::size(kShownColumns)), splitter_);
   table_->setObjectName("MeasureResults");
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
-  splitter->addWidget(canvas_);
-  splitter->addWidget(table_);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 1);
-  setCentralWidget(splitter);
+  splitter_->addWidget(canvas_);
+  splitter_->addWidget(table_);
+  splitter_->setStretchFactor(0, 3);
+  splitter_->setStretchFactor(1, 1);
+  setCentralWidget(splitter_);
   scaleLabel_ = new QLabel(this);
   scaleLabel_->setObjectName("MeasureScale");
   statusBar()->addWidget(scaleLabel_, 1);
@@ -371,6 +372,26 @@ void MeasureWindow::FillTable(const ShownTable& shown) {
   for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c)
     table_->setColumnHidden(c, !used[c] && !AlwaysShown(kShownColumns[c].column));
   table_->resizeColumnsToContents();
+  WidenResultsToFit();
+}
+
+// The results pane grows, up to half the window, until every shown column fits in it.
+void MeasureWindow::WidenResultsToFit() {
+  if (!isVisible()) return;
+  int needed = 2 * table_->frameWidth();
+  for (int c = 0; c < table_->columnCount(); ++c)
+    if (!table_->isColumnHidden(c)) needed += table_->columnWidth(c);
+  if (table_->verticalScrollBar()->isVisible()) needed += table_->verticalScrollBar()->width();
+  QList<int> sizes = splitter_->sizes();
+  const int total = sizes[0] + sizes[1];
+  const int wanted = std::min(needed, total / 2);
+  if (sizes[1] >= wanted) return;
+  splitter_->setSizes({total - wanted, wanted});
+}
+
+void MeasureWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  WidenResultsToFit();
 }
 
 void MeasureWindow::SelectRowOf(int measurement) {

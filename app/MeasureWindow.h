@@ -21,6 +21,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QSplitter;
 class QTableWidget;
 
 namespace vexa {
@@ -56,6 +57,9 @@ public:
   PictureScale Scale() const { return scale_; }
   LengthUnit Unit() const { return unit_; }
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void CreateCanvasAndTable();
   void CreateMenus();
@@ -74,6 +78,7 @@ private:
   void ShowResults();
   ShownTable TableOf(const std::vector<ResultRow>& rows) const;
   void FillTable(const ShownTable& shown);
+  void WidenResultsToFit();
   void MeasurementsChanged(bool settled);
   void SelectRowOf(int measurement);
   void SetUnit(LengthUnit unit);
@@ -103,6 +108,7 @@ private:
   LengthUnit unit_ = LengthUnit::Micrometre;
 
   MeasureCanvas* canvas_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
   ShownTable shownTable_; // what the table shows

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -145,6 +146,9 @@ TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNomin
             QString::number(3.14159265358979 * 40 * 40 * NominalScale() * NominalScale(), 'f', 1));
   EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("Length (µm)"));
   EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("nominal"));
+  // The results pane has grown until every column is in view.
+  EXPECT_TRUE(ProcessEventsUntil([this] { return Table().horizontalScrollBar()->maximum() == 0; }))
+      << Table().horizontalScrollBar()->maximum();
 }
 
 TEST_F(MeasureWindowTest, EveryToolMakesItsMeasurementWithTheMouse) {
