@@ -68,6 +68,7 @@ constexpr Entry kEntries[] = {
     {"ScaleColumn", "Scale"},
     {"Calibrated", "calibrated"},
     {"Nominal", "nominal"},
+    {"FromFile", "from the file"},
     {"Pixels", "pixels"},
     {"ScaleStatus", "Scale: %s"},
     {"NoScaleStatus", "No scale for this zoom step: values in pixels"},

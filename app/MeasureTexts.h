@@ -59,6 +59,7 @@ enum class MeasureText {
   ScaleColumn,
   Calibrated,
   Nominal,
+  FromFile,
   Pixels,
   ScaleStatus,
   NoScaleStatus,

@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileBytes.h"
 #include "protocol/CalibrationFile.h"
+#include "render/JpegDensity.h"
 
 namespace vexa {
 namespace {
@@ -31,8 +32,16 @@ constexpr const char* kBoxCaption = "vexa";
 constexpr const char* kPictureFilter =
     "PNG picture (*.png)|*.png|JPEG picture (*.jpg)|*.jpg|TIFF picture (*.tif)|*.tif";
 constexpr const char* kPictureExtensions[] = {"png", "jpg", "tif"};
-constexpr const char* kOpenFilter =
-    "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff)|*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff";
+
+// The open dialog's filter: the picture files this build of Qt reads.
+std::string OpenFilter() {
+  const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+  std::string patterns;
+  for (const char* ending : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"})
+    if (readable.contains(ending))
+      patterns += (patterns.empty() ? "*." : ";*.") + std::string(ending);
+  return "Pictures (" + patterns + ")|" + patterns;
+}
 
 // The columns of the table shown, in order: where each row's scale comes from beside its
 // figures.
@@ -121,6 +130,8 @@ std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
   picture.name = path.substr(path.find_last_of("/\\") + 1);
   picture.pictureFile = path;
   picture.pictureDigest = PictureDigest(*bytes);
+  if (const std::optional<JfifDensity> density = ReadJpegDensity(*bytes))
+    picture.fileMicrometresPerPixel = MicrometresPerPixelOf(*density);
   return picture;
 }
 
@@ -287,9 +298,12 @@ void MeasureWindow::CreateToolBar() {
 
 void MeasureWindow::ReadScale() {
   const bool hasZoom = picture_.zoomCode.has_value();
-  scale_ = hasZoom ? ScaleOf(*picture_.zoomCode, PixelGrid::Panel(),
-                             LoadCalibrations(CalibrationFilePath()))
-                   : PictureScale{};
+  if (hasZoom)
+    scale_ =
+        ScaleOf(*picture_.zoomCode, PixelGrid::Panel(), LoadCalibrations(CalibrationFilePath()));
+  else if (picture_.fileMicrometresPerPixel)
+    scale_ = {ScaleSource::File, *picture_.fileMicrometresPerPixel};
+  else scale_ = {};
   calibrateAction_->setEnabled(hasZoom);
   resetCalibrationAction_->setEnabled(scale_.source == ScaleSource::Calibrated);
   if (scale_.Known()) {
@@ -310,6 +324,7 @@ QString MeasureWindow::ScaleWord(ScaleSource source) const {
   switch (source) {
     case ScaleSource::Calibrated: return texts_(MeasureText::Calibrated);
     case ScaleSource::Nominal: return texts_(MeasureText::Nominal);
+    case ScaleSource::File: return texts_(MeasureText::FromFile);
     case ScaleSource::None: break;
   }
   return texts_(MeasureText::Pixels);
@@ -474,7 +489,7 @@ void MeasureWindow::ExportPicture(bool withMeasurements) {
 }
 
 void MeasureWindow::OpenPictureFile() {
-  const auto chosen = dialogs_.OpenFile({kOpenFilter, "", ""});
+  const auto chosen = dialogs_.OpenFile({OpenFilter(), "", ""});
   if (!chosen) return;
   std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
   if (!picture) {

@@ -40,6 +40,8 @@ struct MeasuredPicture {
   std::string pictureFile;
   uint32_t pictureId = 0;    // the device's PictureId; 0 for a picture file
   std::string pictureDigest; // PictureDigest of the device's bytes, or of the file's
+  // The scale a picture file states itself, for a file without a zoom code.
+  std::optional<double> fileMicrometresPerPixel;
 };
 
 // The picture of a file for measuring; none when it does not read as a picture.

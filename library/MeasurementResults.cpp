@@ -119,6 +119,7 @@ const char* ScaleName(ScaleSource source) {
   switch (source) {
     case ScaleSource::Calibrated: return "calibrated";
     case ScaleSource::Nominal: return "nominal";
+    case ScaleSource::File: return "file";
     case ScaleSource::None: return "pixels";
   }
   return "";

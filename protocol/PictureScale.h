@@ -33,6 +33,7 @@ enum class ScaleSource {
   None,       // no ruler length and no calibration: measure in pixels
   Nominal,    // from the ruler's length at the zoom code
   Calibrated, // from the user's calibration of the zoom code
+  File,       // stated by a picture file without a zoom code (a JPEG's density per centimetre)
 };
 
 // The unit lengths are given in when the scale is known.

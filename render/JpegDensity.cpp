@@ -113,6 +113,11 @@ JpegWithDensity SetJpegDensity(const std::string& jpeg, uint16_t pixelsPerCentim
   return result;
 }
 
+std::optional<double> MicrometresPerPixelOf(const JfifDensity& density) {
+  if (density.units != kUnitsPerCentimetre || density.x == 0) return std::nullopt;
+  return kMicrometresPerCentimetre / density.x;
+}
+
 std::optional<JfifDensity> ReadJpegDensity(const std::string& jpeg) {
   const Segments segments = FindJfif(jpeg);
   if (!segments.wellFormed || !segments.jfifApp0) return std::nullopt;

@@ -37,4 +37,8 @@ struct JfifDensity {
 };
 std::optional<JfifDensity> ReadJpegDensity(const std::string& jpeg);
 
+// The scale a density states, 10000 / pixels per centimetre across; none unless its units are
+// centimetres (a density per inch is a printing size, not a scale) and it is above 0.
+std::optional<double> MicrometresPerPixelOf(const JfifDensity& density);
+
 } // namespace vexa

@@ -385,6 +385,34 @@ TEST_F(MeasureWindowTest, ALengthThatDoesNotReadCalibratesNothing) {
   EXPECT_FALSE(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom));
 }
 
+// A JPEG that vexa wrote states its scale as its density per centimetre; opened again, it is
+// measured at that scale. A density per inch, as other programs write, is no scale.
+TEST_F(MeasureWindowTest, APictureFileIsMeasuredAtTheScaleItsDensityStates) {
+  TempFolder out;
+  OpenStoredPicture();
+  dialogs.QueueFileAnswer(FileDialogResult{out / "exported.jpg", 2});
+  Action(*window, "MeasureExportClean").trigger();
+  window.reset();
+
+  Open(*PictureFromFile(out / "exported.jpg"));
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  const double stated = 10000.0 / std::round(10000.0 / NominalScale());
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * stated));
+  EXPECT_EQ(Cell(0, "Scale"), "from the file");
+  EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("from the file"));
+  EXPECT_FALSE(Action(*window, "MeasureCalibrate").isEnabled());
+  window.reset();
+
+  QImage perInch = GreyPicture();
+  perInch.setDotsPerMeterX(11811); // 300 per inch
+  perInch.setDotsPerMeterY(11811);
+  ASSERT_TRUE(perInch.save(QString::fromStdString(out / "printed.jpg")));
+  Open(*PictureFromFile(out / "printed.jpg"));
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  EXPECT_EQ(Cell(0, "Length"), "100.00");
+  EXPECT_EQ(Cell(0, "Scale"), "pixels");
+}
+
 TEST_F(MeasureWindowTest, MeasurementsOfAPictureFileComeBackWhenItIsOpenedAgain) {
   TempFolder pictures;
   const std::string file = pictures / "specimen.png";

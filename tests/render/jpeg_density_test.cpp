@@ -108,5 +108,13 @@ TEST(JpegDensity, ScaleToPixelsPerCentimetreAndWhatDoesNotFit) {
   EXPECT_FALSE(PixelsPerCentimetre(-1.0));
 }
 
+TEST(JpegDensity, ADensityPerCentimetreStatesAScaleOthersDoNot) {
+  EXPECT_DOUBLE_EQ(*MicrometresPerPixelOf({2, 578, 578}), 10000.0 / 578);
+  EXPECT_DOUBLE_EQ(*MicrometresPerPixelOf({2, 1, 1}), 10000.0);
+  EXPECT_FALSE(MicrometresPerPixelOf({1, 300, 300})); // per inch: a printing size
+  EXPECT_FALSE(MicrometresPerPixelOf({0, 1, 1}));     // an aspect ratio only
+  EXPECT_FALSE(MicrometresPerPixelOf({2, 0, 0}));
+}
+
 } // namespace
 } // namespace vexa
