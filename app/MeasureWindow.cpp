@@ -179,6 +179,7 @@ void MeasureWindow::CreateCanvasAndTable() {
   splitter_->setStretchFactor(0, 3);
   splitter_->setStretchFactor(1, 1);
   setCentralWidget(splitter_);
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { panesSizedByUser_ = true; });
   scaleLabel_ = new QLabel(this);
   scaleLabel_->setObjectName("MeasureScale");
   statusBar()->addWidget(scaleLabel_, 1);
@@ -390,9 +391,10 @@ void MeasureWindow::FillTable(const ShownTable& shown) {
   WidenResultsToFit();
 }
 
-// The results pane grows, up to half the window, until every shown column fits in it.
+// The results pane grows, up to half the window, until every shown column fits in it; once the
+// user has moved the divider, it stays where they put it.
 void MeasureWindow::WidenResultsToFit() {
-  if (!isVisible()) return;
+  if (!isVisible() || panesSizedByUser_) return;
   int needed = 2 * table_->frameWidth();
   for (int c = 0; c < table_->columnCount(); ++c)
     if (!table_->isColumnHidden(c)) needed += table_->columnWidth(c);

@@ -111,6 +111,7 @@ private:
 
   MeasureCanvas* canvas_ = nullptr;
   QSplitter* splitter_ = nullptr;
+  bool panesSizedByUser_ = false; // the divider was moved: the results pane keeps its width
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
   ShownTable shownTable_; // what the table shows

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -250,6 +251,24 @@ TEST_F(MeasureWindowTest, WheelKeysAndMiddleButtonZoomAndPanWithoutSmoothing) {
       EXPECT_EQ(shown.pixel(corner + QPoint(dx, dy)), qRgb(255, 255, 255)) << dx << "," << dy;
   for (QPoint outside : {QPoint(9, 3), QPoint(3, 9), QPoint(-2, 3), QPoint(3, -2)})
     EXPECT_EQ(shown.pixel(corner + outside), qRgb(0, 0, 0)) << outside.x() << "," << outside.y();
+}
+
+// Once the user has moved the divider, the results pane keeps the width they gave it.
+TEST_F(MeasureWindowTest, TheResultsPaneStaysAsWideAsTheUserMadeIt) {
+  OpenStoredPicture();
+  QSplitterHandle& handle = *Widget<QSplitter>(*window, "MeasureSplitter").handle(1);
+  const int before = Table().width();
+  Press(handle, QPoint(1, 100));
+  MoveHeld(handle, QPoint(151, 100));
+  Release(handle, QPoint(151, 100));
+  const int narrowed = Table().width();
+  ASSERT_LT(narrowed, before - 100);
+
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+  ASSERT_EQ(Table().rowCount(), 2);
+  QApplication::processEvents();
+  EXPECT_EQ(Table().width(), narrowed);
 }
 
 // Whatever the zoom and pan, a click marks the picture pixel shown under the mouse: the one under
