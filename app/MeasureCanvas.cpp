@@ -82,6 +82,10 @@ void MeasureCanvas::FinishPending() {
 
 void MeasureCanvas::ZoomBy(double factor) { ZoomAround(zoom_ * factor, rect().center()); }
 
+void MeasureCanvas::ZoomIn() { ZoomBy(kZoomStep); }
+
+void MeasureCanvas::ZoomOut() { ZoomBy(1 / kZoomStep); }
+
 void MeasureCanvas::ShowActualSize() { ZoomAround(1.0, rect().center()); }
 
 void MeasureCanvas::FitToWindow() {
@@ -288,8 +292,8 @@ void MeasureCanvas::wheelEvent(QWheelEvent* event) {
 void MeasureCanvas::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal: ZoomBy(kZoomStep); break;
-    case Qt::Key_Minus: ZoomBy(1 / kZoomStep); break;
+    case Qt::Key_Equal: ZoomIn(); break;
+    case Qt::Key_Minus: ZoomOut(); break;
     case Qt::Key_1: ShowActualSize(); break;
     case Qt::Key_0: FitToWindow(); break;
     case Qt::Key_Delete:

@@ -35,9 +35,14 @@ public:
   int Selected() const { return selected_; }
   // Ends a measurement under way: a polyline of two points or more is kept, a count run ends.
   void FinishPending();
+  // Deletes the selected measurement, if one is.
+  void DeleteSelected();
 
   double Zoom() const { return zoom_; }
   void ZoomBy(double factor);
+  // One step of the wheel, in or out.
+  void ZoomIn();
+  void ZoomOut();
   void ShowActualSize();
   void FitToWindow();
   // Where a point of the widget lies on the picture, and back.
@@ -71,7 +76,6 @@ private:
   void CommitPending();
   void AddCountMark(PicturePoint at);
   void AddLabel(PicturePoint at);
-  void DeleteSelected();
   // The centre of the screen pixel under a point of the widget.
   QPointF ScreenPixelCentre(QPointF widgetPoint) const;
   void Changed();

@@ -43,6 +43,10 @@ std::string OpenFilter() {
   return "Pictures (" + patterns + ")|" + patterns;
 }
 
+void Warn(Dialogs& dialogs, const QString& text) {
+  dialogs.MessageBox({kBoxCaption, text.toStdString(), BoxIcon::Warning, BoxButtons::Ok, false});
+}
+
 // The columns of the table shown, in order: where each row's scale comes from beside its
 // figures.
 struct ShownColumn {
@@ -132,6 +136,14 @@ std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
   picture.pictureDigest = PictureDigest(*bytes);
   if (const std::optional<JfifDensity> density = ReadJpegDensity(*bytes))
     picture.fileMicrometresPerPixel = MicrometresPerPixelOf(*density);
+  return picture;
+}
+
+std::optional<MeasuredPicture> ChoosePictureFile(Dialogs& dialogs, const MeasureTexts& texts) {
+  const auto chosen = dialogs.OpenFile({OpenFilter(), "", ""});
+  if (!chosen) return std::nullopt;
+  std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
+  if (!picture) Warn(dialogs, texts(MeasureText::OpenFailed));
   return picture;
 }
 
@@ -234,20 +246,15 @@ void MeasureWindow::CreateMenus() {
   edit->addSeparator();
   connect(AddAction(edit, "MeasureCopy", MeasureText::Copy, QKeySequence::Copy),
           &QAction::triggered, this, [this] { CopyResults(); });
-  QAction* remove = AddAction(edit, "MeasureDelete", MeasureText::Delete);
-  connect(remove, &QAction::triggered, this, [this] {
-    if (measurements_.Delete(canvas_->Selected())) {
-      canvas_->SetSelected(-1);
-      MeasurementsChanged(true);
-    }
-  });
+  connect(AddAction(edit, "MeasureDelete", MeasureText::Delete), &QAction::triggered, this,
+          [this] { canvas_->DeleteSelected(); });
 
   QMenu* view = bar->addMenu(texts_(MeasureText::ViewMenu));
   view->setObjectName("MeasureViewMenu");
   connect(AddAction(view, "MeasureZoomIn", MeasureText::ZoomIn, QKeySequence::ZoomIn),
-          &QAction::triggered, this, [this] { canvas_->ZoomBy(1.25); });
+          &QAction::triggered, this, [this] { canvas_->ZoomIn(); });
   connect(AddAction(view, "MeasureZoomOut", MeasureText::ZoomOut, QKeySequence::ZoomOut),
-          &QAction::triggered, this, [this] { canvas_->ZoomBy(0.8); });
+          &QAction::triggered, this, [this] { canvas_->ZoomOut(); });
   connect(AddAction(view, "MeasureActualSize", MeasureText::ActualSize), &QAction::triggered, this,
           [this] { canvas_->ShowActualSize(); });
   connect(AddAction(view, "MeasureFit", MeasureText::FitToWindow), &QAction::triggered, this,
@@ -298,14 +305,17 @@ void MeasureWindow::CreateToolBar() {
 // Scale and results.
 
 void MeasureWindow::ReadScale() {
-  const bool hasZoom = picture_.zoomCode.has_value();
-  if (hasZoom)
+  if (picture_.zoomCode)
     scale_ =
         ScaleOf(*picture_.zoomCode, PixelGrid::Panel(), LoadCalibrations(CalibrationFilePath()));
   else if (picture_.fileMicrometresPerPixel)
     scale_ = {ScaleSource::File, *picture_.fileMicrometresPerPixel};
   else scale_ = {};
-  calibrateAction_->setEnabled(hasZoom);
+  ShowScale();
+}
+
+void MeasureWindow::ShowScale() {
+  calibrateAction_->setEnabled(picture_.zoomCode.has_value());
   resetCalibrationAction_->setEnabled(scale_.source == ScaleSource::Calibrated);
   if (scale_.Known()) {
     const QString perPixel = QString::fromStdString(
@@ -424,7 +434,7 @@ void MeasureWindow::MeasurementsChanged(bool settled) {
 
 void MeasureWindow::SetUnit(LengthUnit unit) {
   unit_ = unit;
-  ReadScale();
+  ShowScale();
 }
 
 // Edits.
@@ -491,14 +501,8 @@ void MeasureWindow::ExportPicture(bool withMeasurements) {
 }
 
 void MeasureWindow::OpenPictureFile() {
-  const auto chosen = dialogs_.OpenFile({OpenFilter(), "", ""});
-  if (!chosen) return;
-  std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
-  if (!picture) {
-    ShowWarning(texts_(MeasureText::OpenFailed));
-    return;
-  }
-  ShowPicture(std::move(*picture));
+  if (std::optional<MeasuredPicture> picture = ChoosePictureFile(dialogs_, texts_))
+    ShowPicture(std::move(*picture));
 }
 
 // Calibration: the selected line, else the latest one, is as long as the user says.
@@ -595,8 +599,6 @@ std::optional<std::string> MeasureWindow::AskLabelText() {
                            texts_(MeasureText::LabelPrompt).toStdString(), ""});
 }
 
-void MeasureWindow::ShowWarning(const QString& text) {
-  dialogs_.MessageBox({kBoxCaption, text.toStdString(), BoxIcon::Warning, BoxButtons::Ok, false});
-}
+void MeasureWindow::ShowWarning(const QString& text) { Warn(dialogs_, text); }
 
 } // namespace vexa

@@ -47,6 +47,10 @@ struct MeasuredPicture {
 // The picture of a file for measuring; none when it does not read as a picture.
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path);
 
+// A picture file the user chooses to measure; none when they cancel, or when the file does not
+// read as a picture, which they are told in a box.
+std::optional<MeasuredPicture> ChoosePictureFile(Dialogs& dialogs, const MeasureTexts& texts);
+
 class MeasureWindow : public QMainWindow {
   Q_OBJECT
 public:
@@ -69,8 +73,10 @@ private:
   QAction* AddAction(QMenu* menu, const char* name, MeasureText text,
                      const QKeySequence& keys = {});
 
-  // The scale from the zoom step and the user's calibrations; the figures shown anew.
+  // The scale from the zoom step and the user's calibrations, or the file's own; then shown.
   void ReadScale();
+  // The scale in the status bar, the window's title and the results, in the unit chosen.
+  void ShowScale();
   // The texts of the results table: its headers and a row of cells for each measurement.
   struct ShownTable {
     QStringList headers;

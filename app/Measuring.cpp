@@ -98,18 +98,8 @@ void MainWindow::MeasureSelectedPicture() {
 }
 
 void MainWindow::MeasurePictureFile() {
-  const auto chosen = dialogs_.OpenFile(
-      {"Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff)|*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff", "",
-       ""});
-  if (!chosen) return;
-  std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
-  if (!picture) {
-    const MeasureTexts& texts = CurrentMeasureTexts();
-    dialogs_.MessageBox({"vexa", texts(MeasureText::OpenFailed).toStdString(), BoxIcon::Warning,
-                         BoxButtons::Ok, false});
-    return;
-  }
-  OpenMeasureWindow(std::move(*picture));
+  if (std::optional<MeasuredPicture> picture = ChoosePictureFile(dialogs_, CurrentMeasureTexts()))
+    OpenMeasureWindow(std::move(*picture));
 }
 
 // The live frame as the preview shows it, at the zoom code it came with.

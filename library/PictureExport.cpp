@@ -55,10 +55,8 @@ std::optional<std::string> EncodeJpeg(const QImage& image, const PictureScale& s
   bitmap.Assign(image.convertToFormat(QImage::Format_RGB32));
   TMemoryStream stream;
   if (!EncodeJpegStream(bitmap, stream, quality, error)) return std::nullopt;
-  std::string jpeg(reinterpret_cast<const char*>(stream.Data()), stream.Size());
-  if (!scale.Known()) return jpeg;
-  const std::optional<uint16_t> density = PixelsPerCentimetre(scale.micrometresPerPixel);
-  return density ? SetJpegDensity(jpeg, *density).bytes : jpeg;
+  return JpegWithScale(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()),
+                       scale.micrometresPerPixel);
 }
 
 } // namespace

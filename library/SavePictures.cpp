@@ -23,14 +23,6 @@ std::string FolderPrefixOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-// The encoded bytes, with the scale as their density where it fits.
-std::string WithScale(const TMemoryStream& stream, const PictureScale& scale) {
-  std::string bytes(reinterpret_cast<const char*>(stream.Data()), stream.Size());
-  if (!scale.Known()) return bytes;
-  const std::optional<uint16_t> density = PixelsPerCentimetre(scale.micrometresPerPixel);
-  return density ? SetJpegDensity(bytes, *density).bytes : bytes;
-}
-
 bool WriteBytes(const std::string& bytes, const std::string& path, std::string* error) {
   if (ReplaceFileBytes(path, bytes)) return true;
   SetError(error, "Cannot write the file " + path);
@@ -49,7 +41,10 @@ bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jp
   if (!cached.LoadFromFile(cacheFile, error)) return false;
   TMemoryStream jpeg;
   if (!EncodeJpegStream(cached, jpeg, quality, error)) return false;
-  return WriteBytes(WithScale(jpeg, scale), jpegPath, error);
+  return WriteBytes(
+      JpegWithScale(std::string(reinterpret_cast<const char*>(jpeg.Data()), jpeg.Size()),
+                    scale.micrometresPerPixel),
+      jpegPath, error);
 }
 
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,

@@ -113,6 +113,11 @@ JpegWithDensity SetJpegDensity(const std::string& jpeg, uint16_t pixelsPerCentim
   return result;
 }
 
+std::string JpegWithScale(const std::string& jpeg, double micrometresPerPixel) {
+  const std::optional<uint16_t> density = PixelsPerCentimetre(micrometresPerPixel);
+  return density ? SetJpegDensity(jpeg, *density).bytes : jpeg;
+}
+
 std::optional<double> MicrometresPerPixelOf(const JfifDensity& density) {
   if (density.units != kUnitsPerCentimetre || density.x == 0) return std::nullopt;
   return kMicrometresPerCentimetre / density.x;

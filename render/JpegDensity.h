@@ -27,6 +27,10 @@ struct JpegWithDensity {
 
 JpegWithDensity SetJpegDensity(const std::string& jpeg, uint16_t pixelsPerCentimetre);
 
+// The JPEG carrying micrometresPerPixel as its density where PixelsPerCentimetre has one for it;
+// otherwise (no scale, 0, or one out of range) the JPEG as it is.
+std::string JpegWithScale(const std::string& jpeg, double micrometresPerPixel);
+
 // The JFIF density of a JPEG: units (0 none, 1 per inch, 2 per centimetre) and the two
 // densities; none when it has no JFIF APP0 segment before its scan.
 struct JfifDensity {

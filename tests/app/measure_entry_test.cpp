@@ -24,13 +24,6 @@ using namespace vexa::test;
 
 namespace {
 
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
-
 // A user's double click on a row of the list.
 void DoubleClickRow(QTreeWidget& list, int row) {
   QWidget& viewport = *list.viewport();

@@ -45,12 +45,6 @@ QImage GreyPicture() {
 }
 
 // Mouse and key events as the window system hands them to the canvas.
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&widget, &event);
-}
 void Press(QWidget& widget, QPoint at) {
   SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
 }

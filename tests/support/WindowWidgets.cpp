@@ -1,5 +1,7 @@
 #include "tests/support/WindowWidgets.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -13,6 +15,13 @@ void FailNoSuchChild(const QObject& parent, const char* type, const char* object
                            " found, 1 expected";
   ADD_FAILURE() << what;
   throw std::logic_error(what);
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
 }
 
 void ClickRow(QTreeWidget& list, int row) {

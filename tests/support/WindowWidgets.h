@@ -2,6 +2,7 @@
 // The window's widgets, menus, actions and timers as a user-level test reaches them: by their
 // designed objectName. A name that is missing, or names more than one, fails the test loudly.
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +50,11 @@ inline QMenu& Menu(const QWidget& window, const char* objectName) {
 inline QTimer& Timer(const QWidget& window, const char* objectName) {
   return Child<QTimer>(window, objectName);
 }
+
+// A mouse event at a point of widget, as the window system hands it over: button is the one
+// pressed or let go (none for a move), held those down after it.
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held);
 
 // A user's click on a row of the list: the row becomes the current one, and the list reports the
 // click on its item.
