@@ -6,8 +6,12 @@ namespace vexa::sim {
 
 namespace {
 
+// Grows the vector and copies into it, rather than inserting at its end: GCC 12 at -O3 warns of a
+// write past the new storage when it inlines a range insert into a short vector.
 void Append(Bytes& out, const uint8_t* bytes, size_t count) {
-  out.insert(out.end(), bytes, bytes + count);
+  const size_t at = out.size();
+  out.resize(at + count);
+  std::copy_n(bytes, count, out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 template <size_t N>
@@ -62,7 +66,7 @@ Bytes OversizedPictureDataPacket(uint32_t pictureId, const Bytes& jpeg, uint32_t
 
 Bytes AckPacket() {
   Bytes out = Header(PacketCode::Ack, 4);
-  out.insert(out.end(), {0x00, 0x00, 0x00, 0x00});
+  Append(out, std::array<uint8_t, 4>{});
   return out;
 }
 
