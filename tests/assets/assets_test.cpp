@@ -258,13 +258,15 @@ TEST(LauncherTexts, CompanyInfoHoldsTheEnglishCaptionsAndTheVersion) {
     const char* value;
   } cases[] = {
       {"Title", "Vadurir Ivovazevuv"},
-      {"VersionNumber", "3.1"},
       {"AP_Install_Eng", "Install Microscope Application"},
       {"USB_Install_Eng", "Install USB Driver"},
       {"Exit_Install_Eng", "Exit"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Setting("CompanyInfo.ini", "Information", c.key), c.value) << c.key;
+  // The medium's version line is the version of the vexa it installs.
+  EXPECT_EQ(Setting("CompanyInfo.ini", "Information", "VersionNumber"),
+            Setting("System.ini", "Image_Envirnment", "Version_Info"));
 }
 
 // ---- Settings and the bitmaps they name.
