@@ -18,8 +18,14 @@ constexpr const char* kMakerName = "Vadurir Ivovazevuv";
 constexpr const char* kMakerNotice = "All rights reserved.";
 constexpr const char* kMakerAddress = "http://www.example.com";
 
-// The built-in 320 x 240 picture: a lens in a soft blue field.
+// The rows of the built-in picture the dialog shows: Image2 lies 56 rows above the client area
+// and the frame of the texts begins at its row 136.
+constexpr int kPictureRowsAbove = 56;
+constexpr int kPictureRowsShown = 136;
+
+// The built-in 320 x 240 picture: a lens in a soft blue field, centred in the rows shown.
 QImage BuiltInPicture() {
+  const QPointF centre(160, kPictureRowsAbove + kPictureRowsShown / 2.0);
   QImage picture(320, 240, QImage::Format_RGB32);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -27,13 +33,13 @@ QImage BuiltInPicture() {
   sky.setColorAt(0, QColor(24, 52, 104));
   sky.setColorAt(1, QColor(120, 170, 220));
   painter.fillRect(picture.rect(), sky);
-  QRadialGradient lens(QPointF(160, 100), 60, QPointF(140, 80));
+  QRadialGradient lens(centre, 60, centre - QPointF(20, 20));
   lens.setColorAt(0, QColor(255, 255, 255, 230));
   lens.setColorAt(0.6, QColor(150, 200, 240, 200));
   lens.setColorAt(1, QColor(40, 80, 150, 220));
   painter.setBrush(lens);
   painter.setPen(QPen(QColor(230, 235, 245), 4));
-  painter.drawEllipse(QPointF(160, 100), 56, 56);
+  painter.drawEllipse(centre, 56, 56);
   return picture;
 }
 
@@ -64,7 +70,7 @@ TAboutDlg::TAboutDlg(const AboutTexts& texts, std::function<void(const std::stri
 void TAboutDlg::CreateControls() {
   Image2 = new QLabel(this);
   Image2->setObjectName("Image2");
-  Image2->setGeometry(0, -56, 320, 193);
+  Image2->setGeometry(0, -kPictureRowsAbove, 320, 193);
   Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image2->setPixmap(QPixmap::fromImage(BuiltInPicture()));
 

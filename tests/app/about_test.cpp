@@ -1,5 +1,6 @@
 // The About dialog: its texts from System.ini, the logo's load failure.
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
@@ -57,4 +58,32 @@ TEST(About, MissingLogoShowsOneErrorAtStartAndOneEachOpeningWithBuiltInTexts) {
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 2u);
   OpenAbout(vexa.Window());
   EXPECT_EQ(vexa.dialogs.Boxes().size(), 3u);
+}
+
+// The picture at the top shows its lens whole: the dialog's top row and the row above the frame
+// of the texts are the plain blue field (one colour across), the lens lies between them.
+TEST(About, TheTopPictureShowsItsLensWhole) {
+  VexaHarness vexa;
+  vexa.Start();
+  TAboutDlg& dialog = *vexa.Prog().aboutDlg;
+  const QImage shown = dialog.grab().toImage();
+  const int width = shown.width();
+  // The largest difference of a colour channel along row y.
+  auto spread = [&](int y) {
+    int low = 255, high = 0;
+    for (int x = 0; x < width; ++x)
+      for (int channel : {qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)), qBlue(shown.pixel(x, y))})
+        low = std::min(low, channel), high = std::max(high, channel);
+    return high - low;
+  };
+  auto plainField = [&](int y) {
+    const QRgb first = shown.pixel(0, y);
+    for (int x = 1; x < width; ++x)
+      if (shown.pixel(x, y) != first) return false;
+    return qBlue(first) > qRed(first) + 40;
+  };
+  const int frameTop = dialog.Bevel1->y();
+  EXPECT_TRUE(plainField(0)) << "the lens is cut off at the dialog's top edge";
+  EXPECT_TRUE(plainField(frameTop - 1)) << "the lens reaches the frame of the texts";
+  EXPECT_GT(spread(frameTop / 2), 100) << "no lens in the middle";
 }
