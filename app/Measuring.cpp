@@ -102,12 +102,14 @@ void MainWindow::MeasurePictureFile() {
     OpenMeasureWindow(std::move(*picture));
 }
 
-// The live frame as the preview shows it, at the zoom code it came with.
+// The live frame the preview shows, without the magnification and ruler drawn on it (a ruler
+// that would contradict a calibration), at the zoom code it came with.
 void MainWindow::FreezeAndMeasure() {
   if (!liveViewOn_) return;
   const MeasureTexts& texts = CurrentMeasureTexts();
+  const FrameRing& ring = *state_.rendering.frameRing;
   MeasuredPicture picture;
-  picture.image = state_.rendering.previewPicture.Image().convertToFormat(QImage::Format_RGB32);
+  picture.image = ring.Bare(ring.DisplayPosition()).convertToFormat(QImage::Format_RGB32).copy();
   picture.zoomCode = ZoomCodeOf(state_.shown.currentPictureNumber);
   picture.name = texts(MeasureText::FrozenFrame).toStdString();
   OpenMeasureWindow(std::move(picture));

@@ -24,6 +24,13 @@ public:
 
   TBitmap& Slot(int index) { return slots_[index]; }
   const TBitmap& Slot(int index) const { return slots_[index]; }
+  // Writer: the slot's frame as it was before overlays were drawn on it; a null image when none
+  // are (the slot itself is bare).
+  void KeepBare(int index, const QImage& frame) { bare_[index] = frame; }
+  // The slot's frame without its overlays.
+  const QImage& Bare(int index) const {
+    return bare_[index].isNull() ? slots_[index].Image() : bare_[index];
+  }
   int WritePosition() const { return write_.load(std::memory_order_acquire); }
   int DisplayPosition() const { return display_.load(std::memory_order_acquire); }
 
@@ -37,6 +44,8 @@ public:
 
 private:
   std::array<TBitmap, kSlots> slots_;
+  // Shares its pixels with the slot until the overlays are drawn, which copies the slot's.
+  std::array<QImage, kSlots> bare_;
   std::atomic<int> write_{1};
   std::atomic<int> display_{0};
 };

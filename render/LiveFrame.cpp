@@ -19,11 +19,14 @@ bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* 
   if (!DecodeJpegReusing(frame, data, length)) return false;
   if (links.resetPreviewGeometry) links.resetPreviewGeometry();
 
-  TBitmap& slot = links.ring.Slot(links.ring.WritePosition());
+  const int position = links.ring.WritePosition();
+  TBitmap& slot = links.ring.Slot(position);
   slot.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, frame);
   links.currentPictureNumber.store(pictureId, std::memory_order_release);
+  const OverlayChoice choice = PublishedChoice(links);
+  links.ring.KeepBare(position, choice.magnification || choice.ruler ? slot.Image() : QImage());
   slot.Canvas().brushColor = clBlack;
-  DrawOverlays(slot, pictureId, PublishedChoice(links), links.decimalSeparator);
+  DrawOverlays(slot, pictureId, choice, links.decimalSeparator);
   links.ring.AdvanceWrite();
   return true;
 }

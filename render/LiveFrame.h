@@ -27,8 +27,8 @@ struct LiveFrameLinks {
   TBitmap decodedFrame{};
 };
 
-// Decodes the JPEG frame, stretches it over the slot at the write position, draws the chosen
-// overlays and moves the write position on (when the ring is full it stays, and the next frame
+// Decodes the JPEG frame, stretches it over the slot at the write position, keeps it bare beside
+// the slot when overlays are chosen (FrameRing::Bare), draws the chosen overlays and moves the write position on (when the ring is full it stays, and the next frame
 // is drawn over this one). A frame that does not decode is dropped: false, and nothing changes.
 bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* data,
                       uint32_t length);

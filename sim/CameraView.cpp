@@ -39,17 +39,22 @@ void CameraView::Pan(double dx, double dy) {
   view_.centreY += dy;
 }
 
-const std::vector<uint8_t>& CameraView::Picture(int width, int height) {
-  const SpecimenView& shown = locked_ ? frozen_ : view_;
+const std::vector<uint8_t>& CameraView::LiveFrame(int width, int height) {
+  const SpecimenView& shown = Shown();
   bool fresh = !cached_.empty() && width == cachedWidth_ && height == cachedHeight_ &&
                SameView(shown, cachedView_);
   if (!fresh) {
-    cached_ = EncodeDevicePicture(RenderSpecimen(seed_, shown, width, height));
+    cached_ = EncodeDevicePicture(
+        RenderSpecimen(seed_, shown, width, height, LiveViewEnlargement(shown.zoomCode)));
     cachedView_ = shown;
     cachedWidth_ = width;
     cachedHeight_ = height;
   }
   return cached_;
+}
+
+std::vector<uint8_t> CameraView::Snapshot(int width, int height) const {
+  return EncodeDevicePicture(RenderSpecimen(seed_, Shown(), width, height));
 }
 
 } // namespace vexa::sim

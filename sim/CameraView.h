@@ -19,12 +19,17 @@ public:
   bool Locked() const { return locked_; }
   const SpecimenView& View() const { return view_; }
 
-  // JPEG bytes of the current picture at that size: the frozen one while locked. Empty when it
-  // cannot be encoded.
-  const std::vector<uint8_t>& Picture(int width, int height);
+  // JPEG bytes of the current live frame at that size (the frozen one while locked): the field
+  // enlarged as the host enlarges a stored picture of the same view (LiveViewEnlargement). Empty
+  // when it cannot be encoded.
+  const std::vector<uint8_t>& LiveFrame(int width, int height);
+  // JPEG bytes of a snapshot of the same view, as the microscope stores it: its whole field, which
+  // the host enlarges for display. Empty when it cannot be encoded.
+  std::vector<uint8_t> Snapshot(int width, int height) const;
 
 private:
   void Pan(double dx, double dy);
+  const SpecimenView& Shown() const { return locked_ ? frozen_ : view_; }
 
   uint32_t seed_;
   SpecimenView view_;

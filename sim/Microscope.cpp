@@ -163,7 +163,7 @@ void Microscope::SendPicture(uint32_t number) {
 }
 
 void Microscope::TakeSnapshot() {
-  Bytes jpeg = camera_.Picture(config_.frameWidth, config_.frameHeight);
+  Bytes jpeg = camera_.Snapshot(config_.frameWidth, config_.frameHeight);
   if (jpeg.empty()) return;
   uint8_t zoomCode = camera_.ZoomCode();
   uint32_t number = store_.NextNumber();
@@ -186,7 +186,7 @@ void Microscope::SendLiveFrame() {
   nextFrame_ += std::chrono::microseconds(1000000 / std::max(config_.frameRate, 1));
   // A host that fell behind gets the next frame at once, not a burst of missed ones.
   nextFrame_ = std::max(nextFrame_, Clock::now() - std::chrono::milliseconds(kIdlePollMs));
-  Bytes jpeg = camera_.Picture(config_.frameWidth, config_.frameHeight);
+  Bytes jpeg = camera_.LiveFrame(config_.frameWidth, config_.frameHeight);
   if (jpeg.empty()) return;
   uint32_t frame = liveFrames_++;
   if (config_.badFrames && frame % 2 == 1)

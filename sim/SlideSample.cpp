@@ -40,8 +40,8 @@ struct Projection {
   QPointF ToPixels(double x, double y) const { return {(x - left) * scale, (y - top) * scale}; }
 };
 
-Projection ProjectionFor(const SpecimenView& view, int width, int height) {
-  double scale = width / kLowestFieldWidthUm * ZoomScale(view.zoomCode);
+Projection ProjectionFor(const SpecimenView& view, int width, int height, double enlargement) {
+  double scale = width / kLowestFieldWidthUm * ZoomScale(view.zoomCode) * enlargement;
   return {scale, view.centreX - width / 2.0 / scale, view.centreY - height / 2.0 / scale};
 }
 
@@ -115,12 +115,13 @@ void DrawFieldStop(QPainter& painter, int width, int height) {
 
 } // namespace
 
-QImage RenderSpecimen(uint32_t seed, const SpecimenView& view, int width, int height) {
+QImage RenderSpecimen(uint32_t seed, const SpecimenView& view, int width, int height,
+                      double enlargement) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(QColor(242, 236, 228));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  Projection p = ProjectionFor(view, width, height);
+  Projection p = ProjectionFor(view, width, height, enlargement);
   ForEachTile(p, width, height, kFibreTileUm, kFibreTileUm, seed, 1,
               [&](TileRandom& r, double x, double y) { DrawFibre(painter, p, r, x, y); });
   ForEachTile(p, width, height, kCellTileUm, 30.0, seed, 2,

@@ -16,6 +16,9 @@ struct SpecimenView {
 // Width of the field at the lowest zoom, in micrometres.
 constexpr double kLowestFieldWidthUm = 640.0;
 
-QImage RenderSpecimen(uint32_t seed, const SpecimenView& view, int width, int height);
+// The view's field at its zoom step over the whole picture; with an enlargement above 1, the
+// middle 1 / enlargement of that field, enlarged to the picture.
+QImage RenderSpecimen(uint32_t seed, const SpecimenView& view, int width, int height,
+                      double enlargement = 1.0);
 
 } // namespace vexa::sim

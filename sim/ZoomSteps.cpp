@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "protocol/ZoomCorrection.h"
+
 namespace vexa::sim {
 
 namespace {
@@ -38,6 +40,10 @@ double ZoomScale(uint8_t zoomCode) {
   int position = PositionOf(zoomCode);
   if (position < 0) position = 0;
   return std::pow(kTopScale, static_cast<double>(position) / (kSteps - 1));
+}
+
+double LiveViewEnlargement(uint8_t zoomCode) {
+  return 1.0 / (1.0 - static_cast<double>(kCropFraction[zoomCode & 0x0F]));
 }
 
 } // namespace vexa::sim

@@ -29,7 +29,7 @@ std::vector<Bytes> SimulatorLiveFrames(int width, int height, int views) {
   sim::CameraView camera(1);
   std::vector<Bytes> frames;
   for (int view = 0; view < views; ++view) {
-    frames.push_back(camera.Picture(width, height));
+    frames.push_back(camera.LiveFrame(width, height));
     camera.Press(PacketCode::Key4);
   }
   return frames;
