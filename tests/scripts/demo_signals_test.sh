@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/demo cli ended by SIGTERM, SIGHUP or SIGINT stops the simulator it started, and it says
-# what the path it prints is.
+# scripts/demo cli ended by SIGTERM, SIGHUP or SIGINT has stopped the simulator it started by the
+# time it ends, and it says what the path it prints is.
 #   demo_signals_test.sh BUILD_DIR
 set -uo pipefail
 # Job control: a background job of a shell without it would start with SIGINT ignored.
@@ -42,8 +42,11 @@ for signal in TERM HUP INT; do
     kill -s "$signal" "$demo_pid"
     if ! wait_for 60 ended "$demo_pid"; then
       problem="$problem; the demo did not end on SIG$signal"
-    elif [ -z "$sim_pid" ] || ! wait_for 60 ended "$sim_pid"; then
-      problem="$problem; the simulator ($sim_pid) still runs after SIG$signal"
+    elif [ -z "$sim_pid" ]; then
+      problem="$problem; no simulator found"
+    elif ! ended "$sim_pid"; then
+      # The demo ends after what it started, not before.
+      problem="$problem; the simulator ($sim_pid) still ran when the demo had ended on SIG$signal"
     fi
   fi
   if [ -n "$problem" ]; then
