@@ -752,9 +752,14 @@ void MeasureWindow::WriteSidecar() {
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(written.detail)));
 }
 
+// A label as long as a sidecar keeps, at most.
 std::optional<std::string> MeasureWindow::AskLabelText() {
-  return dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
-                           texts_(MeasureText::LabelPrompt).toStdString(), ""});
+  std::optional<std::string> text =
+      dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
+                        texts_(MeasureText::LabelPrompt).toStdString(), ""});
+  if (text && QString::fromStdString(*text).size() > kSidecarMaxLabelCharacters)
+    *text = QString::fromStdString(*text).left(kSidecarMaxLabelCharacters).toStdString();
+  return text;
 }
 
 void MeasureWindow::ShowWarning(const QString& text) { Warn(dialogs_, text); }

@@ -80,8 +80,8 @@ std::optional<PicturePoint> PointOf(const QJsonValue& value) {
   const QJsonArray pair = value.toArray();
   if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble()) return std::nullopt;
   const PicturePoint point{pair[0].toDouble(), pair[1].toDouble()};
-  if (!(std::abs(point.x) <= kSidecarMaxCoordinate) || !(std::abs(point.y) <= kSidecarMaxCoordinate))
-    return std::nullopt;
+  const auto inRange = [](double c) { return std::abs(c) <= kSidecarMaxCoordinate; };
+  if (!inRange(point.x) || !inRange(point.y)) return std::nullopt; // also NaN
   return point;
 }
 

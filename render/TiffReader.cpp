@@ -134,9 +134,9 @@ std::optional<Layout> LayoutOf(const Directory& directory) {
   for (uint64_t b : bits)
     if (b != 8) return std::nullopt;
   const bool grey = layout.photometric == kWhiteIsZero || layout.photometric == kBlackIsZero;
-  const bool samplesFit = grey ? layout.samples == 1 || layout.samples == 2
-                               : layout.photometric == kRgb &&
-                                     (layout.samples == 3 || layout.samples == 4);
+  const bool samplesFit =
+      grey ? layout.samples == 1 || layout.samples == 2
+           : layout.photometric == kRgb && (layout.samples == 3 || layout.samples == 4);
   if (!samplesFit || directory.Number(kCompression).value_or(1) != 1 ||
       directory.Number(kPlanarConfiguration).value_or(1) != 1)
     return std::nullopt;

@@ -485,9 +485,9 @@ TEST_F(MeasureWindowTest, ExportedPicturesOpenAgainAtTheirScale) {
       {"exported.tif", nominal},
       {"exported.jpg", 1e4 / std::round(1e4 / nominal)},
   };
+  TempFolder out;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder out;
     OpenStoredPicture();
     dialogs.QueueFileAnswer(FileDialogResult{out / c.name, 1});
     Action(*window, "MeasureExportClean").trigger();
@@ -503,6 +503,15 @@ TEST_F(MeasureWindowTest, ExportedPicturesOpenAgainAtTheirScale) {
     EXPECT_EQ(Cell(0, "Scale"), "from the file");
     window.reset();
   }
+
+  // The open dialog offers TIFFs, whether Qt reads them or not.
+  OpenStoredPicture();
+  dialogs.ClearAsks();
+  dialogs.QueueFileAnswer(FileDialogResult{out / "exported.tif", 1});
+  Action(*window, "MeasureOpenFile").trigger();
+  ASSERT_EQ(dialogs.Asks().size(), 1u);
+  EXPECT_NE(dialogs.Asks()[0].file.filter.find("*.tif;*.tiff"), std::string::npos);
+  EXPECT_TRUE(window->windowTitle().contains("exported.tif"));
 }
 
 // Set scale: a distance in pixels is a length; the scale is kept with the picture and measures
@@ -645,6 +654,21 @@ TEST_F(MeasureWindowTest, ASidecarThatDoesNotReadIsKeptAsideBeforeTheFirstEdit) 
     window.reset();
     std::filesystem::remove(sidecar + ".unread");
   }
+}
+
+// A label is kept as long as a sidecar reads it back.
+TEST_F(MeasureWindowTest, ALabelIsKeptAsLongAsItCanBeReadBack) {
+  TempFolder pictures;
+  const std::string file = PictureFileWithoutScale(pictures);
+  Open(*PictureFromFile(file));
+  dialogs.QueueTextAnswer(std::string(kSidecarMaxLabelCharacters + 500, 'w'));
+  ChooseTool("MeasureTextTool");
+  Click(Canvas(), At(150.5, 20.5));
+  window.reset();
+  Open(*PictureFromFile(file));
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Text"), QString(kSidecarMaxLabelCharacters, 'w'));
+  EXPECT_TRUE(dialogs.Boxes().empty());
 }
 
 // Where it cannot be moved aside, the sidecar stays as it is and the new measurements are not

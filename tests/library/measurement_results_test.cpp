@@ -87,8 +87,8 @@ TEST(MeasurementResults, LabelsThatWouldBeFormulasAreNeutralised) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string csv =
-        ResultsCsv(ResultRows({{K::Text, {{3, 3}}, c.label}}, PictureScale{}, LengthUnit::Micrometre));
+    const std::string csv = ResultsCsv(
+        ResultRows({{K::Text, {{3, 3}}, c.label}}, PictureScale{}, LengthUnit::Micrometre));
     EXPECT_NE(csv.find("\r\n1,text,,,,,,,," + c.field + ",px,"), std::string::npos) << csv;
   }
 }

@@ -171,6 +171,10 @@ std::string LabelOf(int characters) {
          "\"}";
 }
 
+std::string LineWithScale(const std::string& scale) {
+  return R"({"kind": "line", "points": [[1, 1], [2, 2]], "scale": )" + scale + "}";
+}
+
 const char kLine[] = R"({"kind": "line", "points": [[1, 1], [2, 2]]})";
 
 // Values no picture can have, and more than a sidecar may hold, are refused on reading with
@@ -185,8 +189,8 @@ TEST(MeasurementSidecar, ValuesOutOfRangeAndExcessAreRefused) {
        WithMeasurements(R"({"kind": "line", "points": [[1e300, 1], [2, 2]]})"), false},
       {"a coordinate of -1e7",
        WithMeasurements(R"({"kind": "line", "points": [[1, -1e7], [2, 2]]})"), false},
-      {"coordinates of a million", WithMeasurements(R"({"kind": "line", "points": [[1e6, -1e6], [2, 2]]})"),
-       true},
+      {"coordinates of a million",
+       WithMeasurements(R"({"kind": "line", "points": [[1e6, -1e6], [2, 2]]})"), true},
       {"a label too long", WithMeasurements(LabelOf(kSidecarMaxLabelCharacters + 1)), false},
       {"the longest label", WithMeasurements(LabelOf(kSidecarMaxLabelCharacters)), true},
       {"a count of too many points", WithMeasurements(CountOf(kSidecarMaxPoints + 1)), false},
@@ -199,16 +203,13 @@ TEST(MeasurementSidecar, ValuesOutOfRangeAndExcessAreRefused) {
        false},
       {"the most measurements", WithMeasurements(Repeated(kLine, kSidecarMaxMeasurements)), true},
       {"a scale of 0",
-       WithMeasurements(
-           R"({"kind": "line", "points": [[1, 1], [2, 2]], "scale": {"um_per_pixel": 0, "source": "nominal"}})"),
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 0, "source": "nominal"})")),
        false},
       {"a scale of 1e300",
-       WithMeasurements(
-           R"({"kind": "line", "points": [[1, 1], [2, 2]], "scale": {"um_per_pixel": 1e300, "source": "nominal"}})"),
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 1e300, "source": "nominal"})")),
        false},
       {"a scale of no known source",
-       WithMeasurements(
-           R"({"kind": "line", "points": [[1, 1], [2, 2]], "scale": {"um_per_pixel": 2, "source": "guessed"}})"),
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 2, "source": "guessed"})")),
        false},
       {"a picture scale of -2", WithMeasurements(kLine, R"({"scale": {"um_per_pixel": -2}})"),
        false},
@@ -233,7 +234,8 @@ TEST(MeasurementSidecar, AFileTooLargeIsRefusedUnread) {
   const SidecarResult read = ReadSidecar(path);
   EXPECT_EQ(read.status, SidecarStatus::Damaged);
   EXPECT_NE(read.detail.find("larger than 4 MB"), std::string::npos) << read.detail;
-  folder.WriteFile("a.measurements.json", valid + std::string(kSidecarMaxBytes - valid.size(), ' '));
+  folder.WriteFile("a.measurements.json",
+                   valid + std::string(kSidecarMaxBytes - valid.size(), ' '));
   EXPECT_EQ(ReadSidecar(path).status, SidecarStatus::Read);
 }
 

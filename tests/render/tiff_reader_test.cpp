@@ -116,11 +116,17 @@ TEST(TiffReader, TheScaleByUnit) {
       {"per inch", TiffMaker(false).Rational(282, 300, 1).Number(296, 2).Bytes(""), std::nullopt},
       {"no unit at all", TiffMaker(false).Rational(282, 300, 1).Bytes(""), std::nullopt},
       {"no unit, ImageJ's mm",
-       TiffMaker(true).Text(270, "ImageJ=1.54f\nunit=mm\n").Rational(282, 100, 1).Number(296, 1)
+       TiffMaker(true)
+           .Text(270, "ImageJ=1.54f\nunit=mm\n")
+           .Rational(282, 100, 1)
+           .Number(296, 1)
            .Bytes(""),
        10.0},
       {"no unit, ImageJ's pixel",
-       TiffMaker(true).Text(270, "ImageJ=1.54f\nunit=pixel\n").Rational(282, 1, 1).Number(296, 1)
+       TiffMaker(true)
+           .Text(270, "ImageJ=1.54f\nunit=pixel\n")
+           .Rational(282, 1, 1)
+           .Number(296, 1)
            .Bytes(""),
        std::nullopt},
       {"no unit, another program's description",
