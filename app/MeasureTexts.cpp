@@ -88,6 +88,24 @@ constexpr Entry kEntries[] = {
     {"SidecarDamaged", "The measurements kept for this picture could not be read: %s"},
     {"SidecarNewer",
      "The measurements kept for this picture were written by a later vexa and are not shown."},
+    {"SidecarKeptAside",
+     "The measurements file of this picture could not be read; it was kept as %s, and the "
+     "measurements made now are kept in a new one."},
+    {"SidecarNotMoved",
+     "The measurements file of this picture could not be read nor moved aside (%s): the "
+     "measurements made now are not kept."},
+    {"SetScale", "Set the scale of this picture..."},
+    {"RemoveScale", "Remove the scale set for this picture"},
+    {"RescaleAll", "Measure every row at the current scale"},
+    {"SetScaleTitle", "Set the scale"},
+    {"SetScalePixels", "Distance in pixels (the selected line's length is proposed):"},
+    {"SetScaleLength", "Known length of %s pixels, with its unit, um or mm (for example 250 um):"},
+    {"SetScaleBad",
+     "The scale could not be set: type a distance in pixels above 0, then a length followed by "
+     "um or mm."},
+    {"SetByUser", "set for this picture"},
+    {"EarlierScale", "%s (earlier)"},
+    {"EarlierScaleNote", "rows marked (earlier) keep the scale they were measured with"},
     {"SaveFailed", "The file could not be written: %s"},
     {"OpenFailed", "This file could not be opened as a picture."},
 };

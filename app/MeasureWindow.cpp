@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <charconv>
+#include <cmath>
 #include <functional>
 
 #include "app/MeasureCanvas.h"
@@ -23,7 +26,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileBytes.h"
 #include "protocol/CalibrationFile.h"
-#include "render/JpegDensity.h"
+#include "render/PictureFileScale.h"
+#include "render/TiffReader.h"
 
 namespace vexa {
 namespace {
@@ -33,9 +37,10 @@ constexpr const char* kPictureFilter =
     "PNG picture (*.png)|*.png|JPEG picture (*.jpg)|*.jpg|TIFF picture (*.tif)|*.tif";
 constexpr const char* kPictureExtensions[] = {"png", "jpg", "tif"};
 
-// The open dialog's filter: the picture files this build of Qt reads.
+// The open dialog's filter: the picture files this build reads (TIFFs by TiffReader.h).
 std::string OpenFilter() {
-  const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+  QList<QByteArray> readable = QImageReader::supportedImageFormats();
+  readable << "tif" << "tiff";
   std::string patterns;
   for (const char* ending : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"})
     if (readable.contains(ending))
@@ -51,12 +56,13 @@ void Warn(Dialogs& dialogs, const QString& text) {
 // figures.
 struct ShownColumn {
   ResultColumn column;
-  MeasureText header;
+  std::optional<MeasureText> header; // none for the scale's "µm/px", the same in every language
 };
 constexpr ShownColumn kShownColumns[] = {
     {ResultColumn::Number, MeasureText::NumberColumn},
     {ResultColumn::Kind, MeasureText::KindColumn},
     {ResultColumn::Scale, MeasureText::ScaleColumn},
+    {ResultColumn::MicrometresPerPixel, std::nullopt},
     {ResultColumn::Length, MeasureText::LengthColumn},
     {ResultColumn::Diameter, MeasureText::DiameterColumn},
     {ResultColumn::Angle, MeasureText::AngleColumn},
@@ -114,6 +120,34 @@ bool HasUnit(ResultColumn column) {
   }
 }
 
+// The figures that depend on the scale.
+bool HasScaledValue(const ResultRow& row) {
+  return row.length || row.width || row.height || row.diameter || row.area;
+}
+
+// A row that keeps an earlier scale says so in its scale cell, and the status bar says what that
+// means.
+bool KeepsEarlierScale(const ResultRow& row) { return row.earlierScale && HasScaledValue(row); }
+
+// A distance in pixels as the user types it: a number above 0, '.' or ',' before its decimals,
+// optionally followed by "px".
+std::optional<double> PixelsFromText(std::string text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "px") == 0) text.resize(text.size() - 2);
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t from = 0;
+  while (from < text.size() && blank(text[from])) ++from;
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double pixels = 0.0;
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data() + from, end, pixels);
+  if (read.ec != std::errc() || read.ptr != end || !std::isfinite(pixels) || pixels <= 0.0)
+    return std::nullopt;
+  return pixels;
+}
+
 // The file name without its folder and last ending, for proposed names.
 std::string BaseName(const std::string& name) {
   std::string base = name.substr(name.find_last_of("/\\") + 1);
@@ -126,16 +160,17 @@ std::string BaseName(const std::string& name) {
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                  static_cast<int>(bytes->size()));
+  QImage image = IsTiff(*bytes) ? DecodeTiff(*bytes) : QImage();
+  if (image.isNull())
+    image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
+                             static_cast<int>(bytes->size()));
   if (image.isNull()) return std::nullopt;
   MeasuredPicture picture;
   picture.image = image.convertToFormat(QImage::Format_RGB32);
   picture.name = path.substr(path.find_last_of("/\\") + 1);
   picture.pictureFile = path;
   picture.pictureDigest = PictureDigest(*bytes);
-  if (const std::optional<JfifDensity> density = ReadJpegDensity(*bytes))
-    picture.fileMicrometresPerPixel = MicrometresPerPixelOf(*density);
+  picture.fileMicrometresPerPixel = FileMicrometresPerPixel(*bytes);
   return picture;
 }
 
@@ -169,6 +204,9 @@ void MeasureWindow::ShowPicture(MeasuredPicture picture) {
   canvas_->SetSelected(-1);
   picture_ = std::move(picture);
   measurements_ = MeasurementSet();
+  setMicrometresPerPixel_.reset();
+  sidecarUnread_ = false;
+  sidecarStuckTold_ = false;
   ReadSidecar();
   canvas_->SetPicture(picture_.image);
   ReadScale();
@@ -195,6 +233,10 @@ void MeasureWindow::CreateCanvasAndTable() {
   scaleLabel_ = new QLabel(this);
   scaleLabel_->setObjectName("MeasureScale");
   statusBar()->addWidget(scaleLabel_, 1);
+  earlierScaleNote_ = new QLabel(texts_(MeasureText::EarlierScaleNote), this);
+  earlierScaleNote_->setObjectName("MeasureEarlierScaleNote");
+  earlierScaleNote_->hide();
+  statusBar()->addPermanentWidget(earlierScaleNote_);
 
   connect(canvas_, &MeasureCanvas::MeasurementsChanged, this,
           [this](bool settled) { MeasurementsChanged(settled); });
@@ -268,6 +310,12 @@ void MeasureWindow::CreateMenus() {
   resetCalibrationAction_ =
       AddAction(scale, "MeasureResetCalibration", MeasureText::ResetCalibration);
   connect(resetCalibrationAction_, &QAction::triggered, this, [this] { ResetCalibration(); });
+  setScaleAction_ = AddAction(scale, "MeasureSetScale", MeasureText::SetScale);
+  connect(setScaleAction_, &QAction::triggered, this, [this] { SetPictureScale(); });
+  removeScaleAction_ = AddAction(scale, "MeasureRemoveScale", MeasureText::RemoveScale);
+  connect(removeScaleAction_, &QAction::triggered, this, [this] { RemovePictureScale(); });
+  rescaleAllAction_ = AddAction(scale, "MeasureRescaleAll", MeasureText::RescaleAll);
+  connect(rescaleAllAction_, &QAction::triggered, this, [this] { RescaleAll(); });
   scale->addSeparator();
   auto* units = new QActionGroup(this);
   micrometresAction_ = AddAction(scale, "MeasureMicrometres", MeasureText::Micrometres);
@@ -308,15 +356,20 @@ void MeasureWindow::ReadScale() {
   if (picture_.zoomCode)
     scale_ =
         ScaleOf(*picture_.zoomCode, PixelGrid::Panel(), LoadCalibrations(CalibrationFilePath()));
+  else if (setMicrometresPerPixel_)
+    scale_ = {ScaleSource::Set, *setMicrometresPerPixel_};
   else if (picture_.fileMicrometresPerPixel)
     scale_ = {ScaleSource::File, *picture_.fileMicrometresPerPixel};
   else scale_ = {};
+  measurements_.SetScale(scale_);
   ShowScale();
 }
 
 void MeasureWindow::ShowScale() {
   calibrateAction_->setEnabled(picture_.zoomCode.has_value());
   resetCalibrationAction_->setEnabled(scale_.source == ScaleSource::Calibrated);
+  setScaleAction_->setEnabled(!picture_.zoomCode && !picture_.pictureFile.empty());
+  removeScaleAction_->setEnabled(setMicrometresPerPixel_.has_value());
   if (scale_.Known()) {
     const QString perPixel = QString::fromStdString(
         CellText(ResultRows({{MeasurementKind::Line, {{0, 0}, {1, 0}}, {}}}, scale_, unit_).front(),
@@ -336,6 +389,7 @@ QString MeasureWindow::ScaleWord(ScaleSource source) const {
     case ScaleSource::Calibrated: return texts_(MeasureText::Calibrated);
     case ScaleSource::Nominal: return texts_(MeasureText::Nominal);
     case ScaleSource::File: return texts_(MeasureText::FromFile);
+    case ScaleSource::Set: return texts_(MeasureText::SetByUser);
     case ScaleSource::None: break;
   }
   return texts_(MeasureText::Pixels);
@@ -350,15 +404,38 @@ void MeasureWindow::ShowResults() {
   }
   SelectRowOf(canvas_->Selected());
   canvas_->SetRows(rows, decimalSeparator_);
+  ShowEarlierScaleNote(rows);
   undoAction_->setEnabled(measurements_.CanUndo());
   redoAction_->setEnabled(measurements_.CanRedo());
+}
+
+void MeasureWindow::ShowEarlierScaleNote(const std::vector<ResultRow>& rows) {
+  const bool any = std::any_of(rows.begin(), rows.end(), KeepsEarlierScale);
+  earlierScaleNote_->setVisible(any);
+  rescaleAllAction_->setEnabled(any);
+}
+
+// A figure in another unit than its column's header (a row that keeps a scale while the picture
+// now has none) carries its unit.
+QString MeasureWindow::CellWithUnit(const ResultRow& row, ResultColumn column,
+                                    const QString& headerUnit) const {
+  QString cell = QString::fromStdString(CellText(row, column, decimalSeparator_));
+  const QString unit = QString::fromStdString(row.lengthUnit);
+  if (HasUnit(column) && !cell.isEmpty() && unit != headerUnit)
+    cell += ' ' + (column == ResultColumn::Area ? QString::fromStdString(row.areaUnit) : unit);
+  return cell;
+}
+
+QString MeasureWindow::ScaleCell(const ResultRow& row) const {
+  const QString word = ScaleWord(row.scale);
+  return KeepsEarlierScale(row) ? texts_.Filled(MeasureText::EarlierScale, word) : word;
 }
 
 MeasureWindow::ShownTable MeasureWindow::TableOf(const std::vector<ResultRow>& rows) const {
   ShownTable table;
   const QString lengthUnit = LengthUnitText(scale_, unit_);
   for (const ShownColumn& shown : kShownColumns) {
-    QString header = texts_(shown.header);
+    QString header = shown.header ? texts_(*shown.header) : QString::fromUtf8("µm/px");
     if (HasUnit(shown.column))
       header += " (" + lengthUnit +
                 (shown.column == ResultColumn::Area ? QString::fromUtf8("²") : "") + ')';
@@ -369,8 +446,8 @@ MeasureWindow::ShownTable MeasureWindow::TableOf(const std::vector<ResultRow>& r
     for (const ShownColumn& shown : kShownColumns) {
       const ResultColumn column = shown.column;
       if (column == ResultColumn::Kind) cells << texts_(ToolTextOf(row.kind));
-      else if (column == ResultColumn::Scale) cells << ScaleWord(row.scale);
-      else cells << QString::fromStdString(CellText(row, column, decimalSeparator_));
+      else if (column == ResultColumn::Scale) cells << ScaleCell(row);
+      else cells << CellWithUnit(row, column, lengthUnit);
     }
     table.cells.push_back(cells);
   }
@@ -539,7 +616,61 @@ void MeasureWindow::Calibrate() {
   const bool set = ChangeCalibrations([&](Calibrations& calibrations) {
     return perPanelPixel && calibrations.Set(*picture_.zoomCode, *perPanelPixel);
   });
-  if (!set) ShowWarning(texts_(MeasureText::CalibrateBadLength));
+  if (!set) {
+    ShowWarning(texts_(MeasureText::CalibrateBadLength));
+    return;
+  }
+  // The line calibrated with is as long as the user said.
+  measurements_.GiveScaleTo(line);
+  MeasurementsChanged(true);
+}
+
+// Set scale: a distance in pixels is a length; the scale is the picture's, kept in its sidecar.
+void MeasureWindow::SetPictureScale() {
+  if (picture_.zoomCode || picture_.pictureFile.empty()) return;
+  const int selected = canvas_->Selected();
+  const std::vector<Measurement>& items = measurements_.Items();
+  QString proposed;
+  if (selected >= 0 && selected < measurements_.Size() &&
+      items[selected].kind == MeasurementKind::Line)
+    if (const std::optional<double> length = MeasureInPixels(items[selected]).length)
+      proposed = QString::number(*length, 'f', 2).replace('.', QChar(decimalSeparator_));
+  const std::string title = texts_(MeasureText::SetScaleTitle).toStdString();
+  const auto typedPixels =
+      dialogs_.AskText({title, texts_(MeasureText::SetScalePixels).toStdString(),
+                        proposed.toStdString()});
+  if (!typedPixels) return;
+  const std::optional<double> pixels = PixelsFromText(*typedPixels);
+  if (!pixels) {
+    ShowWarning(texts_(MeasureText::SetScaleBad));
+    return;
+  }
+  const auto typedLength = dialogs_.AskText(
+      {title,
+       texts_.Filled(MeasureText::SetScaleLength, QString::fromStdString(*typedPixels))
+           .toStdString(),
+       ""});
+  if (!typedLength) return;
+  const std::optional<double> micrometres = MicrometresFromText(*typedLength, unit_);
+  if (!micrometres || !kScaleRange.Holds(*micrometres / *pixels)) {
+    ShowWarning(texts_(MeasureText::SetScaleBad));
+    return;
+  }
+  setMicrometresPerPixel_ = *micrometres / *pixels;
+  ReadScale();
+  WriteSidecar();
+}
+
+void MeasureWindow::RemovePictureScale() {
+  if (!setMicrometresPerPixel_) return;
+  setMicrometresPerPixel_.reset();
+  ReadScale();
+  WriteSidecar();
+}
+
+void MeasureWindow::RescaleAll() {
+  canvas_->FinishPending();
+  if (measurements_.TakeScaleForAll()) MeasurementsChanged(true);
 }
 
 void MeasureWindow::ResetCalibration() {
@@ -570,33 +701,65 @@ void MeasureWindow::ReadSidecar() {
   const SidecarResult read = vexa::ReadSidecar(SidecarPathOf(picture_.pictureFile));
   switch (read.status) {
     case SidecarStatus::Read:
-      if (SidecarBelongsTo(read.content, picture_.pictureId, picture_.pictureDigest))
+      if (SidecarBelongsTo(read.content, picture_.pictureId, picture_.pictureDigest)) {
         measurements_ = MeasurementSet(read.content.measurements);
+        setMicrometresPerPixel_ = read.content.setMicrometresPerPixel;
+      } else {
+        sidecarUnread_ = true;
+      }
       break;
     case SidecarStatus::Damaged:
+      sidecarUnread_ = true;
       ShowWarning(texts_.Filled(MeasureText::SidecarDamaged, QString::fromStdString(read.detail)));
       break;
-    case SidecarStatus::NewerVersion: ShowWarning(texts_(MeasureText::SidecarNewer)); break;
+    case SidecarStatus::NewerVersion:
+      sidecarUnread_ = true;
+      ShowWarning(texts_(MeasureText::SidecarNewer));
+      break;
     default: break;
   }
 }
 
+bool MeasureWindow::MoveUnreadSidecarAside() {
+  if (!sidecarUnread_) return true;
+  const std::string sidecar = SidecarPathOf(picture_.pictureFile);
+  if (const std::optional<std::string> aside = MoveSidecarAside(sidecar)) {
+    sidecarUnread_ = false;
+    ShowWarning(texts_.Filled(MeasureText::SidecarKeptAside, QString::fromStdString(*aside)));
+    return true;
+  }
+  if (!QFile::exists(QString::fromStdString(sidecar))) {
+    sidecarUnread_ = false; // gone meanwhile: nothing to keep
+    return true;
+  }
+  if (!sidecarStuckTold_)
+    ShowWarning(texts_.Filled(MeasureText::SidecarNotMoved, QString::fromStdString(sidecar)));
+  sidecarStuckTold_ = true;
+  return false;
+}
+
 void MeasureWindow::WriteSidecar() {
-  if (picture_.pictureFile.empty()) return;
+  if (picture_.pictureFile.empty() || !MoveUnreadSidecarAside()) return;
   SidecarContent content;
   content.pictureWidth = picture_.image.width();
   content.pictureHeight = picture_.image.height();
   content.pictureId = picture_.pictureId;
   content.pictureDigest = picture_.pictureDigest;
+  content.setMicrometresPerPixel = setMicrometresPerPixel_;
   content.measurements = measurements_.Items();
   const SidecarResult written = vexa::WriteSidecar(SidecarPathOf(picture_.pictureFile), content);
   if (written.status == SidecarStatus::WriteFailed)
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(written.detail)));
 }
 
+// A label as long as a sidecar keeps, at most.
 std::optional<std::string> MeasureWindow::AskLabelText() {
-  return dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
-                           texts_(MeasureText::LabelPrompt).toStdString(), ""});
+  std::optional<std::string> text =
+      dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
+                        texts_(MeasureText::LabelPrompt).toStdString(), ""});
+  if (text && QString::fromStdString(*text).size() > kSidecarMaxLabelCharacters)
+    *text = QString::fromStdString(*text).left(kSidecarMaxLabelCharacters).toStdString();
+  return text;
 }
 
 void MeasureWindow::ShowWarning(const QString& text) { Warn(dialogs_, text); }

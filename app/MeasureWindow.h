@@ -44,7 +44,8 @@ struct MeasuredPicture {
   std::optional<double> fileMicrometresPerPixel;
 };
 
-// The picture of a file for measuring; none when it does not read as a picture.
+// The picture of a file for measuring; none when it does not read as a picture. TIFFs are read
+// by TiffReader.h where they are of its kind, by Qt's readers otherwise.
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path);
 
 // A picture file the user chooses to measure; none when they cancel, or when the file does not
@@ -73,7 +74,8 @@ private:
   QAction* AddAction(QMenu* menu, const char* name, MeasureText text,
                      const QKeySequence& keys = {});
 
-  // The scale from the zoom step and the user's calibrations, or the file's own; then shown.
+  // The scale from the zoom step and the user's calibrations, or the one the user set for the
+  // picture, or the file's own; then shown.
   void ReadScale();
   // The scale in the status bar, the window's title and the results, in the unit chosen.
   void ShowScale();
@@ -84,6 +86,9 @@ private:
     bool operator==(const ShownTable&) const = default;
   };
   void ShowResults();
+  void ShowEarlierScaleNote(const std::vector<ResultRow>& rows);
+  QString ScaleCell(const ResultRow& row) const;
+  QString CellWithUnit(const ResultRow& row, ResultColumn column, const QString& headerUnit) const;
   ShownTable TableOf(const std::vector<ResultRow>& rows) const;
   void FillTable(const ShownTable& shown);
   void WidenResultsToFit();
@@ -100,9 +105,15 @@ private:
   void Calibrate();
   void ResetCalibration();
   bool ChangeCalibrations(const std::function<bool(Calibrations&)>& change);
+  void SetPictureScale();
+  void RemovePictureScale();
+  void RescaleAll();
 
   void ReadSidecar();
   void WriteSidecar();
+  // The sidecar that could not be read moved aside, and the user told; false when it stays
+  // (nothing is written over it).
+  bool MoveUnreadSidecarAside();
   std::optional<std::string> AskLabelText();
   void ShowWarning(const QString& text);
   QString ScaleWord(ScaleSource source) const;
@@ -114,12 +125,18 @@ private:
   MeasurementSet measurements_;
   PictureScale scale_;
   LengthUnit unit_ = LengthUnit::Micrometre;
+  std::optional<double> setMicrometresPerPixel_; // the scale the user set for the picture
+  // The picture's sidecar holds what could not be read (damaged, later, too large, another
+  // picture's): it is moved aside before the first write.
+  bool sidecarUnread_ = false;
+  bool sidecarStuckTold_ = false; // the user was told it could not be moved aside
 
   MeasureCanvas* canvas_ = nullptr;
   QSplitter* splitter_ = nullptr;
   bool panesSizedByUser_ = false; // the divider was moved: the results pane keeps its width
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
+  QLabel* earlierScaleNote_ = nullptr;
   ShownTable shownTable_; // what the table shows
   QActionGroup* tools_ = nullptr;
   QAction* undoAction_ = nullptr;
@@ -127,6 +144,9 @@ private:
   QAction* scaleBarAction_ = nullptr;
   QAction* calibrateAction_ = nullptr;
   QAction* resetCalibrationAction_ = nullptr;
+  QAction* setScaleAction_ = nullptr;
+  QAction* removeScaleAction_ = nullptr;
+  QAction* rescaleAllAction_ = nullptr;
   QAction* micrometresAction_ = nullptr;
   QAction* millimetresAction_ = nullptr;
 };

@@ -1,11 +1,12 @@
 #pragma once
-// One measurement drawn on a picture: its kind and its points in picture coordinates
-// (MeasurementGeometry.h), and what it measures in pixels.
+// One measurement drawn on a picture: its kind, its points in picture coordinates
+// (MeasurementGeometry.h) and the scale it was made with, and what it measures in pixels.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "library/MeasurementGeometry.h"
+#include "protocol/PictureScale.h"
 
 namespace vexa {
 
@@ -20,9 +21,18 @@ enum class MeasurementKind {
 };
 
 struct Measurement {
+  Measurement() = default;
+  // As drawn: the set it goes into gives it its scale (MeasurementSet.h).
+  Measurement(MeasurementKind kind, std::vector<PicturePoint> points, std::string text = {},
+              PictureScale scale = {})
+      : kind(kind), points(std::move(points)), text(std::move(text)), scale(scale) {}
+
   MeasurementKind kind = MeasurementKind::Line;
   std::vector<PicturePoint> points;
   std::string text; // a Text label's words, UTF-8; empty for other kinds
+  // The picture's scale when it was made or last changed; none when the picture had none then
+  // (it is then measured at the picture's scale of the moment).
+  PictureScale scale;
   bool operator==(const Measurement&) const = default;
 };
 

@@ -1,13 +1,17 @@
 #include "library/MeasurementResults.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace vexa {
 namespace {
 
 constexpr double kMicrometresPerMillimetre = 1000.0;
 constexpr int kAngleDecimals = 2;
+constexpr int kScaleDigits = 6;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct Units {
   std::string length, area;
@@ -26,8 +30,10 @@ std::optional<double> Scaled(const std::optional<double>& value, double factor) 
   return *value * factor;
 }
 
-ResultRow RowOf(int number, const Measurement& measurement, const PictureScale& scale,
-                const Units& units) {
+ResultRow RowOf(int number, const Measurement& measurement, const PictureScale& pictureScale,
+                LengthUnit unit) {
+  const PictureScale& scale = measurement.scale.Known() ? measurement.scale : pictureScale;
+  const Units units = UnitsOf(scale, unit);
   const PixelValues pixels = MeasureInPixels(measurement);
   ResultRow row;
   row.number = number;
@@ -43,6 +49,8 @@ ResultRow RowOf(int number, const Measurement& measurement, const PictureScale& 
   row.lengthUnit = units.length;
   row.areaUnit = units.area;
   row.scale = scale.source;
+  row.micrometresPerPixel = scale.Known() ? scale.micrometresPerPixel : 0.0;
+  row.earlierScale = !(scale == pictureScale);
   return row;
 }
 
@@ -61,6 +69,17 @@ bool NeedsQuotes(const std::string& field) {
   return field.find_first_of(",\"\r\n") != std::string::npos;
 }
 
+// value to digits significant digits, without an exponent; empty when it is not above zero.
+std::string Significant(double value, int digits, char decimalSeparator) {
+  if (!(value > 0.0)) return {};
+  const int decimals = std::max(0, digits - 1 - static_cast<int>(std::floor(std::log10(value))));
+  return Fixed(value, decimals, decimalSeparator);
+}
+
+bool StartsAsFormula(const std::string& field) {
+  return !field.empty() && std::string("=+-@\t\r").find(field.front()) != std::string::npos;
+}
+
 std::string CsvField(const std::string& field) {
   if (!NeedsQuotes(field)) return field;
   std::string quoted = "\"";
@@ -75,11 +94,10 @@ std::string CsvField(const std::string& field) {
 
 std::vector<ResultRow> ResultRows(const std::vector<Measurement>& measurements,
                                   const PictureScale& scale, LengthUnit unit) {
-  const Units units = UnitsOf(scale, unit);
   std::vector<ResultRow> rows;
   rows.reserve(measurements.size());
   for (size_t i = 0; i < measurements.size(); ++i)
-    rows.push_back(RowOf(static_cast<int>(i) + 1, measurements[i], scale, units));
+    rows.push_back(RowOf(static_cast<int>(i) + 1, measurements[i], scale, unit));
   return rows;
 }
 
@@ -98,6 +116,7 @@ const char* ColumnName(ResultColumn column) {
     case ResultColumn::LengthUnit: return "length_unit";
     case ResultColumn::AreaUnit: return "area_unit";
     case ResultColumn::Scale: return "scale";
+    case ResultColumn::MicrometresPerPixel: return "um_per_pixel";
   }
   return "";
 }
@@ -120,6 +139,7 @@ const char* ScaleName(ScaleSource source) {
     case ScaleSource::Calibrated: return "calibrated";
     case ScaleSource::Nominal: return "nominal";
     case ScaleSource::File: return "file";
+    case ScaleSource::Set: return "set";
     case ScaleSource::None: return "pixels";
   }
   return "";
@@ -144,18 +164,24 @@ std::string CellText(const ResultRow& row, ResultColumn column, char decimalSepa
     case ResultColumn::LengthUnit: return row.lengthUnit;
     case ResultColumn::AreaUnit: return row.areaUnit;
     case ResultColumn::Scale: return ScaleName(row.scale);
+    case ResultColumn::MicrometresPerPixel:
+      return Significant(row.micrometresPerPixel, kScaleDigits, decimalSeparator);
   }
   return {};
 }
 
 std::string ResultsCsv(const std::vector<ResultRow>& rows) {
-  std::string csv;
+  std::string csv = kByteOrderMark;
   for (int c = 0; c < kResultColumns; ++c)
     csv += std::string(c ? "," : "") + ColumnName(static_cast<ResultColumn>(c));
   csv += "\r\n";
   for (const ResultRow& row : rows) {
-    for (int c = 0; c < kResultColumns; ++c)
-      csv += (c ? "," : "") + CsvField(CellText(row, static_cast<ResultColumn>(c), '.'));
+    for (int c = 0; c < kResultColumns; ++c) {
+      const auto column = static_cast<ResultColumn>(c);
+      std::string cell = CellText(row, column, '.');
+      if (column == ResultColumn::Text && StartsAsFormula(cell)) cell.insert(0, "'");
+      csv += (c ? "," : "") + CsvField(cell);
+    }
     csv += "\r\n";
   }
   return csv;

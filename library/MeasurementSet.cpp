@@ -1,5 +1,7 @@
 #include "library/MeasurementSet.h"
 
+#include <algorithm>
+
 namespace vexa {
 
 void MeasurementSet::Record() {
@@ -9,8 +11,20 @@ void MeasurementSet::Record() {
   redo_.clear();
 }
 
+void MeasurementSet::GiveScaleToUnscaled() {
+  if (!scale_.Known()) return;
+  for (Measurement& item : items_)
+    if (!item.scale.Known()) item.scale = scale_;
+}
+
+void MeasurementSet::SetScale(const PictureScale& scale) {
+  scale_ = scale;
+  GiveScaleToUnscaled();
+}
+
 int MeasurementSet::Add(Measurement measurement) {
   Record();
+  measurement.scale = scale_;
   items_.push_back(std::move(measurement));
   return Size() - 1;
 }
@@ -19,6 +33,7 @@ bool MeasurementSet::AppendPoint(int index, PicturePoint point) {
   if (!ValidIndex(index) || !TakesMorePoints(items_[index].kind)) return false;
   Record();
   items_[index].points.push_back(point);
+  items_[index].scale = scale_;
   return true;
 }
 
@@ -31,6 +46,7 @@ bool MeasurementSet::MovePoint(PointRef which, PicturePoint to) {
     moving_ = which;
   }
   points[which.point] = to;
+  items_[which.measurement].scale = scale_;
   return true;
 }
 
@@ -50,12 +66,25 @@ bool MeasurementSet::Delete(int index) {
   return true;
 }
 
+bool MeasurementSet::TakeScaleForAll() {
+  const auto other = [this](const Measurement& item) { return !(item.scale == scale_); };
+  if (std::none_of(items_.begin(), items_.end(), other)) return false;
+  Record();
+  for (Measurement& item : items_) item.scale = scale_;
+  return true;
+}
+
+void MeasurementSet::GiveScaleTo(int index) {
+  if (ValidIndex(index)) items_[index].scale = scale_;
+}
+
 bool MeasurementSet::Undo() {
   moving_.reset();
   if (undo_.empty()) return false;
   redo_.push_back(std::move(items_));
   items_ = std::move(undo_.back());
   undo_.pop_back();
+  GiveScaleToUnscaled();
   return true;
 }
 
@@ -65,6 +94,7 @@ bool MeasurementSet::Redo() {
   undo_.push_back(std::move(items_));
   items_ = std::move(redo_.back());
   redo_.pop_back();
+  GiveScaleToUnscaled();
   return true;
 }
 

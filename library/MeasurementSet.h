@@ -2,6 +2,8 @@
 // The measurements of one picture, in the order they were made, with an undo and redo history.
 // Each change is one step of the history, except that the moves of one point in a row (a drag)
 // are one step until FinishMove, another change or an undo closes it.
+// A measurement added or changed takes the picture's scale of the moment (SetScale); one
+// without a scale takes the picture's as soon as it has one. Others keep theirs when it changes.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ public:
   explicit MeasurementSet(std::vector<Measurement> items) : items_(std::move(items)) {}
 
   const std::vector<Measurement>& Items() const { return items_; }
+  const PictureScale& Scale() const { return scale_; }
+  // The picture's scale from now on.
+  void SetScale(const PictureScale& scale);
   int Size() const { return static_cast<int>(items_.size()); }
 
   // Adds the measurement at the end; its index.
@@ -41,6 +46,12 @@ public:
   // The words of a Text label; false for another kind or an index out of range.
   bool SetText(int index, std::string text);
   bool Delete(int index);
+  // Every measurement at the picture's scale, in one step; false, nothing changed, when all
+  // have it already.
+  bool TakeScaleForAll();
+  // One measurement at the picture's scale, outside the history (the line a calibration was
+  // made with).
+  void GiveScaleTo(int index);
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
@@ -55,11 +66,14 @@ public:
 private:
   bool ValidIndex(int index) const { return index >= 0 && index < Size(); }
   void Record();
+  // Measurements without a scale take the picture's, outside the history.
+  void GiveScaleToUnscaled();
 
   std::vector<Measurement> items_;
   std::vector<std::vector<Measurement>> undo_;
   std::vector<std::vector<Measurement>> redo_;
   std::optional<PointRef> moving_;
+  PictureScale scale_;
 };
 
 } // namespace vexa

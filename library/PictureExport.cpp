@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "library/MeasurementDrawing.h"
 #include "platform/Bitmap.h"
@@ -11,13 +10,12 @@
 #include "platform/MemoryStream.h"
 #include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
+#include "render/PictureFileScale.h"
 #include "render/ScaleBar.h"
 #include "render/TiffWriter.h"
 
 namespace vexa {
 namespace {
-
-constexpr double kMicrometresPerMetre = 1e6;
 
 bool EndsWith(const std::string& text, const std::string& ending) {
   return text.size() >= ending.size() &&
@@ -35,18 +33,16 @@ std::optional<std::string> Fail(std::string* error, const std::string& why) {
   return std::nullopt;
 }
 
-std::optional<std::string> EncodePng(QImage image, const PictureScale& scale, std::string* error) {
-  if (scale.Known()) {
-    const int perMetre =
-        static_cast<int>(std::lround(kMicrometresPerMetre / scale.micrometresPerPixel));
-    image.setDotsPerMeterX(perMetre);
-    image.setDotsPerMeterY(perMetre);
-  }
+// Qt writes its screen density as the pHYs of every PNG: the chunk is replaced by the scale,
+// or left out without one.
+std::optional<std::string> EncodePng(const QImage& image, const PictureScale& scale,
+                                     std::string* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) return Fail(error, "The picture does not encode as PNG");
-  return bytes.toStdString();
+  return PngWithScale(bytes.toStdString(), scale.Known() ? std::optional(scale.micrometresPerPixel)
+                                                         : std::nullopt);
 }
 
 std::optional<std::string> EncodeJpeg(const QImage& image, const PictureScale& scale, int quality,

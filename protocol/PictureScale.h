@@ -33,7 +33,8 @@ enum class ScaleSource {
   None,       // no ruler length and no calibration: measure in pixels
   Nominal,    // from the ruler's length at the zoom code
   Calibrated, // from the user's calibration of the zoom code
-  File,       // stated by a picture file without a zoom code (a JPEG's density per centimetre)
+  File,       // stated by a picture file without a zoom code (PictureFileScale.h)
+  Set,        // set by the user for one picture without a zoom code, kept in its sidecar
 };
 
 // The unit lengths are given in when the scale is known.
@@ -44,6 +45,7 @@ struct PictureScale {
   double micrometresPerPixel = 0.0; // 0 when source is None
 
   bool Known() const { return source != ScaleSource::None; }
+  bool operator==(const PictureScale&) const = default;
 };
 
 // Micrometres per panel pixel by the ruler: RulerLength (to its hundredths of a millimetre, as

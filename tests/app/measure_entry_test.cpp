@@ -86,7 +86,7 @@ TEST(MeasureFromTheWindow, ADoubleClickedRowIsMeasuredAndItsMeasurementsComeBack
   EXPECT_TRUE(Widget<QLabel>(*run.Open(), "MeasureScale").text().contains("nominal"));
   DragLine(*run.Open(), PixelCentre(10, 20), PixelCentre(110, 20));
   ASSERT_EQ(run.Results().rowCount(), 1);
-  const QString length = run.Results().item(0, 3)->text();
+  const QString length = run.Results().item(0, 4)->text();
   EXPECT_EQ(length, QString::number(100 * *NominalMicrometresPerPanelPixel(0x00), 'f', 2));
   EXPECT_TRUE(ReadFileBytes(SidecarPathOf(run.CacheFile(1))).has_value());
   run.CloseMeasuring();
@@ -95,7 +95,7 @@ TEST(MeasureFromTheWindow, ADoubleClickedRowIsMeasuredAndItsMeasurementsComeBack
   Action(run.Window(), "Measure1").trigger(); // the list's Measure item
   ASSERT_NE(run.Open(), nullptr);
   ASSERT_EQ(run.Results().rowCount(), 1);
-  EXPECT_EQ(run.Results().item(0, 3)->text(), length);
+  EXPECT_EQ(run.Results().item(0, 4)->text(), length);
   run.CloseMeasuring();
 
   // Another picture has measurements of its own: none yet.

@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
 #include "app/MeasureWindow.h"
 #include "app/MessageCatalogue.h"
 #include "library/MeasurementSidecar.h"
+#include "library/PictureExport.h"
 #include "platform/FileBytes.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -42,6 +44,13 @@ QImage GreyPicture() {
   QImage picture(320, 240, QImage::Format_RGB32);
   picture.fill(QColor(90, 110, 130));
   return picture;
+}
+
+// A picture file that states no scale (Qt alone would write its screen density as one).
+std::string PictureFileWithoutScale(const TempFolder& folder, const char* name = "specimen.png") {
+  const std::string file = folder / name;
+  EXPECT_TRUE(ReplaceFileBytes(file, *EncodePicture(GreyPicture(), PictureFormat::Png, {})));
+  return file;
 }
 
 // Mouse and key events as the window system hands them to the canvas.
@@ -67,6 +76,13 @@ void Key(QWidget& widget, int key) {
 
 // The value as the table shows lengths in micrometres.
 QString Micrometres(double value) { return QString::number(value, 'f', 2); }
+
+// A scale as the table's µm/px column shows it.
+QString PerPixel(double micrometresPerPixel) {
+  ResultRow row;
+  row.micrometresPerPixel = micrometresPerPixel;
+  return QString::fromStdString(CellText(row, ResultColumn::MicrometresPerPixel));
+}
 
 struct MeasureWindowTest : ::testing::Test {
   TempFolder config;
@@ -139,7 +155,8 @@ TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNomin
   EXPECT_EQ(Cell(1, "Diameter"), Micrometres(80 * NominalScale()));
   EXPECT_EQ(Cell(1, "Area"),
             QString::number(3.14159265358979 * 40 * 40 * NominalScale() * NominalScale(), 'f', 1));
-  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("Length (µm)"));
+  EXPECT_EQ(Table().horizontalHeaderItem(4)->text(), QString::fromUtf8("Length (µm)"));
+  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), QString::fromUtf8("µm/px"));
   EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("nominal"));
   // The results pane has grown until every column is in view.
   EXPECT_TRUE(ProcessEventsUntil([this] { return Table().horizontalScrollBar()->maximum() == 0; }))
@@ -307,7 +324,7 @@ TEST_F(MeasureWindowTest, MillimetresAreTheUsersChoice) {
   DragLine({10.5, 20.5}, {110.5, 20.5});
   Action(*window, "MeasureMillimetres").trigger();
   EXPECT_EQ(Cell(0, "Length"), QString::number(100 * NominalScale() / 1000, 'f', 4));
-  EXPECT_EQ(Table().horizontalHeaderItem(3)->text(), "Length (mm)");
+  EXPECT_EQ(Table().horizontalHeaderItem(4)->text(), "Length (mm)");
 }
 
 TEST_F(MeasureWindowTest, UndoAndRedoOnCtrlZAndCtrlY) {
@@ -358,8 +375,9 @@ TEST_F(MeasureWindowTest, CopyPutsTheTableOnTheClipboardTabSeparated) {
   Action(*window, "MeasureCopy").trigger();
   const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[0], QString::fromUtf8("No.\tKind\tScale\tLength (µm)"));
-  EXPECT_EQ(lines[1], "1\tLine\tnominal\t" + Micrometres(100 * NominalScale()));
+  EXPECT_EQ(lines[0], QString::fromUtf8("No.\tKind\tScale\tµm/px\tLength (µm)"));
+  EXPECT_EQ(lines[1], "1\tLine\tnominal\t" + PerPixel(NominalScale()) + "\t" +
+                          Micrometres(100 * NominalScale()));
 }
 
 TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
@@ -383,8 +401,12 @@ TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
   EXPECT_EQ(Cell(0, "Scale"), "calibrated");
 
   Action(*window, "MeasureResetCalibration").trigger();
-  EXPECT_EQ(Cell(0, "Length"), Micrometres(40 * NominalScale()));
-  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_EQ(Cell(0, "Length"), "100.00"); // made calibrated, and kept so
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated (earlier)");
+  DragLine({10.5, 60.5}, {50.5, 60.5});
+  ASSERT_EQ(Table().rowCount(), 2);
+  EXPECT_EQ(Cell(1, "Length"), Micrometres(40 * NominalScale()));
+  EXPECT_EQ(Cell(1, "Scale"), "nominal");
   EXPECT_FALSE(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom));
 }
 
@@ -428,8 +450,7 @@ TEST_F(MeasureWindowTest, APictureFileIsMeasuredAtTheScaleItsDensityStates) {
 
 TEST_F(MeasureWindowTest, MeasurementsOfAPictureFileComeBackWhenItIsOpenedAgain) {
   TempFolder pictures;
-  const std::string file = pictures / "specimen.png";
-  ASSERT_TRUE(GreyPicture().save(QString::fromStdString(file)));
+  const std::string file = PictureFileWithoutScale(pictures);
   Open(*PictureFromFile(file));
   DragLine({10.5, 20.5}, {110.5, 20.5});
   EXPECT_EQ(Cell(0, "Length"), "100.00");
@@ -444,13 +465,230 @@ TEST_F(MeasureWindowTest, MeasurementsOfAPictureFileComeBackWhenItIsOpenedAgain)
 
 TEST_F(MeasureWindowTest, ADamagedSidecarIsWarnedOfAndNothingIsShown) {
   TempFolder pictures;
-  const std::string file = pictures / "specimen.png";
-  ASSERT_TRUE(GreyPicture().save(QString::fromStdString(file)));
+  const std::string file = PictureFileWithoutScale(pictures);
   ASSERT_TRUE(ReplaceFileBytes(SidecarPathOf(file), "{\"format\": \"vexa-measurements\", "));
   Open(*PictureFromFile(file));
   EXPECT_EQ(Table().rowCount(), 0);
   ASSERT_EQ(dialogs.Boxes().size(), 1u);
   EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Warning);
+}
+
+// Every format exported opens again at the scale it states, to the precision it keeps it: a
+// JPEG in whole pixels per centimetre, a PNG in whole pixels per metre, a TIFF as a fraction.
+TEST_F(MeasureWindowTest, ExportedPicturesOpenAgainAtTheirScale) {
+  const double nominal = NominalScale();
+  const struct {
+    const char* name;
+    double stated;
+  } cases[] = {
+      {"exported.png", 1e6 / std::round(1e6 / nominal)},
+      {"exported.tif", nominal},
+      {"exported.jpg", 1e4 / std::round(1e4 / nominal)},
+  };
+  TempFolder out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenStoredPicture();
+    dialogs.QueueFileAnswer(FileDialogResult{out / c.name, 1});
+    Action(*window, "MeasureExportClean").trigger();
+    window.reset();
+
+    const std::optional<MeasuredPicture> picture = PictureFromFile(out / c.name);
+    ASSERT_TRUE(picture);
+    Open(*picture);
+    EXPECT_EQ(Canvas().Picture().size(), QSize(320, 240));
+    EXPECT_NEAR(qGreen(Canvas().Picture().pixel(160, 120)), qGreen(GreyPicture().pixel(0, 0)), 2);
+    DragLine({10.5, 20.5}, {110.5, 20.5});
+    EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * c.stated));
+    EXPECT_EQ(Cell(0, "Scale"), "from the file");
+    window.reset();
+  }
+
+  // The open dialog offers TIFFs, whether Qt reads them or not.
+  OpenStoredPicture();
+  dialogs.ClearAsks();
+  dialogs.QueueFileAnswer(FileDialogResult{out / "exported.tif", 1});
+  Action(*window, "MeasureOpenFile").trigger();
+  ASSERT_EQ(dialogs.Asks().size(), 1u);
+  EXPECT_NE(dialogs.Asks()[0].file.filter.find("*.tif;*.tiff"), std::string::npos);
+  EXPECT_TRUE(window->windowTitle().contains("exported.tif"));
+}
+
+// Set scale: a distance in pixels is a length; the scale is kept with the picture and measures
+// what was made in pixels before.
+TEST_F(MeasureWindowTest, ASetScaleIsKeptWithThePicture) {
+  TempFolder pictures;
+  const std::string file = PictureFileWithoutScale(pictures);
+  Open(*PictureFromFile(file));
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  EXPECT_EQ(Cell(0, "Scale"), "pixels");
+  dialogs.QueueTextAnswer("100");
+  dialogs.QueueTextAnswer("0,05 mm");
+  Action(*window, "MeasureSetScale").trigger();
+
+  const std::vector<ScriptedDialogs::Asked> asks = dialogs.Asks();
+  ASSERT_EQ(asks.size(), 2u);
+  EXPECT_EQ(asks[0].text.proposed, "100.00"); // the selected line's length
+  EXPECT_NE(asks[1].text.prompt.find("100 pixels"), std::string::npos) << asks[1].text.prompt;
+  EXPECT_EQ(Cell(0, "Length"), "50.00");
+  EXPECT_EQ(Cell(0, "Scale"), "set for this picture");
+  EXPECT_EQ(Cell(0, QString::fromUtf8("µm/px")), "0.500000");
+  window.reset();
+
+  Open(*PictureFromFile(file));
+  EXPECT_EQ(Cell(0, "Length"), "50.00");
+  DragLine({10.5, 60.5}, {50.5, 60.5});
+  EXPECT_EQ(Cell(1, "Length"), "20.00");
+  EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("set for this picture"));
+  EXPECT_TRUE(dialogs.Boxes().empty());
+
+  // Removed, the scale leaves the rows measured with it as they were, and says so.
+  Action(*window, "MeasureRemoveScale").trigger();
+  EXPECT_EQ(Cell(1, "Length"), QString::fromUtf8("20.00 µm"));
+  EXPECT_EQ(Cell(1, "Scale"), "set for this picture (earlier)");
+  window.reset();
+  Open(*PictureFromFile(file));
+  EXPECT_FALSE(Action(*window, "MeasureRemoveScale").isEnabled());
+  EXPECT_EQ(Cell(1, "Scale"), "set for this picture (earlier)");
+}
+
+TEST_F(MeasureWindowTest, ASetScaleThatDoesNotReadSetsNothing) {
+  TempFolder pictures;
+  Open(*PictureFromFile(PictureFileWithoutScale(pictures)));
+  for (const auto& [pixels, length] : {std::pair{"ten", "50 um"}, {"0", "50 um"},
+                                       {"100", "fifty"}, {"1", "1e300 um"}}) {
+    SCOPED_TRACE(std::string(pixels) + " = " + length);
+    dialogs.ClearAsks();
+    dialogs.QueueTextAnswer(pixels);
+    dialogs.QueueTextAnswer(length);
+    Action(*window, "MeasureSetScale").trigger();
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_TRUE(Widget<QLabel>(*window, "MeasureScale").text().contains("No scale"));
+  }
+  dialogs.ClearAsks();
+  OpenStoredPicture(); // a zoom step has its scale: calibrated, not set
+  EXPECT_FALSE(Action(*window, "MeasureSetScale").isEnabled());
+}
+
+// After a calibration the earlier measurements keep the scale they were made with, and the
+// table says which scale each row uses; they take the new one when the user asks.
+TEST_F(MeasureWindowTest, AMeasurementKeepsTheScaleItWasMadeWith) {
+  TempFolder cache;
+  MeasuredPicture picture;
+  picture.image = GreyPicture();
+  picture.zoomCode = kZoom;
+  picture.name = "P0000005.jpg";
+  picture.pictureFile = cache / "5.bmp";
+  picture.pictureId = 5;
+  picture.pictureDigest = PictureDigest("the device's bytes");
+  Open(picture);
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {50.5, 60.5});
+  dialogs.QueueTextAnswer("100 um");
+  Action(*window, "MeasureCalibrate").trigger();
+
+  const QString nominalLength = Micrometres(100 * NominalScale());
+  auto expectKept = [&] {
+    EXPECT_EQ(Cell(0, "Length"), nominalLength);
+    EXPECT_EQ(Cell(0, "Scale"), "nominal (earlier)");
+    EXPECT_EQ(Cell(0, QString::fromUtf8("µm/px")), PerPixel(NominalScale()));
+    EXPECT_EQ(Cell(1, "Length"), "100.00");
+    EXPECT_EQ(Cell(1, "Scale"), "calibrated");
+    EXPECT_EQ(Cell(1, QString::fromUtf8("µm/px")), "2.50000");
+    EXPECT_FALSE(Widget<QLabel>(*window, "MeasureEarlierScaleNote").isHidden());
+  };
+  expectKept();
+  window.reset();
+  Open(picture);
+  expectKept();
+
+  Action(*window, "MeasureRescaleAll").trigger();
+  EXPECT_EQ(Cell(0, "Length"), "250.00");
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+  EXPECT_TRUE(Widget<QLabel>(*window, "MeasureEarlierScaleNote").isHidden());
+  EXPECT_FALSE(Action(*window, "MeasureRescaleAll").isEnabled());
+  Action(*window, "MeasureUndo").trigger();
+  EXPECT_EQ(Cell(0, "Length"), nominalLength);
+}
+
+// A sidecar that does not read is never written over: the first edit moves it aside, under a
+// name the user is told.
+TEST_F(MeasureWindowTest, ASidecarThatDoesNotReadIsKeptAsideBeforeTheFirstEdit) {
+  TempFolder pictures;
+  const std::string file = PictureFileWithoutScale(pictures);
+  const std::string sidecar = SidecarPathOf(file);
+  SidecarContent own;
+  own.pictureDigest = PictureDigest(*ReadFileBytes(file));
+  own.measurements = {{MeasurementKind::Line, {{1, 1}, {2, 2}}, {}}};
+  const std::string valid = SidecarText(own);
+  SidecarContent anothers = own;
+  anothers.pictureDigest = PictureDigest("another picture");
+  std::string badEntry = valid;
+  badEntry.replace(badEntry.find("\"line\""), 6, "\"circle\"");
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a later version", R"({"format": "vexa-measurements", "version": 2, "measurements": []})"},
+      {"cut short", valid.substr(0, valid.size() / 2)},
+      {"one bad entry", badEntry},
+      {"another picture's", SidecarText(anothers)},
+      {"too large", valid + std::string(kSidecarMaxBytes, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ReplaceFileBytes(sidecar, c.text));
+    Open(*PictureFromFile(file));
+    EXPECT_EQ(Table().rowCount(), 0);
+    dialogs.ClearAsks();
+    DragLine({10.5, 20.5}, {110.5, 20.5});
+
+    EXPECT_EQ(ReadFileBytes(sidecar + ".unread"), c.text);
+    const SidecarResult now = ReadSidecar(sidecar);
+    ASSERT_EQ(now.status, SidecarStatus::Read);
+    EXPECT_EQ(now.content.measurements.size(), 1u);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_NE(dialogs.Boxes()[0].text.find(sidecar + ".unread"), std::string::npos);
+    DragLine({10.5, 60.5}, {50.5, 60.5}); // told once
+    EXPECT_EQ(dialogs.Boxes().size(), 1u);
+    window.reset();
+    std::filesystem::remove(sidecar + ".unread");
+  }
+}
+
+// A label is kept as long as a sidecar reads it back.
+TEST_F(MeasureWindowTest, ALabelIsKeptAsLongAsItCanBeReadBack) {
+  TempFolder pictures;
+  const std::string file = PictureFileWithoutScale(pictures);
+  Open(*PictureFromFile(file));
+  dialogs.QueueTextAnswer(std::string(kSidecarMaxLabelCharacters + 500, 'w'));
+  ChooseTool("MeasureTextTool");
+  Click(Canvas(), At(150.5, 20.5));
+  window.reset();
+  Open(*PictureFromFile(file));
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Text"), QString(kSidecarMaxLabelCharacters, 'w'));
+  EXPECT_TRUE(dialogs.Boxes().empty());
+}
+
+// Where it cannot be moved aside, the sidecar stays as it is and the new measurements are not
+// kept: the user is told once.
+TEST_F(MeasureWindowTest, ASidecarThatCannotBeMovedAsideStaysAsItIs) {
+  TempFolder pictures;
+  const std::string file = PictureFileWithoutScale(pictures);
+  const std::string sidecar = SidecarPathOf(file);
+  const std::string damaged = "{\"format\": \"vexa-measurements\", ";
+  ASSERT_TRUE(ReplaceFileBytes(sidecar, damaged));
+  ASSERT_TRUE(ReplaceFileBytes(sidecar + ".unread", ""));
+  for (int n = 2; n < 1000; ++n)
+    ASSERT_TRUE(ReplaceFileBytes(sidecar + ".unread-" + std::to_string(n), ""));
+  Open(*PictureFromFile(file));
+  dialogs.ClearAsks();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {50.5, 60.5});
+  EXPECT_EQ(ReadFileBytes(sidecar), damaged);
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_NE(dialogs.Boxes()[0].text.find("not kept"), std::string::npos);
 }
 
 TEST_F(MeasureWindowTest, ExportCarriesTheMeasurementsAndTheScale) {

@@ -100,5 +100,52 @@ TEST(MeasurementSet, ReadBackMeasurementsStartWithoutHistory) {
   EXPECT_FALSE(set.CanUndo());
 }
 
+const PictureScale kNominal{ScaleSource::Nominal, 6.5};
+const PictureScale kCalibrated{ScaleSource::Calibrated, 2.5};
+
+// A measurement takes the picture's scale when it is made or changed, and keeps it when the
+// picture's changes; one made without a scale takes the picture's as soon as it has one.
+TEST(MeasurementSet, MeasurementsKeepTheScaleTheyWereMadeWith) {
+  MeasurementSet set({kLine}); // read back from a file without scales
+  set.Add(kCount);
+  EXPECT_FALSE(set.Items()[0].scale.Known());
+  set.SetScale(kNominal);
+  EXPECT_EQ(set.Items()[0].scale, kNominal);
+  EXPECT_EQ(set.Items()[1].scale, kNominal);
+  set.Add(kLine);
+  set.SetScale(kCalibrated);
+  set.Add(kLine);
+  EXPECT_EQ(set.Items()[2].scale, kNominal);
+  EXPECT_EQ(set.Items()[3].scale, kCalibrated);
+
+  ASSERT_TRUE(set.MovePoint({2, 1}, {12, 0})); // changed: measured anew
+  EXPECT_EQ(set.Items()[2].scale, kCalibrated);
+  ASSERT_TRUE(set.AppendPoint(1, {3, 3}));
+  EXPECT_EQ(set.Items()[1].scale, kCalibrated);
+  ASSERT_TRUE(set.Undo());
+  ASSERT_TRUE(set.Undo());
+  EXPECT_EQ(set.Items()[1].scale, kNominal);
+  EXPECT_EQ(set.Items()[2].scale, kNominal);
+}
+
+TEST(MeasurementSet, AllTakeThePicturesScaleInOneStep) {
+  MeasurementSet set;
+  set.SetScale(kNominal);
+  set.Add(kLine);
+  set.Add(kLine);
+  set.SetScale(kCalibrated);
+  set.GiveScaleTo(1);
+  EXPECT_EQ(set.Items()[1].scale, kCalibrated);
+  ASSERT_TRUE(set.Undo()); // GiveScaleTo is no step: the second line's adding is undone
+  EXPECT_EQ(set.Size(), 1);
+  ASSERT_TRUE(set.Redo());
+  ASSERT_TRUE(set.TakeScaleForAll());
+  EXPECT_EQ(set.Items()[0].scale, kCalibrated);
+  EXPECT_EQ(set.Items()[1].scale, kCalibrated);
+  EXPECT_FALSE(set.TakeScaleForAll());
+  ASSERT_TRUE(set.Undo());
+  EXPECT_EQ(set.Items()[0].scale, kNominal);
+}
+
 } // namespace
 } // namespace vexa

@@ -22,7 +22,8 @@ SidecarContent Sample() {
            {K::Circle, {{10, 0}, {0, 10}, {-10, 0}}, ""},
            {K::Rectangle, {{2, 3}, {4, 5}}, ""},
            {K::Count, {{7, 7}, {8, 8}, {9, 9}}, ""},
-           {K::Text, {{3, 3}}, "Zellwand \u00B5 \"quoted\""}}};
+           {K::Text, {{3, 3}}, "Zellwand \u00B5 \"quoted\""}},
+          std::nullopt};
 }
 
 TEST(MeasurementSidecar, EveryKindComesBackExactly) {
@@ -110,6 +111,146 @@ TEST(MeasurementSidecar, UnwritablePlaceIsReportedAndTheOldFileStays) {
   EXPECT_EQ(result.status, SidecarStatus::WriteFailed);
   EXPECT_FALSE(result.detail.empty());
   EXPECT_EQ(folder.ReadFile("file"), "x");
+}
+
+TEST(MeasurementSidecar, AFailedWriteNamesTheFile) {
+  test::TempFolder folder;
+  folder.WriteFile("file", "x");
+  const std::string path = folder / "file/a.measurements.json";
+  const SidecarResult result = WriteSidecar(path, Sample());
+  ASSERT_EQ(result.status, SidecarStatus::WriteFailed);
+  EXPECT_NE(result.detail.find(path), std::string::npos) << result.detail;
+}
+
+// Each measurement keeps the scale it was made with and its source; the picture the scale the
+// user set for it.
+TEST(MeasurementSidecar, ScalesComeBackWithTheirSources) {
+  SidecarContent content = Sample();
+  content.measurements[0].scale = {ScaleSource::Nominal, 6.648648648648649};
+  content.measurements[1].scale = {ScaleSource::Calibrated, 2.5};
+  content.measurements[2].scale = {ScaleSource::File, 0.5};
+  content.measurements[3].scale = {ScaleSource::Set, 1.0 / 3.0};
+  content.setMicrometresPerPixel = 1.0 / 3.0;
+  const std::string text = SidecarText(content);
+  EXPECT_NE(text.find("\"source\": \"calibrated\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"um_per_pixel\": 2.5"), std::string::npos) << text;
+  const SidecarResult read = ParseSidecar(text);
+  ASSERT_EQ(read.status, SidecarStatus::Read) << read.detail;
+  EXPECT_EQ(read.content, content);
+}
+
+// A sidecar written before scales were kept reads as before: its measurements have no scale of
+// their own and the picture none set.
+TEST(MeasurementSidecar, SidecarsWithoutScalesReadAsBefore) {
+  const SidecarResult read = ParseSidecar(R"({"format": "vexa-measurements", "version": 1,
+      "picture": {"width": 320, "height": 240, "id": 5, "digest": "cbf29ce484222325"},
+      "measurements": [{"kind": "line", "points": [[10.5, 20.5], [110.5, 20.5]]}]})");
+  ASSERT_EQ(read.status, SidecarStatus::Read) << read.detail;
+  ASSERT_EQ(read.content.measurements.size(), 1u);
+  EXPECT_FALSE(read.content.measurements[0].scale.Known());
+  EXPECT_FALSE(read.content.setMicrometresPerPixel);
+}
+
+std::string WithMeasurements(const std::string& measurements, const std::string& picture = "{}") {
+  return R"({"format": "vexa-measurements", "version": 1, "picture": )" + picture +
+         R"(, "measurements": [)" + measurements + "]}";
+}
+
+std::string Repeated(const std::string& item, int times) {
+  std::string list;
+  for (int i = 0; i < times; ++i) list += (i ? "," : "") + item;
+  return list;
+}
+
+std::string CountOf(int points) {
+  return R"({"kind": "count", "points": [)" + Repeated("[1.5, 2.5]", points) + "]}";
+}
+
+std::string LabelOf(int characters) {
+  return R"({"kind": "text", "points": [[1, 1]], "text": ")" + std::string(characters, 'w') +
+         "\"}";
+}
+
+std::string LineWithScale(const std::string& scale) {
+  return R"({"kind": "line", "points": [[1, 1], [2, 2]], "scale": )" + scale + "}";
+}
+
+const char kLine[] = R"({"kind": "line", "points": [[1, 1], [2, 2]]})";
+
+// Values no picture can have, and more than a sidecar may hold, are refused on reading with
+// what is wrong; the limits themselves read.
+TEST(MeasurementSidecar, ValuesOutOfRangeAndExcessAreRefused) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"a coordinate of 1e300",
+       WithMeasurements(R"({"kind": "line", "points": [[1e300, 1], [2, 2]]})"), false},
+      {"a coordinate of -1e7",
+       WithMeasurements(R"({"kind": "line", "points": [[1, -1e7], [2, 2]]})"), false},
+      {"coordinates of a million",
+       WithMeasurements(R"({"kind": "line", "points": [[1e6, -1e6], [2, 2]]})"), true},
+      {"a label too long", WithMeasurements(LabelOf(kSidecarMaxLabelCharacters + 1)), false},
+      {"the longest label", WithMeasurements(LabelOf(kSidecarMaxLabelCharacters)), true},
+      {"a count of too many points", WithMeasurements(CountOf(kSidecarMaxPoints + 1)), false},
+      {"too many points in all",
+       WithMeasurements(CountOf(kSidecarMaxPoints / 2) + "," + CountOf(kSidecarMaxPoints / 2) +
+                        "," + kLine),
+       false},
+      {"the most points", WithMeasurements(CountOf(kSidecarMaxPoints)), true},
+      {"too many measurements", WithMeasurements(Repeated(kLine, kSidecarMaxMeasurements + 1)),
+       false},
+      {"the most measurements", WithMeasurements(Repeated(kLine, kSidecarMaxMeasurements)), true},
+      {"a scale of 0",
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 0, "source": "nominal"})")),
+       false},
+      {"a scale of 1e300",
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 1e300, "source": "nominal"})")),
+       false},
+      {"a scale of no known source",
+       WithMeasurements(LineWithScale(R"({"um_per_pixel": 2, "source": "guessed"})")),
+       false},
+      {"a picture scale of -2", WithMeasurements(kLine, R"({"scale": {"um_per_pixel": -2}})"),
+       false},
+      {"a picture width of a billion", WithMeasurements(kLine, R"({"width": 1000000000})"),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SidecarResult read = ParseSidecar(c.text);
+    EXPECT_EQ(read.status, c.reads ? SidecarStatus::Read : SidecarStatus::Damaged) << read.detail;
+    EXPECT_EQ(read.detail.empty(), c.reads) << read.detail;
+  }
+}
+
+// A file larger than a sidecar may be is not read at all.
+TEST(MeasurementSidecar, AFileTooLargeIsRefusedUnread) {
+  test::TempFolder folder;
+  const std::string valid = WithMeasurements(kLine);
+  const std::string path = folder / "a.measurements.json";
+  folder.WriteFile("a.measurements.json",
+                   valid + std::string(kSidecarMaxBytes - valid.size() + 1, ' '));
+  const SidecarResult read = ReadSidecar(path);
+  EXPECT_EQ(read.status, SidecarStatus::Damaged);
+  EXPECT_NE(read.detail.find("larger than 4 MB"), std::string::npos) << read.detail;
+  folder.WriteFile("a.measurements.json",
+                   valid + std::string(kSidecarMaxBytes - valid.size(), ' '));
+  EXPECT_EQ(ReadSidecar(path).status, SidecarStatus::Read);
+}
+
+// Moved aside, a sidecar takes a name that no file has; none is replaced.
+TEST(MeasurementSidecar, MovedAsideUnderAFreeName) {
+  test::TempFolder folder;
+  const std::string path = folder / "p.png.measurements.json";
+  folder.WriteFile("p.png.measurements.json", "first");
+  EXPECT_EQ(MoveSidecarAside(path), path + ".unread");
+  folder.WriteFile("p.png.measurements.json", "second");
+  EXPECT_EQ(MoveSidecarAside(path), path + ".unread-2");
+  EXPECT_EQ(folder.ReadFile("p.png.measurements.json.unread"), "first");
+  EXPECT_EQ(folder.ReadFile("p.png.measurements.json.unread-2"), "second");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(MoveSidecarAside(path)); // nothing to move
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "library/MeasurementLabels.h"
 #include "render/JpegDensity.h"
+#include "render/PictureFileScale.h"
 #include "tests/render/TiffTags.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
@@ -69,6 +70,10 @@ TEST_F(PictureExport, PictureWithoutScaleCarriesNone) {
       EncodePicture(Grey(), PictureFormat::Tiff, PictureScale{});
   ASSERT_TRUE(tiff);
   EXPECT_EQ(test::ReadTiffTags(*tiff).count(282), 0u);
+  // Qt would write its screen density as the PNG's physical pixel size.
+  const std::optional<std::string> png = EncodePicture(Grey(), PictureFormat::Png, PictureScale{});
+  ASSERT_TRUE(png);
+  EXPECT_FALSE(PngMicrometresPerPixel(*png));
 }
 
 TEST_F(PictureExport, CleanExportKeepsEveryPixel) {
