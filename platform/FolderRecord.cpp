@@ -14,6 +14,9 @@ namespace vexa {
 namespace {
 
 constexpr const char* kFirstLine = "vexa-files 1";
+// Far above the record of any folder of pictures (some 60 bytes a file); a larger file is not
+// read.
+constexpr uintmax_t kLargestRecord = 16u << 20;
 
 bool FitsALine(const std::string& text) {
   return !text.empty() && text.find_first_of("\t\r\n") == std::string::npos;
@@ -39,6 +42,11 @@ std::string FolderRecord::Path() const { return (fs::path(folder_) / kFileName).
 void FolderRecord::Read() {
   std::error_code error;
   if (!fs::exists(fs::symlink_status(Path(), error))) return;
+  const uintmax_t size = fs::file_size(Path(), error);
+  if (error || size > kLargestRecord) {
+    ours_ = false;
+    return;
+  }
   const std::optional<std::string> text = ReadFileBytes(Path());
   std::istringstream lines(text.value_or(""));
   std::string line;
@@ -79,13 +87,14 @@ bool FolderRecord::Holds(const std::string& name, const std::string& source, uin
 
 void FolderRecord::Note(const std::string& name, const std::string& source,
                         const std::string& bytes) {
-  if (!ours_ || !FitsALine(name) || !FitsALine(source)) return;
-  entries_[name] = {ContentDigest(bytes), bytes.size(), source};
+  if (!FitsALine(name) || !FitsALine(source)) return;
   changed_ = true;
+  if (ours_) entries_[name] = {ContentDigest(bytes), bytes.size(), source};
 }
 
 std::optional<std::string> FolderRecord::Save() {
   if (!changed_) return std::nullopt;
+  if (!ours_) return "not a record this version reads (a later one's, or too large): kept as it is";
   std::string text = std::string(kFirstLine) + "\n";
   for (const auto& [name, entry] : entries_)
     text +=

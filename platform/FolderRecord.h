@@ -9,7 +9,8 @@
 // The file: a first line "vexa-files 1", then one line per file:
 //   <digest> TAB <size> TAB <source> TAB <name>
 // Lines that do not read so are left out (their files are not held). A record whose first line
-// is another (a later format) holds nothing and is never replaced.
+// is another (a later format), or that is larger than any folder's record, holds nothing and is
+// never replaced.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,7 +32,8 @@ public:
   bool Holds(const std::string& name, const std::string& source, uint64_t size) const;
   // name now holds bytes from source. A name or source with a tab or a line end is not noted.
   void Note(const std::string& name, const std::string& source, const std::string& bytes);
-  // Writes the record when notes changed it; why it could not be written, in the system's words.
+  // Writes the record when notes changed it; why it could not be written (in the system's words,
+  // or that a record of another format is kept).
   std::optional<std::string> Save();
   std::string Path() const;
 

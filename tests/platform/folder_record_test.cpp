@@ -68,8 +68,17 @@ TEST_F(FolderRecordTest, WhatIsNotReadHoldsNothingAndAnotherFormatIsKept) {
   EXPECT_FALSE(Held("a.jpg", 1));
   FolderRecord later(folder.Path());
   later.Note("b.jpg", kSource, "b");
-  EXPECT_EQ(later.Save(), std::nullopt);
+  EXPECT_NE(later.Save(), std::nullopt);
   EXPECT_EQ(folder.ReadFile(FolderRecord::kFileName), "vexa-files 2\n" + lines);
+
+  // Too large to be a folder's record: not read, not replaced.
+  folder.WriteFile(FolderRecord::kFileName, "vexa-files 1\n" + lines);
+  fs::resize_file(folder / FolderRecord::kFileName, 17u << 20);
+  EXPECT_FALSE(Held("a.jpg", 1));
+  FolderRecord large(folder.Path());
+  large.Note("b.jpg", kSource, "b");
+  EXPECT_NE(large.Save(), std::nullopt);
+  EXPECT_EQ(fs::file_size(folder / FolderRecord::kFileName), 17u << 20);
 }
 
 TEST_F(FolderRecordTest, ANameThatCannotBeOneFieldIsNotNoted) {
