@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -415,6 +417,31 @@ TEST_F(CliConnect, ALockFileThatNamesNoProcessIsRemovedAsStale) {
         << what;
     EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << what;
   }
+}
+
+// The terminal closed (SIGHUP) while vexa-cli holds a port: it ends as on SIGTERM, and its serial
+// lock file goes with the port. /dev/ptmx stands for a serial device of /dev that answers nothing.
+TEST_F(CliConnect, AHangUpLetsThePortAndItsLockFileGo) {
+  char* real = realpath("/dev/ptmx", nullptr);
+  const std::string device = real ? real : "";
+  std::free(real);
+  if (device != "/dev/ptmx") GTEST_SKIP() << "/dev/ptmx is no device of /dev itself here";
+  const std::string locks = folder_ / "lock";
+  fs::create_directory(locks);
+  const std::string lock = locks + "/LCK..ptmx";
+  ProcessInput input;
+  input.environment = {{"VEXA_LOCK_DIR", locks}};
+  input.interruptSignal = SIGHUP;
+  input.interruptWhen = [&] { return fs::exists(lock); };
+  ProcessOutcome outcome;
+  // The port is held for the probe's 200 ms: a hang-up that came only after it is tried again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    outcome = Cli({"--port", "/dev/ptmx", "--list"}, input, false);
+    if (outcome.status != 1) break;
+  }
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  EXPECT_EQ(outcome.err, "vexa-cli: interrupted\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
 }
 
 } // namespace
