@@ -82,7 +82,6 @@ TEST_F(FolderRecordTest, WhatIsNotReadHoldsNothingAndAnotherFormatIsKept) {
 }
 
 TEST_F(FolderRecordTest, ANameThatCannotBeOneFieldIsNotNoted) {
-  folder.WriteFile("tab\tname", "x");
   FolderRecord record(folder.Path());
   record.Note("tab\tname", kSource, "x");
   record.Note("line\nname", kSource, "x");
