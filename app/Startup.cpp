@@ -153,11 +153,13 @@ void MainWindow::CreateLiveFrameComposer() {
       shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
 }
 
+// Without a profile folder nothing is made at the root of the file system.
 void MainWindow::CreateCacheFolder() {
   std::string& cacheFolder = state_.config.cacheFolder;
+  const bool noProfile = cacheFolder.empty();
   cacheFolder = CacheFolderUnder(cacheFolder);
-  CreateCacheBaseFolder(); // the XDG cache folder ~/.cache/vexa; never a USERPROFILE folder
-  if (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder)) return;
+  CreateCacheBaseFolder(); // the program's own cache folder; never a USERPROFILE folder
+  if (!noProfile && (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder))) return;
   ShowStandardError("Cannot create" + cacheFolder + ".");
 }
 

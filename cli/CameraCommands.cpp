@@ -32,26 +32,27 @@ int Lost(Tool& tool) {
   return kNotFound;
 }
 
-// The snapshot's file can be written, and an existing one may be replaced; otherwise says why.
-// Checked before the snapshot is taken, since every snapshot is a new picture on the device.
-bool MayWriteSnapshot(Tool& tool) {
+// The snapshot's file can be written, and an existing one may be replaced: nothing; otherwise
+// says why and gives the status. Checked before the snapshot is taken, since every snapshot is a
+// new picture on the device. An existing file is kept as --get keeps one (status 3).
+std::optional<int> RefusalToWriteSnapshot(Tool& tool) {
   const std::string& file = tool.options.file;
   if (const Problem problem = CheckFileToWrite(file)) {
     tool.Error(file + ": " + *problem);
-    return false;
+    return kUsageError;
   }
-  if (!FileExists(file) || tool.options.overwrite == Overwrite::Force) return true;
+  if (!FileExists(file) || tool.options.overwrite == Overwrite::Force) return std::nullopt;
   if (IsTerminal(StandardStream::Input) && tool.options.overwrite == Overwrite::Ask &&
       tool.Ask(file + " exists. Replace it?"))
-    return true;
+    return std::nullopt;
   tool.Error(file + ": the file exists (--force-overwrite replaces it)");
-  return false;
+  return kPartlyDone;
 }
 
 } // namespace
 
 int CapturePicture(Tool& tool) {
-  if (!MayWriteSnapshot(tool)) return kUsageError;
+  if (const std::optional<int> refused = RefusalToWriteSnapshot(tool)) return *refused;
   if (!tool.Connect()) return kNotFound;
   if (!LiveViewRuns(tool)) {
     if (Interrupted()) return kInterrupted;

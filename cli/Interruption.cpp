@@ -10,16 +10,21 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void MarkInterrupted(int) { interrupted = 1; }
 
+// Ctrl-C, a request to end, and the terminal closed (SIGHUP, where the system has it).
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM,
+#ifdef SIGHUP
+                                  SIGHUP
+#endif
+};
+
 } // namespace
 
 void CatchInterruption() {
-  std::signal(SIGINT, MarkInterrupted);
-  std::signal(SIGTERM, MarkInterrupted);
+  for (int signal : kEndingSignals) std::signal(signal, MarkInterrupted);
 }
 
 void LetInterruptionEnd() {
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  for (int signal : kEndingSignals) std::signal(signal, SIG_DFL);
 }
 
 bool Interrupted() { return interrupted != 0; }

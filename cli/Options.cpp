@@ -34,6 +34,11 @@ constexpr long kLastPictureNumber = 0xFFFFFF;
 constexpr const char* kCurrentFolder = ".";
 // A range covers at most this many pictures: more than any device holds.
 constexpr long kLongestRange = 65535;
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
 
 // A whole decimal number in [low, high].
 std::optional<long> NumberIn(const std::string& text, long low, long high) {
@@ -61,6 +66,26 @@ std::optional<std::vector<uint32_t>> PictureSpec(std::string_view text) {
   std::vector<uint32_t> numbers;
   for (long n = *first; n <= *last; ++n) numbers.push_back(static_cast<uint32_t>(n));
   return numbers;
+}
+
+// A value shaped as pictures are named (a number, a name as --list prints it, a range, or a
+// list with commas), whether or not it names real ones; a folder is named otherwise.
+bool ShapedAsPictures(std::string_view text) {
+  if (text.find(',') != std::string_view::npos) return true;
+  auto number = [](std::string_view part) {
+    constexpr std::string_view kSuffix = ".jpg";
+    if (part.size() > kSuffix.size() && part.substr(part.size() - kSuffix.size()) == kSuffix)
+      part.remove_suffix(kSuffix.size());
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const size_t dash = text.find('-');
+  if (dash == std::string_view::npos) return number(text);
+  return number(text.substr(0, dash)) && number(text.substr(dash + 1));
+}
+
+// The last value of --get names the folder: a path, or a name not shaped as pictures.
+bool NamesFolder(const std::string& value) {
+  return value.find_first_of(kPathSeparators) != std::string::npos || !ShapedAsPictures(value);
 }
 
 class Parser {
@@ -163,18 +188,28 @@ private:
     switch (command) {
       case Command::GetAll: options_.folder = Value(option); break;
       case Command::Get: {
-        // The last value names the folder unless it names pictures; without one, the current
-        // folder.
+        // The last value names the folder unless it is shaped as pictures; without one, the
+        // current folder.
         std::vector<std::string> values = Values(option);
-        const bool named = values.size() > 1 && !PictureSpec(values.back());
+        const bool named = values.size() > 1 && NamesFolder(values.back());
         options_.folder = named ? values.back() : std::string(kCurrentFolder);
         if (named) values.pop_back();
         options_.numbers = PictureNumbers(option, values);
         break;
       }
       case Command::Delete: options_.numbers = PictureNumbers(option, Values(option)); break;
+      case Command::DeleteAll: {
+        // An optional folder whose pictures must all be held.
+        if (inlineValue_) options_.folder = *std::exchange(inlineValue_, std::nullopt);
+        else if (at_ < arguments_.size() && !IsOption(arguments_[at_]))
+          options_.folder = arguments_[at_++];
+        break;
+      }
       case Command::Upload:
-      case Command::Capture: options_.file = Value(option); break;
+      case Command::Capture:
+        options_.file = Value(option);
+        if (options_.file.empty()) throw UsageError{option + " needs a file name"};
+        break;
       case Command::Keys: TakeKey(Value(option)); break;
       default: break;
     }
@@ -186,7 +221,10 @@ private:
     for (const std::string& value : values) {
       const auto named = PictureSpec(value);
       if (!named)
-        throw UsageError{option + ": '" + value + "' is not a picture number, name or range"};
+        throw UsageError{option + ": '" + value +
+                         "' is not a picture number, name or range (numbers 1 to " +
+                         std::to_string(kLastPictureNumber) + ", a range of at most " +
+                         std::to_string(kLongestRange) + ", one per value)"};
       numbers.insert(numbers.end(), named->begin(), named->end());
     }
     return numbers;
@@ -251,9 +289,13 @@ std::string HelpText() {
          "                          current folder); N is a number (3), a name as --list\n"
          "                          prints it (00000003.jpg) or a range (1-3)\n"
          "  --delete N... [--yes]   delete the pictures N... (numbers, names or ranges)\n"
-         "  --delete-all [--yes]    delete every picture\n"
+         "  --delete-all [DIR] [--yes]\n"
+         "                          delete every picture; with DIR, first name those DIR\n"
+         "                          does not hold and ask again (refused when not on a\n"
+         "                          terminal, --yes or not)\n"
          "  --upload FILE           fit a JPEG or BMP picture to 320 x 240 and send it\n"
-         "  --capture FILE          take one snapshot of the live view, save it as FILE\n"
+         "  --capture FILE          take one snapshot of the live view, save it as FILE; the\n"
+         "                          microscope keeps the snapshot as a new picture too\n"
          "  --key NAME              press a remote key (repeatable): up, down, left, right,\n"
          "                          center, zoom-in, zoom-out, lock\n"
          "\n"
@@ -261,38 +303,42 @@ std::string HelpText() {
          "  --port N      use port N (/dev/ttyUSB<N>) instead of scanning (see --auto-detect)\n"
          "  --port PATH   use the serial device PATH, as /dev/ttyUSB0 or /dev/serial/by-id/...\n"
          "  --json        print the list as a JSON array\n"
-         "  --new         skip pictures DIR already holds with the same size; a different\n"
-         "                file of the same name is never replaced\n"
+         "  --new         skip the pictures DIR holds: files vexa-cli wrote there, of the\n"
+         "                size the microscope lists and unchanged since (its record,\n"
+         "                DIR/.vexa-files, keeps their digests); a different file of a\n"
+         "                picture's name is never replaced\n"
          "  --force-overwrite\n"
          "                replace an existing file that differs from the picture\n"
          "  --skip-existing\n"
          "                keep an existing file that differs from the picture, quietly\n"
          "  -y, --yes     delete without asking (needed when not on a terminal)\n"
-         "  -q, --quiet   no progress on standard error\n"
+         "  -q, --quiet   no progress on standard error, nor a note that nothing was new\n"
+         "                or deleted\n"
          "  -h, --help    print this help\n"
          "  --version     print the version\n"
          "\n"
          "Downloads are the microscope's own JPEG files, written whole or not at all; a\n"
          "picture that is not a whole JPEG is damaged and not written. An existing file\n"
          "that differs from the picture is not replaced unless --force-overwrite is given:\n"
-         "on a terminal vexa-cli asks, otherwise it keeps the file and names it (status 3).\n"
+         "on a terminal vexa-cli asks, otherwise it keeps the file and names it (status 3);\n"
+         "--capture does the same with an existing FILE, before taking the snapshot.\n"
          "Results go to standard output, progress and errors to standard error.\n"
          "\n"
          "A scan tries first the ports behind the microscope's own USB bridge (10c4:ea60),\n"
          "then the other serial ports. A port another program holds is passed over and named;\n"
          "vexa-cli and vexa never share a port.\n"
          "\n"
-         "Exit status: 0 done; 1 no microscope found, it did not answer (also a port in use\n"
-         "or one that does not exist), or nothing of the work could be done; 2 usage error\n"
-         "or a file or folder that cannot be used; 3 partly done (each failure is named on\n"
-         "standard error); 130 interrupted (Ctrl-C: the files written are whole, a running\n"
-         "live view is stopped).\n"
+         "Exit status: 0 done; 1 no microscope found, it did not answer (also a port in use,\n"
+         "one that does not exist or no serial device), or nothing of the work could be\n"
+         "done; 2 usage error or a file or folder that cannot be used; 3 partly done (each\n"
+         "failure is named on standard error); 130 interrupted (Ctrl-C, SIGTERM or SIGHUP:\n"
+         "the files written are whole, a running live view is stopped).\n"
          "\n"
          "Examples:\n"
          "  vexa-cli --auto-detect\n"
          "  vexa-cli --list --json\n"
          "  vexa-cli --get-all ~/Pictures/microscope --new\n"
-         "  vexa-cli --port 0 --delete-all --yes\n"
+         "  vexa-cli --port 0 --delete-all ~/Pictures/microscope --yes\n"
          "  vexa-cli --port /dev/ttyUSB0 --list\n"
          "  vexa-cli --key zoom-in --key zoom-in\n"
          "  vexa-cli --capture detail.jpg\n";

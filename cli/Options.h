@@ -19,7 +19,8 @@ struct Options {
   std::optional<int> port;              // --port N: that port instead of a scan
   std::string portPath;                 // --port PATH: that device instead of a scan
   std::vector<uint32_t> numbers;        // --get, --delete: PictureNumbers
-  std::string folder;                   // --get-all, --get (the current folder when not given)
+  std::string folder;                   // --get-all, --get (the current folder when not given),
+                                        // --delete-all (empty when not given)
   std::string file;                     // --upload, --capture
   std::vector<RemoteKey> keys;          // --key, in order
   bool json = false;                    // --list as a JSON array

@@ -1,6 +1,7 @@
 // List, download, delete one or more, delete all.
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "cli/ListOutput.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "platform/Environment.h"
 #include "platform/Terminal.h"
 #include "protocol/CalibrationFile.h"
 #include "protocol/WholeJpeg.h"
@@ -39,7 +41,23 @@ std::optional<int> RowOf(const std::vector<PictureEntry>& entries, uint32_t numb
   return std::nullopt;
 }
 
-// The rows the command asks for; numbers the device does not hold are named and counted.
+// "3, 5, 7-12": runs of three or more numbers as ranges.
+std::string NumberList(const std::vector<uint32_t>& numbers) {
+  std::string text;
+  for (size_t first = 0; first < numbers.size();) {
+    size_t last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    const bool run = last - first >= 2;
+    if (!run) last = first;
+    text += (text.empty() ? "" : ", ") + std::to_string(numbers[first]) +
+            (run ? "-" + std::to_string(numbers[last]) : "");
+    first = last + 1;
+  }
+  return text;
+}
+
+// The rows the command asks for; numbers the device does not hold are named in one line and
+// counted.
 std::vector<int> ChosenRows(const Tool& tool, const std::vector<PictureEntry>& entries,
                             int& missing) {
   std::vector<int> rows;
@@ -47,31 +65,38 @@ std::vector<int> ChosenRows(const Tool& tool, const std::vector<PictureEntry>& e
     for (size_t row = 0; row < entries.size(); ++row) rows.push_back(static_cast<int>(row));
     return rows;
   }
+  std::map<uint32_t, int> rowOfNumber;
+  for (size_t row = 0; row < entries.size(); ++row)
+    rowOfNumber.emplace(PictureNumberOf(entries[row].pictureId), static_cast<int>(row));
+  std::vector<uint32_t> absent;
   for (uint32_t number : tool.options.numbers) {
-    if (const auto row = RowOf(entries, number)) {
-      rows.push_back(*row);
-    } else {
-      tool.Error("no picture " + std::to_string(number) + " on the microscope");
-      ++missing;
-    }
+    const auto row = rowOfNumber.find(number);
+    if (row != rowOfNumber.end()) rows.push_back(row->second);
+    else absent.push_back(number);
   }
+  if (!absent.empty())
+    tool.Error(std::string(absent.size() > 1 ? "no pictures " : "no picture ") +
+               NumberList(absent) + " on the microscope");
+  missing += static_cast<int>(absent.size());
   return rows;
 }
 
-std::vector<int> RowsNotHeld(const Tool& tool, const std::vector<PictureEntry>& entries,
+std::vector<int> RowsNotHeld(const FolderRecord& record, const std::vector<PictureEntry>& entries,
                              const std::vector<int>& rows) {
   std::vector<int> wanted;
   for (int row : rows)
-    if (!HoldsPicture(tool.options.folder, entries[row])) wanted.push_back(row);
+    if (!HoldsPicture(record, entries[row])) wanted.push_back(row);
   return wanted;
 }
 
 // Writes each picture as its wait ends (on the session's command thread) and hands the lines
 // to print to the calling thread. A picture whose file exists with other content waits for the
-// end, where the calling thread asks, replaces or keeps it as the options say.
+// end, where the calling thread asks, replaces or keeps it as the options say. Each file that
+// holds its picture afterwards is noted in the folder's record.
 class Download {
 public:
-  Download(Tool& tool, const std::vector<PictureEntry>& entries) : tool_(tool), entries_(entries) {}
+  Download(Tool& tool, const std::vector<PictureEntry>& entries, FolderRecord& record)
+      : tool_(tool), entries_(entries), record_(record) {}
 
   void Received(int row, const SharedBytes& jpeg) {
     const PictureEntry& entry = entries_[row];
@@ -89,9 +114,9 @@ public:
     const std::string path = PicturePath(tool_.options.folder, entry.pictureId);
     const Existing existing = CompareWithFile(path, bytes);
     if (existing == Existing::Different && tool_.options.overwrite != Overwrite::Force)
-      return conflicts_.push_back({path, jpeg});
-    if (existing == Existing::Same) return Done(path);
-    Write(path, bytes);
+      return conflicts_.push_back({entry.pictureId, path, jpeg});
+    if (existing == Existing::Same) return Held(entry.pictureId, path, bytes);
+    Write(entry.pictureId, path, bytes);
   }
 
   // Prints what arrived since the last call; the failures are said once at the end.
@@ -141,19 +166,29 @@ public:
     return done_;
   }
 
+  // Writes the folder's record; says why when it cannot be written (the pictures stay written).
+  void SaveRecord() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (const Problem problem = record_.Save()) tool_.Error(record_.Path() + ": " + *problem);
+  }
+
 private:
   struct Conflict {
+    uint32_t pictureId;
     std::string path;
     SharedBytes bytes;
   };
 
   // Caller holds mutex_.
-  void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  void Write(uint32_t pictureId, const std::string& path, const std::vector<uint8_t>& bytes) {
     if (const Problem problem = WriteWhole(path, bytes))
       return failures_.push_back(path + ": " + *problem);
-    Done(path);
+    Held(pictureId, path, bytes);
   }
-  void Done(const std::string& path) {
+  // The file at path holds the picture's bytes.
+  void Held(uint32_t pictureId, const std::string& path, const std::vector<uint8_t>& bytes) {
+    record_.Note(PictureName(pictureId), PictureSource(pictureId),
+                 std::string(bytes.begin(), bytes.end()));
     lines_.push_back(path);
     ++done_;
   }
@@ -165,7 +200,7 @@ private:
                      IsTerminal(StandardStream::Input);
     if (ask && tool_.Ask(conflict.path +
                          " exists and differs from the picture on the microscope. Replace it?"))
-      return Write(conflict.path, *conflict.bytes);
+      return Write(conflict.pictureId, conflict.path, *conflict.bytes);
     // Kept quietly (--skip-existing), as the user answered, or named.
     if (options.overwrite == Overwrite::Skip || ask) ++done_;
     else
@@ -175,7 +210,8 @@ private:
 
   Tool& tool_;
   const std::vector<PictureEntry>& entries_;
-  std::mutex mutex_; // guards the members below
+  FolderRecord& record_; // guarded by mutex_ while the download runs
+  std::mutex mutex_;     // guards the members below
   std::set<int> ended_;
   std::deque<std::string> lines_;
   std::vector<std::string> notes_;
@@ -197,8 +233,8 @@ struct Tally {
 
 // Downloads the rows; how many pictures were written (or found in place) and how many not.
 Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries,
-                   const std::vector<int>& rows) {
-  Download download(tool, entries);
+                   const std::vector<int>& rows, FolderRecord& record) {
+  Download download(tool, entries, record);
   tool.events.OnPicture(
       [&download](int row, const SharedBytes& jpeg) { download.Received(row, jpeg); });
   MicroscopeSession& session = tool.link.Session();
@@ -217,15 +253,10 @@ Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries,
   download.Print();
   tool.progress.Clear();
   if (!Interrupted()) download.SettleConflicts();
+  download.SaveRecord();
   if (tool.events.lost) tool.ReportLoss();
   const int failed = download.ReportFailures(rows);
   return {download.Done(), failed};
-}
-
-std::string NumberList(const std::vector<uint32_t>& numbers) {
-  std::string text;
-  for (uint32_t number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
-  return text;
 }
 
 } // namespace
@@ -250,10 +281,15 @@ int GetPictures(Tool& tool) {
   Tally tally;
   std::vector<int> rows = ChosenRows(tool, *entries, tally.failed);
   const size_t chosen = rows.size();
-  if (tool.options.onlyNew) rows = RowsNotHeld(tool, *entries, rows);
+  FolderRecord record(tool.options.folder);
+  if (tool.options.onlyNew) rows = RowsNotHeld(record, *entries, rows);
   tally.done += static_cast<int>(chosen - rows.size());
+  if (chosen > 0 && rows.empty())
+    tool.Note("nothing new: " + tool.options.folder + " holds " +
+              (chosen > 1 ? "all " + std::to_string(chosen) + " pictures" : "the picture") +
+              " already");
   if (!rows.empty()) {
-    const Tally downloaded = DownloadRows(tool, *entries, rows);
+    const Tally downloaded = DownloadRows(tool, *entries, rows, record);
     tally.done += downloaded.done;
     tally.failed += downloaded.failed;
   }
@@ -272,8 +308,10 @@ int DeletePictures(Tool& tool) {
     numbers.push_back(PictureNumberOf((*listed)[row].pictureId));
   if (numbers.empty()) return StatusOf(deleted, failed);
   if (!tool.Confirm("Delete picture" + std::string(numbers.size() > 1 ? "s " : " ") +
-                    NumberList(numbers) + " from the microscope?"))
+                    NumberList(numbers) + " from the microscope?")) {
+    tool.Note("nothing deleted");
     return kDone;
+  }
   tool.events.deleteAnswer = true;
   MicroscopeSession& session = tool.link.Session();
   for (uint32_t number : numbers) {
@@ -291,10 +329,56 @@ int DeletePictures(Tool& tool) {
   return StatusOf(deleted, failed);
 }
 
+namespace {
+
+// With a folder: the numbers of the pictures on the microscope that the folder does not hold
+// (FolderRecord.h); nothing, after saying why, when no list came.
+std::optional<std::vector<uint32_t>> PicturesNotHeld(Tool& tool) {
+  const auto entries = ListOnDevice(tool);
+  if (!entries) return std::nullopt;
+  const FolderRecord record(tool.options.folder);
+  std::vector<uint32_t> numbers;
+  for (const PictureEntry& entry : *entries)
+    if (!HoldsPicture(record, entry)) numbers.push_back(PictureNumberOf(entry.pictureId));
+  return numbers;
+}
+
+enum class Answer { Yes, No, Refused };
+
+// Every picture may go: with a folder, those it does not hold are named and asked about again,
+// on a terminal only (--yes does not answer that question), and refused without one.
+Answer MayDeleteAll(Tool& tool) {
+  constexpr const char* kQuestion =
+      "Delete every picture on the microscope? This cannot be undone.";
+  if (tool.options.folder.empty()) return tool.Confirm(kQuestion) ? Answer::Yes : Answer::No;
+  const auto notHeld = PicturesNotHeld(tool);
+  if (!notHeld) return Answer::Refused;
+  if (notHeld->empty()) return tool.Confirm(kQuestion) ? Answer::Yes : Answer::No;
+  tool.Error(tool.options.folder + " does not hold picture" + (notHeld->size() > 1 ? "s " : " ") +
+             NumberList(*notHeld) + " of the microscope (written there by vexa-cli, unchanged)");
+  if (!IsTerminal(StandardStream::Input)) {
+    tool.Error("nothing deleted: --delete-all asks again for them, on a terminal");
+    return Answer::Refused;
+  }
+  return tool.Ask("Delete every picture on the microscope, these too? This cannot be undone.")
+             ? Answer::Yes
+             : Answer::No;
+}
+
+} // namespace
+
 int DeleteAllPictures(Tool& tool) {
   if (!tool.CanConfirm()) return kUsageError;
+  if (!tool.options.folder.empty() && !DirectoryExists(tool.options.folder)) {
+    tool.Error(tool.options.folder + ": no such folder");
+    return kUsageError;
+  }
   if (!tool.Connect()) return kNotFound;
-  if (!tool.Confirm("Delete every picture on the microscope? This cannot be undone.")) return kDone;
+  switch (MayDeleteAll(tool)) {
+    case Answer::Yes: break;
+    case Answer::No: tool.Note("nothing deleted"); return kDone;
+    case Answer::Refused: return kNothingDone;
+  }
   tool.events.deleteAnswer = true;
   tool.link.Carry([](MicroscopeSession& session) { session.DeleteAllPictures(); }, kDeleteLimit);
   if (tool.events.allDeleted) return kDone;

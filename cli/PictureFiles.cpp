@@ -1,5 +1,6 @@
 #include "cli/PictureFiles.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -28,10 +29,14 @@ std::string PicturePath(const std::string& folder, uint32_t pictureId) {
   return (fs::path(folder) / PictureName(pictureId)).string();
 }
 
-bool HoldsPicture(const std::string& folder, const PictureEntry& entry) {
-  std::error_code error;
-  const fs::path path = PicturePath(folder, entry.pictureId);
-  return fs::is_regular_file(path, error) && fs::file_size(path, error) == entry.size && !error;
+std::string PictureSource(uint32_t pictureId) {
+  char text[32];
+  std::snprintf(text, sizeof text, "microscope picture %08X", static_cast<unsigned>(pictureId));
+  return text;
+}
+
+bool HoldsPicture(const FolderRecord& record, const PictureEntry& entry) {
+  return record.Holds(PictureName(entry.pictureId), PictureSource(entry.pictureId), entry.size);
 }
 
 Problem PrepareFolder(const std::string& folder) {
@@ -49,6 +54,7 @@ Problem CheckFileToWrite(const std::string& path) {
   std::error_code error;
   const fs::file_status target = fs::status(path, error);
   if (fs::is_directory(target)) return "is a folder";
+  if (fs::path(path).filename().empty()) return "names no file (it ends with a separator)";
   if (fs::exists(target) && !fs::is_regular_file(target)) return "not a regular file";
   const fs::path parent = fs::path(path).parent_path();
   const fs::path folder = parent.empty() ? fs::path(".") : parent;

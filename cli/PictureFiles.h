@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderRecord.h"
 #include "protocol/PictureTable.h"
 
 namespace vexa::cli {
@@ -14,8 +15,11 @@ namespace vexa::cli {
 using Problem = std::optional<std::string>;
 
 std::string PicturePath(const std::string& folder, uint32_t pictureId);
-// The folder already holds the picture's file with the size the device lists.
-bool HoldsPicture(const std::string& folder, const PictureEntry& entry);
+// Where a picture's bytes came from, as the folder's record (FolderRecord.h) notes it.
+std::string PictureSource(uint32_t pictureId);
+// The folder's record says vexa wrote the picture's file there, of the size the device lists,
+// and the file is unchanged since.
+bool HoldsPicture(const FolderRecord& record, const PictureEntry& entry);
 // Makes the folder when it is missing and tries a file in it; why it cannot be written into,
 // or nothing when it can.
 Problem PrepareFolder(const std::string& folder);

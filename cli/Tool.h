@@ -43,6 +43,8 @@ struct Tool {
   std::string AskedPort() const;
   // One plain error line on standard error: "vexa-cli: <text>".
   void Error(const std::string& text) const;
+  // A line on standard error, as an error's, that says why nothing was done; none with --quiet.
+  void Note(const std::string& text) const;
   // Asks on standard error and reads the answer, unless --yes was given; true for yes.
   bool Confirm(const std::string& question) const;
   // Asks on standard error and reads the answer; true for yes.

@@ -7,11 +7,7 @@
 
 namespace vexa {
 
-std::string CacheProfileFolder() {
-  std::string profile = CacheBaseFolder();
-  if (profile.size() > 255) profile.clear();
-  return profile;
-}
+std::string CacheProfileFolder() { return CacheBaseFolder(); }
 
 std::string CacheFolderUnder(const std::string& profileFolder) {
   return profileFolder + NativePath("\\temp_pic\\");

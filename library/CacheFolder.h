@@ -7,8 +7,9 @@
 
 namespace vexa {
 
-// The user's profile folder (USERPROFILE; on POSIX $XDG_CACHE_HOME/vexa when it is unset, see
-// CacheBaseFolder), copied unchanged; empty when absent or longer than 255 characters.
+// The user's profile folder (USERPROFILE, copied unchanged, when it is set, not empty and at most
+// 255 characters long; otherwise the program's own cache folder, see CacheBaseFolder); empty
+// when there is neither.
 std::string CacheProfileFolder();
 // profileFolder + "\temp_pic\", with native separators; it ends with the separator.
 std::string CacheFolderUnder(const std::string& profileFolder);

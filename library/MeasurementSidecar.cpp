@@ -12,6 +12,7 @@
 
 #include "library/MeasurementResults.h"
 #include "platform/FileBytes.h"
+#include "platform/FolderRecord.h"
 #include "render/PictureFileScale.h"
 
 namespace vexa {
@@ -126,16 +127,7 @@ std::string SidecarPathOf(const std::string& picturePath) {
   return picturePath + ".measurements.json";
 }
 
-std::string PictureDigest(const std::string& bytes) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (char c : bytes) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= 0x100000001b3ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
+std::string PictureDigest(const std::string& bytes) { return ContentDigest(bytes); }
 
 bool SidecarBelongsTo(const SidecarContent& content, uint32_t pictureId,
                       const std::string& pictureDigest) {

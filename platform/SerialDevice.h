@@ -25,6 +25,13 @@ enum class OpenFailure {
   NotAPort    // it opened, but is no serial device whose line can be set
 };
 
+// A serial lock file that an Open found stale and removed: its path, and the process it named
+// (0: none could be read from it).
+struct StaleLock {
+  std::string path;
+  long pid = 0;
+};
+
 class SerialDevice {
 public:
   // A write gives up when the driver has taken nothing for this long.
@@ -39,7 +46,8 @@ public:
   // The number whose PortName is name; nothing for any other name.
   static std::optional<int> PortNumberOf(const std::string& name);
 
-  // Opens for reading and writing, exclusively, existing devices only. false on failure.
+  // Opens for reading and writing, exclusively, existing devices only; what the device sent
+  // before is discarded. false on failure.
   bool Open(int portNumber) { return Open(PortName(portNumber)); }
   bool Open(const std::string& path);
   // Why the last Open failed; None after one that succeeded.
@@ -48,6 +56,8 @@ public:
   bool OpenDenied() const { return failure_ == OpenFailure::Denied; }
   // When the last Open found the port in use: the process holding it, 0 when not known.
   long Holder() const { return holder_; }
+  // The stale lock file the last Open removed, if it did.
+  const std::optional<StaleLock>& RemovedStaleLock() const { return staleLock_; }
   // 8 data bits, no parity, one stop bit at bitsPerSecond; other settings as the driver has them,
   // input raw. false when the driver rejects them.
   bool Configure(uint32_t bitsPerSecond);
@@ -79,6 +89,7 @@ private:
 
   OpenFailure failure_ = OpenFailure::None;
   long holder_ = 0;
+  std::optional<StaleLock> staleLock_;
   std::string heldDevice_; // its identity in the OpenDeviceRegistry
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(-1);

@@ -27,6 +27,13 @@ std::string PortFolder() {
   return folder && *folder ? folder : "/dev";
 }
 
+// Where serial lock files are kept: the folder VEXA_LOCK_DIR names (which only tests set), else
+// the system's.
+std::string LockFileFolder() {
+  const char* folder = std::getenv("VEXA_LOCK_DIR");
+  return folder && *folder ? folder : SerialLockFile::kSystemFolder;
+}
+
 // A device as the file system knows it, whatever path led to it.
 bool IdentityOf(int fd, std::string& identity) {
   struct stat status {};
@@ -100,17 +107,21 @@ std::string SerialDevice::PortName(int portNumber) {
 bool SerialDevice::Open(const std::string& path) {
   failure_ = OpenFailure::None;
   holder_ = 0;
+  staleLock_.reset();
   if (fd_ >= 0) return Refuse(OpenFailure::InUse);
-  std::optional<SerialLockFile> lockFile = SerialLockFile::For(path);
-  if (lockFile)
-    if (const auto holder = lockFile->Holder()) return Refuse(OpenFailure::InUse, *holder);
+  std::optional<SerialLockFile> lockFile = SerialLockFile::For(path, LockFileFolder());
+  if (lockFile) {
+    const auto holder = lockFile->Holder();
+    if (const auto pid = lockFile->RemovedStale()) staleLock_ = StaleLock{lockFile->Path(), *pid};
+    if (holder) return Refuse(OpenFailure::InUse, *holder);
+  }
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const OpenFailure failure = FailureOf(errno);
     return Refuse(failure, failure == OpenFailure::InUse ? HolderOf(path) : 0);
   }
   std::string device;
-  if (!IdentityOf(fd, device)) {
+  if (!isatty(fd) || !IdentityOf(fd, device)) {
     close(fd);
     return Refuse(OpenFailure::NotAPort);
   }
@@ -125,6 +136,8 @@ bool SerialDevice::Open(const std::string& path) {
     close(fd);
     return holder ? Refuse(OpenFailure::InUse, *holder) : Refuse(OpenFailure::NotAPort);
   }
+  // What the device sent before (the rest of an interrupted transfer) is no answer to this open.
+  tcflush(fd, TCIFLUSH);
   fd_ = fd;
   heldDevice_ = device;
   lockFile_ = std::move(lockFile);

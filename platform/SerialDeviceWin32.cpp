@@ -70,6 +70,8 @@ bool SerialDevice::Open(const std::string& path) {
     OpenDeviceRegistry::Instance().Release(path);
     return Refuse(FailureOf(error));
   }
+  // What the device sent before (the rest of an interrupted transfer) is no answer to this open.
+  PurgeComm(port, PURGE_RXCLEAR | PURGE_RXABORT);
   handle_ = port;
   heldDevice_ = path;
   return true;

@@ -24,10 +24,13 @@ public:
 
   const std::string& Path() const { return path_; }
   // The program that holds the port by its lock file: nothing when there is no lock file or it
-  // is this process's; a lock file naming a process that has ended holds nothing and is removed
-  // (where this process may). The value is the holder's process id, 0 when the file does not
-  // tell it.
-  std::optional<pid_t> Holder() const;
+  // is this process's. A stale lock file holds nothing and is removed (where this process may):
+  // one naming a process that has ended, and one from which no process id can be read (empty,
+  // anything else, a link). The value is the holder's process id, 0 when it is not known (a lock
+  // file this process may not read).
+  std::optional<pid_t> Holder();
+  // When a Holder or Take removed a stale lock file: the process it named, 0 for none.
+  std::optional<pid_t> RemovedStale() const { return removedStale_; }
   // Writes this process's lock file where the folder may be written (otherwise the port goes
   // without one). The holder when another live program has the port.
   std::optional<pid_t> Take();
@@ -41,6 +44,7 @@ private:
   std::string folder_;
   std::string path_;
   bool taken_ = false;
+  std::optional<pid_t> removedStale_;
 };
 
 } // namespace vexa

@@ -16,11 +16,15 @@ namespace {
 
 constexpr const char* kDeviceFolder = "/dev/";
 
+// A writer of a lock file that has made it and not yet written its process id is this far at
+// most from doing so.
+constexpr useconds_t kWritingPauseUs = 200000;
+
 // The process id a lock file holds: ASCII digits, perhaps padded with spaces; 0 when it holds
-// none.
+// none (empty, anything else, a link), -1 when it may not be read.
 pid_t ReadProcessId(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return 0;
+  if (fd < 0) return errno == EACCES ? -1 : 0;
   char text[32] = {};
   const ssize_t count = read(fd, text, sizeof text - 1);
   close(fd);
@@ -51,15 +55,22 @@ std::optional<SerialLockFile> SerialLockFile::For(const std::string& devicePath,
 SerialLockFile::SerialLockFile(std::string folder, std::string deviceName)
     : folder_(std::move(folder)), path_(folder_ + "/LCK.." + deviceName) {}
 
-std::optional<pid_t> SerialLockFile::Holder() const {
+// A file without a process id may be one another program is writing now: it is read once more
+// after a pause, and is stale when it still names none. One this process may not read is
+// another user's, held by a process that is not known.
+std::optional<pid_t> SerialLockFile::Holder() {
   struct stat status {};
   if (lstat(path_.c_str(), &status) != 0) return std::nullopt;
-  const pid_t pid = ReadProcessId(path_);
+  pid_t pid = ReadProcessId(path_);
+  if (pid == 0) {
+    usleep(kWritingPauseUs);
+    if (lstat(path_.c_str(), &status) != 0) return std::nullopt;
+    pid = ReadProcessId(path_);
+  }
   if (pid == getpid()) return std::nullopt;
-  // Without a process id the file is still a lock: another program may be writing it now.
-  if (pid == 0) return pid_t{0};
-  if (Alive(pid)) return pid;
-  unlink(path_.c_str());
+  if (pid < 0) return pid_t{0};
+  if (pid > 0 && Alive(pid)) return pid;
+  if (unlink(path_.c_str()) == 0) removedStale_ = pid;
   return std::nullopt;
 }
 

@@ -55,26 +55,45 @@ std::string XdgBaseFolder(const char* variable, const char* homeDefault) {
   return home + "/" + homeDefault;
 }
 
-std::string CacheBaseFolder() {
-  if (auto profile = GetEnv("USERPROFILE")) return *profile;
+namespace {
+
+// The longest USERPROFILE taken, as the Windows program reads it.
+constexpr size_t kLongestProfile = 255;
+
+// USERPROFILE when it can name the profile folder: set, not empty, not too long.
+std::optional<std::string> UsableProfile() {
+  std::optional<std::string> profile = GetEnv("USERPROFILE");
+  if (!profile || profile->empty() || profile->size() > kLongestProfile) return std::nullopt;
+  return profile;
+}
+
+// The program's own per-user cache folder: $XDG_CACHE_HOME/vexa (default ~/.cache/vexa) on
+// POSIX, %LOCALAPPDATA%\vexa on Windows; empty when the variables do not tell one.
+std::string OwnCacheFolder() {
 #ifndef _WIN32
   const std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
   if (!cache.empty()) return cache + "/vexa";
+#else
+  const std::string local = GetEnv("LOCALAPPDATA").value_or("");
+  if (!local.empty()) return local + "\\vexa";
 #endif
   return {};
 }
 
+} // namespace
+
+std::string CacheBaseFolder() {
+  if (const auto profile = UsableProfile()) return *profile;
+  return OwnCacheFolder();
+}
+
 bool CreateCacheBaseFolder() {
-#ifndef _WIN32
-  if (GetEnv("USERPROFILE")) return true;
-  const std::string base = CacheBaseFolder();
+  if (UsableProfile()) return true;
+  const std::string base = OwnCacheFolder();
   if (base.empty()) return false;
   std::error_code error;
   fs::create_directories(base, error);
-  return IsFolder(base);
-#else
-  return true;
-#endif
+  return fs::is_directory(base, error);
 }
 
 std::string PicturesFolder() {

@@ -9,12 +9,13 @@ namespace vexa {
 // HOME + "/" + homeDefault; empty when neither is there. (The XDG rules ignore relative values.)
 std::string XdgBaseFolder(const char* variable, const char* homeDefault);
 
-// The base of the cache folder, to which "\temp_pic\" is appended: USERPROFILE when it is set;
-// on POSIX without USERPROFILE, $XDG_CACHE_HOME/vexa (default ~/.cache/vexa); else empty.
+// The base of the cache folder, to which "\temp_pic\" is appended: USERPROFILE when it is set,
+// not empty and at most 255 characters long; otherwise the program's own cache folder,
+// $XDG_CACHE_HOME/vexa (default ~/.cache/vexa) on POSIX, %LOCALAPPDATA%\vexa on Windows; empty
+// when there is none (never the root of the file system).
 std::string CacheBaseFolder();
-// Creates CacheBaseFolder() with its parents when it is the XDG folder (USERPROFILE unset on
-// POSIX): that folder is the program's own. A USERPROFILE folder is never created. False only
-// when the XDG folder is missing afterwards.
+// Creates CacheBaseFolder() with its parents when it is the program's own folder: a USERPROFILE
+// folder is never created. False only when the program's own folder is missing afterwards.
 bool CreateCacheBaseFolder();
 
 // The folder that file dialogs open in: on POSIX the user's pictures folder (XDG_PICTURES_DIR

@@ -33,7 +33,8 @@ PacketCode PacketOf(RemoteKey key) {
 constexpr int8_t k115200 = 3;
 
 // Notes why a port could not be opened, where the user should learn of it: a port that does not
-// exist only when it was the one asked for (a scan passes over the numbers nothing has).
+// exist, or is no serial device, only when it was the one asked for (a scan passes over the
+// numbers nothing has).
 void NoteRefusal(const SerialPort& port, const std::string& name, bool asked, ScanReport& report) {
   switch (port.LastOpenFailure()) {
     case OpenFailure::InUse: report.inUse.push_back({name, port.PortHolder()}); break;
@@ -41,7 +42,10 @@ void NoteRefusal(const SerialPort& port, const std::string& name, bool asked, Sc
     case OpenFailure::NoSuchPort:
       if (asked) report.missing.push_back(name);
       break;
-    default: break;
+    case OpenFailure::NotAPort:
+      if (asked) report.notPorts.push_back(name);
+      break;
+    case OpenFailure::None: break;
   }
 }
 
@@ -98,7 +102,9 @@ void CommandProcedures::Connect(const command::Connect& connect) {
   ScanReport report;
   for (size_t i = 0; i < ports.size() && report.answered.empty(); ++i) {
     links_.events.ProgressChanged(static_cast<int>(i / 2));
-    if (!links_.port.Open(ports[i], k115200)) {
+    const bool opened = links_.port.Open(ports[i], k115200);
+    if (const auto stale = links_.port.RemovedStaleLock()) report.staleLocks.push_back(*stale);
+    if (!opened) {
       NoteRefusal(links_.port, ports[i], asked, report);
       continue;
     }

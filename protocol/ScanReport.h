@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/SerialDevice.h"
 #include "serial/PortRefusals.h"
 
 namespace vexa {
 
 struct ScanReport {
-  std::string answered;             // empty when no device answered
-  std::vector<BusyPort> inUse;      // held by another program
-  std::vector<std::string> denied;  // the user may not open them
-  std::vector<std::string> missing; // a port asked for by name that does not exist
+  std::string answered;              // empty when no device answered
+  std::vector<BusyPort> inUse;       // held by another program
+  std::vector<std::string> denied;   // the user may not open them
+  std::vector<std::string> missing;  // a port asked for by name that does not exist
+  std::vector<std::string> notPorts; // a port asked for by name that is no serial device
+  std::vector<StaleLock> staleLocks; // lock files of ports tried, found stale and removed
 };
 
 } // namespace vexa

@@ -22,11 +22,14 @@ bool SerialPort::Open(uint8_t portNumber, int8_t speedIndex) {
 bool SerialPort::Open(const std::string& path, int8_t speedIndex) {
   openFailure_ = OpenFailure::None;
   portHolder_ = 0;
+  staleLock_.reset();
   if (PortOpen()) return false;
   ClearReceived();
   Hold port(portLock_);
   if (PortOpen() || device_.IsOpen() || !ValidSpeedIndex(speedIndex)) return false;
-  if (!device_.Open(path)) {
+  const bool opened = device_.Open(path);
+  staleLock_ = device_.RemovedStaleLock();
+  if (!opened) {
     portHolder_ = device_.Holder();
     openFailure_ = device_.Failure();
     return false;

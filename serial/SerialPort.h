@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,8 @@ public:
   bool OpenDenied() const { return LastOpenFailure() == OpenFailure::Denied; }
   // When the last Open found the port in use: the process holding it, 0 when not known.
   long PortHolder() const { return portHolder_.load(); }
+  // The stale lock file the last Open removed, if it did; for the opening thread.
+  std::optional<StaleLock> RemovedStaleLock() const { return staleLock_; }
   // Closes the port; what the closed connection left in ReceiveBuffer is dropped with it.
   void Close();
   // Moves queued bytes into ReceiveBuffer: at most 10000 and at most what the ring has room for;
@@ -70,6 +73,7 @@ private:
   std::atomic<bool> portOpen_{false};
   std::atomic<OpenFailure> openFailure_{OpenFailure::None};
   std::atomic<long> portHolder_{0};
+  std::optional<StaleLock> staleLock_; // written and read by the opening thread
   std::atomic<bool> lossReported_{false};
   std::atomic<int> portNumber_{-1};
   std::atomic<uint64_t> receivedBytes_{0};

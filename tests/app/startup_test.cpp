@@ -181,6 +181,20 @@ TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {
   EXPECT_TRUE(vexa.Prog().Started());
 }
 
+// An empty or too long USERPROFILE names no profile folder: the cache goes into the program's
+// own cache folder, never into a temp_pic at the root of the file system.
+TEST(Startup, AnEmptyOrTooLongUserProfileKeepsTheCacheInTheProgramsOwnFolder) {
+  for (const std::string& value : {std::string(), "/" + std::string(300, 'p')}) {
+    VexaHarness vexa;
+    const std::string cache = vexa.profile / "own-cache";
+    ScopedEnv profile("USERPROFILE", value.c_str()), ownCache("XDG_CACHE_HOME", cache.c_str());
+    vexa.Start();
+    EXPECT_TRUE(vexa.dialogs.Boxes().empty()) << value.size();
+    EXPECT_EQ(vexa.Window().State().config.cacheFolder, cache + "/vexa/temp_pic/");
+    EXPECT_TRUE(fs::is_directory(cache + "/vexa/temp_pic")) << value.size();
+  }
+}
+
 TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
   struct Case {
     const char* lang;

@@ -29,6 +29,8 @@ public:
   ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
   bool Ok() const { return port_.Ok(); }
+  // Bytes sent while no one has the port open, as a device still sending to a run that ended.
+  void LeaveWaiting(const sim::Bytes& bytes) { Send(bytes); }
 
 private:
   void Run() {

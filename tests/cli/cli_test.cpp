@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,10 +134,14 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The record vexa-cli keeps beside the pictures it writes into a folder.
+const std::string kRecord = ".vexa-files";
+
+// The files of a folder, its record left out.
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != kRecord) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -331,6 +336,7 @@ TEST_F(VexaCli, GetAllWritesTheDevicesOwnJpegBytesAndNothingElse) {
   EXPECT_EQ(got.out, printed);
   EXPECT_EQ(FilesIn(into),
             (std::vector<std::string>{"00000001.jpg", "00000002.jpg", "00000003.jpg"}));
+  EXPECT_TRUE(fs::is_regular_file(into + "/" + kRecord));
   EXPECT_EQ(PacketsAfterConnect().front(), Packet(PacketCode::ListPictures));
   EXPECT_TRUE(fs::is_empty(home));
   EXPECT_TRUE(fs::is_empty(here));
@@ -366,6 +372,69 @@ TEST_F(VexaCli, NewAsksOnlyForPicturesTheFolderLacksOrHoldsWithAnotherSize) {
   EXPECT_EQ(nothingNew.status, 0) << nothingNew.err;
   EXPECT_EQ(PacketsAfterConnect(),
             (std::vector<std::string>{Packet(PacketCode::ListPictures), kDetach}));
+  EXPECT_EQ(nothingNew.out, "");
+  EXPECT_EQ(nothingNew.err, "vexa-cli: nothing new: " + into + " holds all 2 pictures already\n");
+}
+
+// A file of a picture's name and size counts as held only when vexa-cli wrote it there and it is
+// unchanged: any other is fetched, and delete-all with the folder names it and asks again.
+TEST_F(VexaCli, NewFetchesWhatTheFolderHoldsUnderThePicturesNameAndSizeButNotAsWritten) {
+  StartMicroscope();
+  const std::string into = folder_ / "pictures";
+  ASSERT_EQ(Cli({"--get-all", into}).status, 0);
+  // Another file in place of picture 2, of the same size; and the same pictures copied into a
+  // folder by another program.
+  std::string other = FileText(into + "/00000002.jpg");
+  other[other.size() / 2] = static_cast<char>(other[other.size() / 2] ^ 0x55);
+  const std::string copied = folder_ / "copied";
+  fs::create_directories(copied);
+  for (const std::string& name : FilesIn(into))
+    fs::copy_file(into + "/" + name, copied + "/" + name);
+  folder_.WriteFile("pictures/00000002.jpg", other);
+
+  const ProcessOutcome again = Cli({"--get-all", into, "--new"});
+  EXPECT_EQ(again.status, 3) << again.err;
+  std::vector<std::string> fetched{Packet(PacketCode::ListPictures)};
+  for (const std::string& group : PacketWithArgument(PacketCode::GetPicture, 2))
+    fetched.push_back(group);
+  fetched.push_back(kDetach);
+  EXPECT_EQ(PacketsAfterConnect(), fetched);
+  EXPECT_EQ(again.err, "vexa-cli: " + FileIn(into, "00000002.jpg") +
+                           ": a different file of that name is kept\n");
+  EXPECT_EQ(FileText(into + "/00000002.jpg"), other);
+
+  // Found alike, the copies are held from now on.
+  const ProcessOutcome copies = Cli({"--get-all", copied, "--new"});
+  EXPECT_EQ(copies.status, 0) << copies.err;
+  EXPECT_EQ(PicturesOfLastRun().size(), 3u);
+  EXPECT_EQ(Cli({"--get-all", copied, "--new"}).status, 0);
+  EXPECT_TRUE(PicturesOfLastRun().empty());
+
+  // Not on a terminal, --yes does not answer for a picture the folder does not hold.
+  const ProcessOutcome refused = Cli({"--delete-all", into, "--yes"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "vexa-cli: " + into +
+                             " does not hold picture 2 of the microscope (written there by "
+                             "vexa-cli, unchanged)\n"
+                             "vexa-cli: nothing deleted: --delete-all asks again for them, on a "
+                             "terminal\n");
+  EXPECT_EQ(PacketsAfterConnect(),
+            (std::vector<std::string>{Packet(PacketCode::ListPictures), kDetach}));
+  EXPECT_EQ(microscope_->PictureCount(), 3u);
+  if (!program_.UnderWine()) {
+    const ProcessOutcome declined =
+        Cli({"--delete-all", into, "--yes"}, ProcessInput{.text = "n\n", .terminal = true});
+    EXPECT_EQ(declined.status, 0) << declined.err;
+    EXPECT_NE(declined.err.find("Delete every picture on the microscope, these too? This cannot "
+                                "be undone. [y/N] "),
+              std::string::npos)
+        << declined.err;
+    EXPECT_EQ(microscope_->PictureCount(), 3u);
+  }
+  const ProcessOutcome held = Cli({"--delete-all", copied, "--yes"});
+  EXPECT_EQ(held.status, 0) << held.err;
+  EXPECT_EQ(held.err, "");
+  EXPECT_EQ(microscope_->PictureCount(), 0u);
 }
 
 TEST_F(VexaCli, DeleteSendsEachPicturesIdAndDeleteAllItsOnePacket) {
@@ -408,6 +477,12 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
       << declined.err;
   EXPECT_EQ(PacketsAfterConnect(), std::vector<std::string>{kDetach});
   EXPECT_EQ(microscope_->PictureCount(), 3u);
+  EXPECT_NE(declined.err.find("[y/N] vexa-cli: nothing deleted\n"), std::string::npos)
+      << declined.err;
+  const ProcessOutcome declinedOne = Cli({"--delete", "2"}, no);
+  EXPECT_EQ(declinedOne.status, 0) << declinedOne.err;
+  EXPECT_NE(declinedOne.err.find("[y/N] vexa-cli: nothing deleted\n"), std::string::npos)
+      << declinedOne.err;
 
   ProcessInput yes{.text = "y\n", .terminal = true};
   const ProcessOutcome accepted = Cli({"--delete", "1"}, yes);
@@ -467,6 +542,21 @@ TEST_F(VexaCli, CaptureSavesTheSnapshotTheDeviceSent) {
             (std::vector<std::string>{Packet(PacketCode::LiveStart), Packet(PacketCode::LiveStop),
                                       Packet(PacketCode::TakeSnapshot, 1), kDetach}));
   EXPECT_FALSE(microscope_->LiveOn());
+  EXPECT_EQ(microscope_->PictureCount(), 4u) << "the device keeps the snapshot";
+
+  // An existing file is kept, before the snapshot, as --get keeps one.
+  const ProcessOutcome kept = Cli({"--capture", file});
+  EXPECT_EQ(kept.status, 3);
+  EXPECT_EQ(kept.err, "vexa-cli: " + file + ": the file exists (--force-overwrite replaces it)\n");
+  EXPECT_TRUE(HostBytesOfLastRun().empty());
+  EXPECT_EQ(microscope_->PictureCount(), 4u);
+  // A name that names no file is refused before the snapshot too.
+  for (const std::string& name : {std::string(), folder_ / "new/"}) {
+    const ProcessOutcome refused = Cli({"--capture", name});
+    EXPECT_EQ(refused.status, 2) << name;
+    EXPECT_TRUE(HostBytesOfLastRun().empty()) << name;
+  }
+  EXPECT_EQ(microscope_->PictureCount(), 4u);
 }
 
 TEST_F(VexaCli, KeysArePressedInTheOrderGiven) {
@@ -537,6 +627,54 @@ TEST_F(VexaCli, CtrlCEndsADownloadWithWholeFilesOnlyAndStopsTheLiveView) {
                                          Packet(PacketCode::LiveStop), kDetach};
   EXPECT_TRUE(test::WaitUntil([&] { return PacketsAfterConnect() == stopped; }));
   EXPECT_TRUE(test::WaitUntil([&] { return !microscope_->LiveOn(); }));
+}
+
+// The terminal closed (SIGHUP) and a request to end (SIGTERM) end a command as Ctrl-C does: the
+// files written are whole, no temporary file stays, and a running live view is stopped before
+// the device is detached.
+TEST_F(VexaCli, HangUpAndTerminationEndACommandAsCtrlCDoes) {
+  if (program_.UnderWine()) GTEST_SKIP() << "no such signals to a Windows program";
+  sim::SimConfig config;
+  config.pictures = 6;
+  config.lineRate = true;
+  config.frameWidth = 640;
+  config.frameHeight = 480;
+  StartMicroscope(config);
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string into = folder_ / ("pictures" + std::to_string(signal));
+    ProcessInput input;
+    input.interruptSignal = signal;
+    input.interruptWhen = [&] { return fs::exists(into + "/00000002.jpg"); };
+    const ProcessOutcome got = Cli({"--get-all", into}, input);
+    EXPECT_EQ(got.status, 130) << got.err;
+    for (const auto& entry : fs::directory_iterator(into)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == kRecord || name.size() == 12) << name;
+    }
+
+    input.interruptWhen = [&] { return microscope_->LiveOn(); };
+    const ProcessOutcome captured = Cli({"--capture", folder_ / "snap.jpg"}, input);
+    EXPECT_EQ(captured.status, 130) << captured.err;
+    const std::vector<std::string> stopped{Packet(PacketCode::LiveStart),
+                                           Packet(PacketCode::LiveStop), kDetach};
+    EXPECT_TRUE(test::WaitUntil([&] { return PacketsAfterConnect() == stopped; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return !microscope_->LiveOn(); }));
+  }
+}
+
+// Pictures the device does not have are named in one line, however many were asked for.
+TEST_F(VexaCli, PicturesTheDeviceLacksAreNamedInOneLine) {
+  StartMicroscope();
+  const std::string into = folder_ / "pictures";
+  const ProcessOutcome got = Cli({"--get", "1-65535", into});
+  EXPECT_EQ(got.status, 3);
+  EXPECT_EQ(got.err, "vexa-cli: no pictures 4-65535 on the microscope\n");
+  EXPECT_EQ(FilesIn(into).size(), 3u);
+  const ProcessOutcome some = Cli({"--get", "1", "5", "7", "9-12", into, "--new"});
+  EXPECT_EQ(some.err, "vexa-cli: no pictures 5, 7, 9-12 on the microscope\n"
+                      "vexa-cli: nothing new: " +
+                          into + " holds the picture already\n");
 }
 
 // More pictures than a table of 64 would hold: every one is listed, downloaded and named.
@@ -714,8 +852,7 @@ TEST_F(VexaCli, FilesAndFoldersThatCannotBeUsedAreRefusedBeforeConnecting) {
       // A folder that takes no files, even root's: the system's words for it.
       {{"--get", "1", "/proc/self"}, "/proc/self: No such file or directory"},
       {{"--capture", "/proc/self/shot.jpg"}, "/proc/self/shot.jpg: No such file or directory"},
-      {{"--capture", folder_ / "plain"},
-       folder_ / "plain" + ": the file exists (--force-overwrite replaces it)"},
+      {{"--capture", folder_.Path() + "/"}, folder_.Path() + "/: is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
@@ -756,6 +893,40 @@ TEST(VexaCliCommandLine, MistakesEndWithStatus2AndTheUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: vexa-cli", 0), 0u);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  EXPECT_NE(help.out.find("the\n                          microscope keeps the snapshot as a new "
+                          "picture too"),
+            std::string::npos);
+}
+
+// The last value of --get shaped as pictures but naming none is refused, never taken as the
+// folder; one shaped as a folder name is a folder.
+TEST(VexaCliCommandLine, ALastValueShapedAsPicturesIsNoFolder) {
+  const ProgramUnderTest program;
+  test::TempFolder here;
+  ProcessInput input;
+  input.workingFolder = here.Path();
+  input.environment = {{"VEXA_PORT_DIR", here / "no-ports"}};
+  for (const std::string value : {"1-99999999", "a,,b", "18446744073709551616", "0", "3-1"}) {
+    const ProcessOutcome outcome = program.Run({"--get", "1", value}, input);
+    EXPECT_EQ(outcome.status, 2) << value;
+    EXPECT_EQ(outcome.err.rfind("vexa-cli: --get: '" + value +
+                                    "' is not a picture number, name or range (numbers 1 to "
+                                    "16777215, a range of at most 65535, one per value)\n",
+                                0),
+              0u)
+        << outcome.err;
+  }
+  EXPECT_TRUE(fs::is_empty(here.Path()));
+  // A date is a folder's name: the folder is made, then no microscope is found.
+  const ProcessOutcome dated = program.Run({"--get", "1", "2026-12-17"}, input);
+  EXPECT_EQ(dated.status, 1) << dated.err;
+  EXPECT_TRUE(fs::is_directory(here / "2026-12-17"));
+  for (const char* command : {"--capture", "--upload"}) {
+    const ProcessOutcome empty = program.Run({command, ""}, input);
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.rfind(std::string("vexa-cli: ") + command + " needs a file name\n", 0), 0u)
+        << empty.err;
+  }
 }
 
 TEST(VexaCliProgress, FiguresOfATransfer) {

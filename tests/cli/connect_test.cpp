@@ -4,12 +4,16 @@
 // no device (Ctrl-C during the scan, a device that goes the moment it answered).
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +25,7 @@
 #include "sim/Microscope.h"
 #include "sim/VirtualPort.h"
 #include "tests/cli/CliTexts.h"
+#include "tests/cli/ScriptedDevice.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VexaCliHolder.h"
@@ -340,6 +345,103 @@ TEST_F(CliConnect, PortTakesADevicePathAndNamesOneThatDoesNotExist) {
       empty.err.rfind("vexa-cli: --port takes a port number from 0 to 255 or a device path\n", 0),
       0u)
       << empty.err;
+}
+
+// The rest of a picture the device was sending when the last run ended waits in the port: a
+// block header announcing 65535 bytes, which would take the probe's answer for its data.
+TEST_F(CliConnect, WhatWaitsInThePortFromAnEarlierRunIsNoAnswerToTheProbe) {
+  sim::Bytes rest{0xF8, 0x83, 0xFF, 0xFF};
+  rest.resize(200, 0x5A);
+  test::ScriptedDevice device(ports_, 5, {{MakePictureId(1, 0), 8193}}, {});
+  ASSERT_TRUE(device.Ok());
+  // Each run finds the rest waiting: a run that missed the answer only on a loaded machine
+  // is tried again.
+  ProcessOutcome listed;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    device.LeaveWaiting(rest);
+    listed = Cli({"--port", Port(5), "--list"}, {}, false);
+    if (!Missed(listed)) break;
+  }
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out.substr(0, 12), "00000001.jpg");
+}
+
+// What a path given as the port is, when it is no serial device, is said, not that no
+// microscope answers there.
+TEST_F(CliConnect, APortPathThatIsNoSerialDeviceIsNamedForWhatItIs) {
+  const std::string fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  folder_.WriteFile("plain", "a file");
+  const std::string socketPath = folder_ / "socket";
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string tooLong = "/" + std::string(5000, 'p');
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {folder_.Path(), folder_.Path() + ": is a folder, not a serial port"},
+      {folder_ / "plain", folder_ / "plain" + ": is a regular file, not a serial port"},
+      {fifo, fifo + ": is a pipe (FIFO), not a serial port"},
+      {socketPath, socketPath + ": is a socket, not a serial port"},
+      {"/dev/null", "/dev/null: is a device without a serial line, not a serial port"},
+      {tooLong, tooLong + ": File name too long"}};
+  for (const auto& [port, message] : cases) {
+    const ProcessOutcome outcome = Cli({"--port", port, "--list"}, {}, false);
+    EXPECT_EQ(outcome.status, 1) << message;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "vexa-cli: " + message + "\n");
+  }
+  close(listening);
+  EXPECT_EQ(folder_.ReadFile("plain"), "a file");
+}
+
+// A lock file from which no process can be read holds no port: it is stale, removed and said.
+TEST_F(CliConnect, ALockFileThatNamesNoProcessIsRemovedAsStale) {
+  const std::string locks = folder_ / "lock";
+  fs::create_directory(locks);
+  const std::string lock = locks + "/LCK..null";
+  ProcessInput input;
+  input.environment = {{"VEXA_LOCK_DIR", locks}};
+  for (const char* damage : {"empty", "junk", "a dangling link"}) {
+    const std::string what = damage;
+    if (what == "empty") std::ofstream{lock};
+    if (what == "junk") std::ofstream(lock) << "\x01garbage\n";
+    if (what == "a dangling link") fs::create_symlink(folder_ / "nothing", lock);
+    const ProcessOutcome outcome = Cli({"--port", "/dev/null", "--list"}, input, false);
+    EXPECT_EQ(outcome.status, 1) << what;
+    EXPECT_EQ(outcome.err,
+              "vexa-cli: " + lock +
+                  ": a stale lock file was removed (no process could be read from it)\n"
+                  "vexa-cli: /dev/null: is a device without a serial line, not a serial port\n")
+        << what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << what;
+  }
+}
+
+// The terminal closed (SIGHUP) while vexa-cli holds a port: it ends as on SIGTERM, and its serial
+// lock file goes with the port. /dev/ptmx stands for a serial device of /dev that answers nothing.
+TEST_F(CliConnect, AHangUpLetsThePortAndItsLockFileGo) {
+  char* real = realpath("/dev/ptmx", nullptr);
+  const std::string device = real ? real : "";
+  std::free(real);
+  if (device != "/dev/ptmx") GTEST_SKIP() << "/dev/ptmx is no device of /dev itself here";
+  const std::string locks = folder_ / "lock";
+  fs::create_directory(locks);
+  const std::string lock = locks + "/LCK..ptmx";
+  ProcessInput input;
+  input.environment = {{"VEXA_LOCK_DIR", locks}};
+  input.interruptSignal = SIGHUP;
+  input.interruptWhen = [&] { return fs::exists(lock); };
+  ProcessOutcome outcome;
+  // The port is held for the probe's 200 ms: a hang-up that came only after it is tried again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    outcome = Cli({"--port", "/dev/ptmx", "--list"}, input, false);
+    if (outcome.status != 1) break;
+  }
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  EXPECT_EQ(outcome.err, "vexa-cli: interrupted\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
 }
 
 } // namespace

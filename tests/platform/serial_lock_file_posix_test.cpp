@@ -65,10 +65,9 @@ TEST_F(SerialLockFileTest, TakenItHoldsThisProcessAsTenCharactersAndGoesOnReleas
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);
 }
 
-// Process 1 always exists; a file without a process id may be one being written.
+// Process 1 always exists.
 TEST_F(SerialLockFileTest, AnotherLiveProgramsLockFileHoldsThePortAndStays) {
-  for (const auto& [text, holder] :
-       {std::pair<std::string, pid_t>{LockText(1), 1}, {"1\n", 1}, {"", 0}}) {
+  for (const auto& [text, holder] : {std::pair<std::string, pid_t>{LockText(1), 1}, {"1\n", 1}}) {
     folder.WriteFile("LCK..ttyUSB0", text);
     EXPECT_EQ(lock.Holder(), holder) << text;
     EXPECT_EQ(lock.Take(), holder) << text;
@@ -78,12 +77,37 @@ TEST_F(SerialLockFileTest, AnotherLiveProgramsLockFileHoldsThePortAndStays) {
 }
 
 TEST_F(SerialLockFileTest, AStaleLockFileIsRemovedAndTheLockTaken) {
-  folder.WriteFile("LCK..ttyUSB0", LockText(EndedProcess()));
+  const pid_t ended = EndedProcess();
+  folder.WriteFile("LCK..ttyUSB0", LockText(ended));
   EXPECT_EQ(lock.Holder(), std::nullopt);
+  EXPECT_EQ(lock.RemovedStale(), ended);
   EXPECT_FALSE(Exists());
   folder.WriteFile("LCK..ttyUSB0", LockText(EndedProcess()));
   EXPECT_EQ(lock.Take(), std::nullopt);
   EXPECT_EQ(folder.ReadFile("LCK..ttyUSB0"), LockText(getpid()));
+}
+
+// A lock file from which no process id can be read still holds none after the pause a writer
+// may need: it is stale, removed, and the lock taken.
+TEST_F(SerialLockFileTest, ALockFileNamingNoProcessIsStale) {
+  for (const char* damage : {"empty", "junk", "a dangling link", "a link to a live lock"}) {
+    const std::string what = damage;
+    const std::string live = folder / "live";
+    if (what == "empty") folder.WriteFile("LCK..ttyUSB0", "");
+    if (what == "junk") folder.WriteFile("LCK..ttyUSB0", "pid?\n");
+    if (what == "a dangling link") fs::create_symlink(folder / "nothing", lock.Path());
+    if (what == "a link to a live lock") {
+      folder.WriteFile("live", LockText(1));
+      fs::create_symlink(live, lock.Path());
+    }
+    EXPECT_EQ(lock.Holder(), std::nullopt) << what;
+    EXPECT_EQ(lock.RemovedStale(), pid_t{0}) << what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lock.Path()))) << what;
+    EXPECT_EQ(lock.Take(), std::nullopt) << what;
+    EXPECT_EQ(folder.ReadFile("LCK..ttyUSB0"), LockText(getpid())) << what;
+    lock.Release();
+    fs::remove(live);
+  }
 }
 
 // In a shared lock folder (sticky, as /var/lock is) only its owner removes a lock file.

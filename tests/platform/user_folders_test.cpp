@@ -47,10 +47,18 @@ struct CacheCase {
   const char* expected;
 };
 
+// A USERPROFILE of 256 characters, and one of 255.
+const std::string kLongProfileText = "/" + std::string(255, 'p');
+const char* const kLongProfile = kLongProfileText.c_str();
+const std::string kLongestProfileText = "/" + std::string(254, 'p');
+const char* const kLongestProfile = kLongestProfileText.c_str();
+
 class CacheBase : public testing::TestWithParam<CacheCase> {};
 
 TEST_P(CacheBase, IsUserProfileElseTheXdgCacheFolderOfVexa) {
-  if (test::kWindows && !GetParam().userProfile) GTEST_SKIP() << "the XDG folders are POSIX's";
+  const CacheCase& c = GetParam();
+  const bool fromProfile = c.userProfile && c.expected == std::string(c.userProfile);
+  if (test::kWindows && !fromProfile) GTEST_SKIP() << "the XDG folders are POSIX's";
   test::ScopedEnv profile("USERPROFILE", GetParam().userProfile),
       cache("XDG_CACHE_HOME", GetParam().xdgCache), home("HOME", GetParam().home);
   EXPECT_EQ(CacheBaseFolder(), GetParam().expected);
@@ -58,8 +66,11 @@ TEST_P(CacheBase, IsUserProfileElseTheXdgCacheFolderOfVexa) {
 
 INSTANTIATE_TEST_SUITE_P(Variables, CacheBase,
                          testing::Values(CacheCase{"/p/profile", "/x/cache", "/h", "/p/profile"},
-                                         CacheCase{"", "/x/cache", "/h",
-                                                   ""}, // set, even empty, it wins
+                                         // empty or too long: no profile folder, never the root
+                                         CacheCase{"", "/x/cache", "/h", "/x/cache/vexa"},
+                                         CacheCase{kLongProfile, "/x/cache", "/h", "/x/cache/vexa"},
+                                         CacheCase{kLongestProfile, "/x/cache", "/h",
+                                                   kLongestProfile},
                                          CacheCase{nullptr, "/x/cache", "/h", "/x/cache/vexa"},
                                          CacheCase{nullptr, nullptr, "/h", "/h/.cache/vexa"},
                                          CacheCase{nullptr, nullptr, nullptr, ""}));

@@ -81,7 +81,7 @@ bool Collect(const Pipes& pipes, const ProcessInput& input, pid_t child, Process
   while (outOpen || errOpen) {
     if (!interrupted && input.interruptWhen && input.interruptWhen()) {
       interrupted = true;
-      kill(child, SIGINT);
+      kill(child, input.interruptSignal);
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

@@ -2,6 +2,7 @@
 // Runs a program as a user would from a shell: its own environment additions, what it reads on
 // standard input (a pipe, or a terminal), and what it writes and returns.
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,8 +15,10 @@ struct ProcessInput {
   std::string workingFolder{}; // where it starts; empty: where this process is
   std::string text{};          // written to its standard input, which is then closed (a pipe)
   bool terminal = false;       // standard input is a terminal that receives text
-  // Looked at while the program runs: once it holds, the program gets SIGINT (as from Ctrl-C).
+  // Looked at while the program runs: once it holds, the program gets interruptSignal (SIGINT,
+  // as from Ctrl-C, unless another is given).
   std::function<bool()> interruptWhen{};
+  int interruptSignal = SIGINT;
 };
 
 struct ProcessOutcome {
