@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "platform/Environment.h"
+#include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ std::optional<int> StoredLanguageMode(const std::string& iniPath) {
 
 bool StoreLanguageMode(const std::string& settingsFile, int languageMode, std::string* error) {
   std::error_code made;
-  fs::create_directories(fs::path(settingsFile).parent_path(), made);
+  fs::create_directories(FileSystemPath(settingsFile).parent_path(), made);
   if (made) {
     if (error) *error = "Unable to write to " + settingsFile + ": " + made.message();
     return false;
@@ -30,7 +31,8 @@ bool StoreLanguageMode(const std::string& settingsFile, int languageMode, std::s
 bool TakeOverLanguageChoice(const std::string& oldSystemIni, const std::string& settingsFile,
                             std::string* error) {
   std::error_code ignored;
-  if (settingsFile.empty() || fs::exists(fs::symlink_status(settingsFile, ignored))) return false;
+  if (settingsFile.empty() || fs::exists(fs::symlink_status(FileSystemPath(settingsFile), ignored)))
+    return false;
   const std::optional<int> chosen = StoredLanguageMode(oldSystemIni);
   return chosen && StoreLanguageMode(settingsFile, *chosen, error);
 }

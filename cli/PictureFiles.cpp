@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/FileBytes.h"
+#include "platform/FileSystemPath.h"
 
 namespace vexa::cli {
 
@@ -17,7 +18,7 @@ Problem TryAFileIn(const fs::path& folder) {
   const fs::path probe =
       folder / (".vexa-cli-write-test-" + std::to_string(std::random_device{}()));
   std::string why;
-  if (!ReplaceFileBytes(probe.string(), "", &why)) return why;
+  if (!ReplaceFileBytes(Utf8Path(probe), "", &why)) return why;
   std::error_code ignored;
   fs::remove(probe, ignored);
   return std::nullopt;
@@ -26,7 +27,7 @@ Problem TryAFileIn(const fs::path& folder) {
 } // namespace
 
 std::string PicturePath(const std::string& folder, uint32_t pictureId) {
-  return (fs::path(folder) / PictureName(pictureId)).string();
+  return Utf8Path(FileSystemPath(folder) / PictureName(pictureId));
 }
 
 std::string PictureSource(uint32_t pictureId) {
@@ -41,22 +42,24 @@ bool HoldsPicture(const FolderRecord& record, const PictureEntry& entry) {
 
 Problem PrepareFolder(const std::string& folder) {
   std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
+  const fs::path where = FileSystemPath(folder);
+  const fs::file_status status = fs::status(where, error);
   if (fs::exists(status) && !fs::is_directory(status)) return "not a folder";
   if (!fs::exists(status)) {
-    fs::create_directories(folder, error);
+    fs::create_directories(where, error);
     if (error) return "cannot make the folder: " + error.message();
   }
-  return TryAFileIn(folder);
+  return TryAFileIn(where);
 }
 
 Problem CheckFileToWrite(const std::string& path) {
   std::error_code error;
-  const fs::file_status target = fs::status(path, error);
+  const fs::path file = FileSystemPath(path);
+  const fs::file_status target = fs::status(file, error);
   if (fs::is_directory(target)) return "is a folder";
-  if (fs::path(path).filename().empty()) return "names no file (it ends with a separator)";
+  if (file.filename().empty()) return "names no file (it ends with a separator)";
   if (fs::exists(target) && !fs::is_regular_file(target)) return "not a regular file";
-  const fs::path parent = fs::path(path).parent_path();
+  const fs::path parent = file.parent_path();
   const fs::path folder = parent.empty() ? fs::path(".") : parent;
   const fs::file_status status = fs::status(folder, error);
   if (error) return error.message();
@@ -66,11 +69,12 @@ Problem CheckFileToWrite(const std::string& path) {
 
 Problem CheckFileToRead(const std::string& path, uint64_t maxBytes) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::path file = FileSystemPath(path);
+  const fs::file_status status = fs::status(file, error);
   if (error) return error.message();
   if (fs::is_directory(status)) return "is a folder, not a picture file";
   if (!fs::is_regular_file(status)) return "not a regular file";
-  const uintmax_t size = fs::file_size(path, error);
+  const uintmax_t size = fs::file_size(file, error);
   if (error) return error.message();
   if (size > maxBytes) return "too large for a picture (" + std::to_string(size) + " bytes)";
   return std::nullopt;
@@ -79,8 +83,9 @@ Problem CheckFileToRead(const std::string& path, uint64_t maxBytes) {
 // A file of another size differs without being read.
 Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(path, error))) return Existing::None;
-  if (fs::file_size(path, error) != bytes.size() || error) return Existing::Different;
+  const fs::path file = FileSystemPath(path);
+  if (!fs::exists(fs::symlink_status(file, error))) return Existing::None;
+  if (fs::file_size(file, error) != bytes.size() || error) return Existing::Different;
   const std::optional<std::string> held = ReadFileBytes(path);
   const bool same =
       held && std::equal(held->begin(), held->end(), bytes.begin(), bytes.end(),

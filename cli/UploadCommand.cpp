@@ -5,6 +5,7 @@
 
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "platform/FileSystemPath.h"
 #include "protocol/UploadSending.h"
 #include "render/UploadPicture.h"
 
@@ -16,7 +17,7 @@ constexpr std::chrono::minutes kUploadLimit{5};
 constexpr uint64_t kLargestPictureFile = 256ull << 20;
 
 bool NamesJpeg(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = Utf8Path(FileSystemPath(path).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == ".jpg" || extension == ".jpeg";

@@ -1,7 +1,13 @@
 # The rest of the build without Qt and libjpeg (VEXA_CORE_ONLY): the command-line client and the
 # tests that need neither the window nor the image libraries nor the simulator.
+if(WIN32)
+  include(cmake/WindowsResources.cmake)
+endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/cli/CMakeLists.txt)
   add_subdirectory(cli)
+  if(WIN32)
+    vexa_windows_manifest(vexa-cli)
+  endif()
 endif()
 if(VEXA_BUILD_TESTS)
   enable_testing()

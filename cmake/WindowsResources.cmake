@@ -1,5 +1,7 @@
 # The icon and version information of a Windows program, from assets/windows/program.rc.in:
 #   vexa_windows_resources(<target> <description> <version "3.05"> <icon file>)
+# and the manifest every program carries (assets/windows/program.manifest):
+#   vexa_windows_manifest(<target>)
 enable_language(RC)
 
 function(vexa_windows_resources target description version icon)
@@ -24,4 +26,13 @@ function(vexa_windows_resources target description version icon)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${icon})
+endfunction()
+
+function(vexa_windows_manifest target)
+  set(manifest ${PROJECT_SOURCE_DIR}/assets/windows/program.manifest)
+  set(rc ${PROJECT_BINARY_DIR}/resources/${target}-manifest.rc)
+  # 1 and 24: the process's manifest (CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST).
+  file(CONFIGURE OUTPUT ${rc} CONTENT "1 24 \"@manifest@\"\n" @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${manifest})
 endfunction()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/FileSystemPath.h"
 #include "platform/PixelAccess.h"
 
 namespace vexa {
@@ -114,15 +115,15 @@ bool WriteBmp24(const QImage& image, const std::string& path, std::string* error
       image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_RGB888;
   if (!WriteAll(temporary, direct ? image : image.convertToFormat(QImage::Format_RGB32))) {
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
     SetError(error, "Cannot write file " + path);
     return false;
   }
   std::error_code renameError;
-  std::filesystem::rename(temporary, path, renameError);
+  std::filesystem::rename(FileSystemPath(temporary), FileSystemPath(path), renameError);
   if (renameError) {
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
     SetError(error, "Cannot write file " + path + ": " + renameError.message());
     return false;
   }

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/FileSystemPath.h"
+
 namespace fs = std::filesystem;
 
 namespace vexa {
@@ -40,12 +42,12 @@ std::string CurrentDirectory() {
   const fs::path current = fs::current_path(error);
   if (error) return {};
   // At the root this gives "" (or "C:"), to which "\name" appends correctly.
-  return WithoutTrailingSeparators(current.string());
+  return WithoutTrailingSeparators(Utf8Path(current));
 }
 
 bool FileExists(const std::string& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error);
+  return fs::is_regular_file(FileSystemPath(path), error);
 }
 
 bool FileReadable(const std::string& path) {
@@ -56,22 +58,23 @@ bool FileReadable(const std::string& path) {
 
 bool DirectoryExists(const std::string& path) {
   std::error_code error;
-  return fs::is_directory(path, error);
+  return fs::is_directory(FileSystemPath(path), error);
 }
 
 bool CreateDirectoryOneLevel(const std::string& path) {
   std::error_code error;
-  fs::create_directory(path, error);
+  fs::create_directory(FileSystemPath(path), error);
   return !error && DirectoryExists(path);
 }
 
 bool DeleteFileIfExists(const std::string& path) {
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
+  const fs::path file = FileSystemPath(path);
+  const fs::file_status status = fs::symlink_status(file, error);
   if (!fs::exists(status)) return true;
   if (fs::is_directory(status)) return false;
-  fs::remove(path, error);
-  return !fs::exists(fs::symlink_status(path, error));
+  fs::remove(file, error);
+  return !fs::exists(fs::symlink_status(file, error));
 }
 
 void SleepMs(int ms) {

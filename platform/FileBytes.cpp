@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/FileSystemPath.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -63,7 +65,7 @@ std::optional<std::string> WriteTemporaryBeside(const std::string& path, const s
     if (!file) {
       const std::string text = LastErrorText();
       std::error_code error;
-      if (fs::exists(name, error)) continue; // name taken: try another
+      if (fs::exists(FileSystemPath(name), error)) continue; // name taken: try another
       Fail(why, text);
       return std::nullopt;
     }
@@ -81,11 +83,12 @@ std::optional<std::string> WriteTemporaryBeside(const std::string& path, const s
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  const fs::path file = FileSystemPath(path);
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   // Read at the size the file has, then on to its end should it have grown meanwhile.
-  std::string bytes(static_cast<size_t>(fs::file_size(path, error)), '\0');
+  std::string bytes(static_cast<size_t>(fs::file_size(file, error)), '\0');
   if (error) bytes.clear();
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
@@ -101,15 +104,16 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 bool ReplaceFileBytes(const std::string& path, const std::string& bytes, std::string* why) {
   std::error_code error;
-  const fs::file_status original = fs::status(path, error);
+  const fs::file_status original = fs::status(FileSystemPath(path), error);
   if (!MayReplace(original))
     return Fail(why,
                 fs::is_regular_file(original) ? "the file is read-only" : "not a regular file");
   const auto temporary = WriteTemporaryBeside(path, bytes, why);
   if (!temporary) return false;
-  if (fs::exists(original)) fs::permissions(*temporary, original.permissions(), error);
+  if (fs::exists(original))
+    fs::permissions(FileSystemPath(*temporary), original.permissions(), error);
   error.clear();
-  fs::rename(*temporary, path, error);
+  fs::rename(FileSystemPath(*temporary), FileSystemPath(path), error);
   if (!error) return true;
   std::remove(temporary->c_str());
   return Fail(why, error.message());

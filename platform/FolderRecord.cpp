@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/FileBytes.h"
+#include "platform/FileSystemPath.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +38,13 @@ std::string ContentDigest(const std::string& bytes) {
 
 FolderRecord::FolderRecord(std::string folder) : folder_(std::move(folder)) { Read(); }
 
-std::string FolderRecord::Path() const { return (fs::path(folder_) / kFileName).string(); }
+std::string FolderRecord::Path() const { return Utf8Path(FileSystemPath(folder_) / kFileName); }
 
 void FolderRecord::Read() {
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(Path(), error))) return;
-  const uintmax_t size = fs::file_size(Path(), error);
+  const fs::path path = FileSystemPath(Path());
+  if (!fs::exists(fs::symlink_status(path, error))) return;
+  const uintmax_t size = fs::file_size(path, error);
   if (error || size > kLargestRecord) {
     ours_ = false;
     return;
@@ -76,12 +78,12 @@ bool FolderRecord::Holds(const std::string& name, const std::string& source, uin
   if (!ours_ || found == entries_.end()) return false;
   const Entry& entry = found->second;
   if (entry.source != source || entry.size != size) return false;
-  const fs::path path = fs::path(folder_) / name;
+  const fs::path path = FileSystemPath(folder_) / FileSystemPath(name);
   std::error_code error;
   if (!fs::is_regular_file(fs::symlink_status(path, error)) || fs::file_size(path, error) != size ||
       error)
     return false;
-  const std::optional<std::string> bytes = ReadFileBytes(path.string());
+  const std::optional<std::string> bytes = ReadFileBytes(Utf8Path(path));
   return bytes && bytes->size() == size && ContentDigest(*bytes) == entry.digest;
 }
 

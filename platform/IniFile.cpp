@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/FileBytes.h"
+#include "platform/FileSystemPath.h"
 
 #include <filesystem>
 #include <optional>
@@ -183,7 +184,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
   std::error_code ignored;
   const auto content = ReadFileBytes(path_);
   // An existing file that cannot be read is never overwritten.
-  const bool written = (content || !std::filesystem::exists(path_, ignored)) &&
+  const bool written = (content || !std::filesystem::exists(FileSystemPath(path_), ignored)) &&
                        ReplaceFileBytes(path_, Replace(content.value_or(""), section, key, value));
   if (!written && error) *error = "Unable to write to " + path_;
   return written;

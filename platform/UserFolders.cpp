@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Environment.h"
+#include "platform/FileSystemPath.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,7 +21,7 @@ namespace {
 std::string Home() { return GetEnv("HOME").value_or(""); }
 
 bool HoldsFile(const std::string& folder, const std::string& name) {
-  return !folder.empty() && FileExists((fs::path(folder) / name).string());
+  return !folder.empty() && FileExists(Utf8Path(FileSystemPath(folder) / name));
 }
 
 #ifndef _WIN32
@@ -112,10 +113,10 @@ std::string PicturesFolder() {
 
 std::string ExecutableFolder() {
 #ifdef _WIN32
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
-  return fs::path(std::string(path, length)).parent_path().string();
+  return Utf8Path(fs::path(std::wstring(path, length)).parent_path());
 #else
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
@@ -128,7 +129,7 @@ std::string InstalledDataFolder(const std::string& executableFolder,
                                 const std::string& relativeData, const std::string& markerName) {
   if (executableFolder.empty() || relativeData.empty()) return {};
   const std::string folder =
-      (fs::path(executableFolder) / relativeData).lexically_normal().string();
+      Utf8Path((FileSystemPath(executableFolder) / relativeData).lexically_normal());
   const std::string trimmed = folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')
                                   ? folder.substr(0, folder.size() - 1)
                                   : folder;
@@ -184,7 +185,7 @@ StartFolder EnterStartFolder(const std::string& programName, const std::string& 
   StartFolder chosen = ChooseStartFolder(folders, markerName);
   if (chosen.kind != StartFolderKind::Current) {
     std::error_code error;
-    fs::current_path(chosen.path, error);
+    fs::current_path(FileSystemPath(chosen.path), error);
     if (error) {
       std::fprintf(stderr, "%s: cannot enter %s: %s\n", programName.c_str(), chosen.path.c_str(),
                    error.message().c_str());

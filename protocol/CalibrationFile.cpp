@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/FileBytes.h"
+#include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
@@ -73,7 +74,7 @@ Calibrations CalibrationsFromText(const std::string& text) {
 
 bool SaveCalibrations(const std::string& path, const Calibrations& calibrations, std::string* why) {
   std::error_code made;
-  const fs::path folder = fs::path(path).parent_path();
+  const fs::path folder = FileSystemPath(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, made);
   if (made) {
     if (why) *why = made.message();
