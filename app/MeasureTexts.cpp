@@ -90,6 +90,7 @@ constexpr Entry kEntries[] = {
      "The measurements kept for this picture were written by a later vexa and are not shown."},
     {"SaveFailed", "The file could not be written: %s"},
     {"OpenFailed", "This file could not be opened as a picture."},
+    {"CutShort", "This picture file is cut short: the missing part of the picture is shown grey."},
 };
 static_assert(std::size(kEntries) == kMeasureTextCount);
 

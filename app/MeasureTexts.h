@@ -75,6 +75,7 @@ enum class MeasureText {
   SidecarNewer,
   SaveFailed,
   OpenFailed,
+  CutShort,
   kCount
 };
 

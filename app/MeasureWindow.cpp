@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileBytes.h"
 #include "protocol/CalibrationFile.h"
+#include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
 
 namespace vexa {
@@ -121,15 +122,30 @@ std::string BaseName(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
+// A JPEG through our decoder, within its limits (scans, pixels, data too short to fill them),
+// and kept when its data end early (cutShort); other formats through Qt's readers, within their
+// allocation limit.
+QImage ReadPicture(const std::string& bytes, bool& cutShort) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytes.size() < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    return QImage::fromData(data, static_cast<int>(bytes.size()));
+  JpegDecoding keepCutShort;
+  keepCutShort.keepCutShort = true;
+  TBitmap decoded;
+  if (!DecodeJpegBytes(decoded, data, bytes.size(), nullptr, keepCutShort, &cutShort)) return {};
+  return decoded.Image();
+}
+
 } // namespace
 
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                  static_cast<int>(bytes->size()));
+  bool cutShort = false;
+  const QImage image = ReadPicture(*bytes, cutShort);
   if (image.isNull()) return std::nullopt;
   MeasuredPicture picture;
+  picture.cutShort = cutShort;
   picture.image = image.convertToFormat(QImage::Format_RGB32);
   picture.name = path.substr(path.find_last_of("/\\") + 1);
   picture.pictureFile = path;
@@ -144,6 +160,7 @@ std::optional<MeasuredPicture> ChoosePictureFile(Dialogs& dialogs, const Measure
   if (!chosen) return std::nullopt;
   std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
   if (!picture) Warn(dialogs, texts(MeasureText::OpenFailed));
+  else if (picture->cutShort) Warn(dialogs, texts(MeasureText::CutShort));
   return picture;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A picture block counts as a picture only when it is a whole JPEG stream: it starts with the
-// start-of-image marker FF D8 and ends with the end-of-image marker FF D9.
+// A picture block counts as a picture only when it is a whole JPEG stream as far as its markers
+// tell: the start-of-image marker FF D8, segments whose lengths hold within the block, a frame
+// header, at least one scan with data after it, and the end-of-image marker FF D9 as its last
+// two bytes. Whether the scans' data fill the picture only a decoder can tell (render/).
 #include <cstddef>
 #include <cstdint>
 
