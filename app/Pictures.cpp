@@ -119,6 +119,11 @@ std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
   const auto choice =
       dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
   if (!choice) return {};
+  // A pipe would block the window and a device file flood it: neither is opened.
+  if (const std::optional<std::string> problem = UploadSourceProblem(choice->path)) {
+    ShowStandardError(choice->path + ": " + *problem);
+    return {};
+  }
   TBitmap source;
   if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
     ShowMessageBox(11, BoxIcon::Error);
