@@ -122,6 +122,14 @@ std::string BaseName(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
+// The file an export writes: the name chosen, with the chosen filter's ending unless it names
+// a format.
+std::string ExportPathOf(const FileDialogResult& choice) {
+  if (PictureFormatOfPath(choice.path)) return choice.path;
+  const int index = std::clamp(choice.filterIndex, 1, 3) - 1;
+  return choice.path + "." + kPictureExtensions[index];
+}
+
 // A JPEG through our decoder, within its limits (scans, pixels, data too short to fill them),
 // and kept when its data end early (cutShort); other formats through Qt's readers, within their
 // allocation limit.
@@ -486,8 +494,8 @@ void MeasureWindow::CopyResults() {
 }
 
 void MeasureWindow::ExportCsv() {
-  const auto chosen =
-      dialogs_.SaveFile({"CSV file (*.csv)|*.csv", "csv", BaseName(picture_.name) + ".csv"});
+  const auto chosen = ChooseFileToWrite(
+      dialogs_, {"CSV file (*.csv)|*.csv", "csv", BaseName(picture_.name) + ".csv"}, kBoxCaption);
   if (!chosen) return;
   std::string why;
   if (!ReplaceFileBytes(chosen->path, ResultsCsv(ResultRows(measurements_.Items(), scale_, unit_)),
@@ -495,17 +503,14 @@ void MeasureWindow::ExportCsv() {
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
 }
 
-// The format is the file name's ending, else the filter chosen, whose ending is then added.
+// The format is that of ExportPathOf.
 void MeasureWindow::ExportPicture(bool withMeasurements) {
-  const auto chosen = dialogs_.SaveFile({kPictureFilter, "png", BaseName(picture_.name) + ".png"});
+  const auto chosen =
+      ChooseFileToWrite(dialogs_, {kPictureFilter, "png", BaseName(picture_.name) + ".png"},
+                        kBoxCaption, ExportPathOf);
   if (!chosen) return;
-  std::string path = chosen->path;
-  std::optional<PictureFormat> format = PictureFormatOfPath(path);
-  if (!format) {
-    const int index = std::clamp(chosen->filterIndex, 1, 3) - 1;
-    path += std::string(".") + kPictureExtensions[index];
-    format = PictureFormatOfPath(path);
-  }
+  const std::string& path = chosen->path;
+  const std::optional<PictureFormat> format = PictureFormatOfPath(path);
   ExportChoice choice;
   choice.drawMeasurements = withMeasurements;
   choice.drawScaleBar = scaleBarAction_->isChecked();

@@ -478,6 +478,42 @@ TEST_F(MeasureWindowTest, ExportCarriesTheMeasurementsAndTheScale) {
             std::string::npos);
 }
 
+// No export replaces a file without asking: Cancel keeps it and opens the dialog again, OK
+// replaces it. The file asked about is the one written, with the ending the format adds.
+TEST_F(MeasureWindowTest, ExportsAskBeforeReplacingAFile) {
+  TempFolder out;
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  struct Case {
+    const char* action;
+    std::string chosen, written;
+  };
+  using Kind = ScriptedDialogs::Kind;
+  for (const Case& c : {Case{"MeasureExportCsv", "results.csv", "results.csv"},
+                        Case{"MeasureExportDrawn", "drawn", "drawn.png"},
+                        Case{"MeasureExportClean", "clean.png", "clean.png"}}) {
+    SCOPED_TRACE(c.action);
+    const std::string written = out / c.written;
+    ASSERT_TRUE(ReplaceFileBytes(written, "old"));
+    dialogs.ClearAsks();
+    dialogs.QueueFileAnswer(FileDialogResult{out / c.chosen, 1});
+    dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+    Action(*window, c.action).trigger();
+    std::vector<Kind> kinds;
+    for (const auto& ask : dialogs.Asks()) kinds.push_back(ask.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Save, Kind::Box, Kind::Save}));
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_NE(dialogs.Boxes()[0].text.find(written), std::string::npos) << dialogs.Boxes()[0].text;
+    EXPECT_EQ(dialogs.Boxes()[0].defaultAnswer, BoxAnswer::Cancel);
+    EXPECT_EQ(ReadFileBytes(written), "old");
+
+    dialogs.QueueFileAnswer(FileDialogResult{out / c.chosen, 1});
+    dialogs.QueueBoxAnswer(BoxAnswer::Ok);
+    Action(*window, c.action).trigger();
+    EXPECT_NE(ReadFileBytes(written), "old");
+  }
+}
+
 // The main window's ways in.
 
 QStringList MenuTitlesOf(QMenuBar& bar) {
