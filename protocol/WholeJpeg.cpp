@@ -1,5 +1,7 @@
 #include "protocol/WholeJpeg.h"
 
+#include <optional>
+
 namespace vexa {
 namespace {
 
@@ -23,40 +25,70 @@ size_t EndOfScanData(const uint8_t* bytes, size_t count, size_t position) {
   return count;
 }
 
-} // namespace
-
-bool IsWholeJpeg(const uint8_t* bytes, size_t count) {
-  if (count < 4 || bytes[0] != kMarker || bytes[1] != kStartOfImage) return false;
-  bool frame = false, scan = false;
+// Calls visit(marker, segment) for each marker after the start of image, in order, segment
+// being the position of its length field (0 for the end of image, which has none); a scan's
+// entropy-coded data, after its segment, are skipped. Stops after the end of image or when
+// visit returns false. The position after the last marker visited; nothing where the stream
+// breaks off (bytes where a marker belongs, a length beyond the end, a scan without data).
+template <typename Visit>
+std::optional<size_t> WalkMarkers(const uint8_t* bytes, size_t count, Visit visit) {
+  if (count < 4 || bytes[0] != kMarker || bytes[1] != kStartOfImage) return std::nullopt;
   size_t position = 2;
   while (position + 1 < count) {
-    if (bytes[position] != kMarker) return false;
+    if (bytes[position] != kMarker) return std::nullopt;
     const uint8_t marker = bytes[position + 1];
     position += 2;
     if (marker == kMarker) { // fill bytes before a marker
       --position;
       continue;
     }
-    if (marker == kEndOfImage) return frame && scan && position == count;
-    if (StandsAlone(marker)) continue;
-    if (position + 2 > count) return false;
-    const size_t length = size_t(bytes[position]) << 8 | bytes[position + 1];
-    if (length < 2 || position + length > count) return false;
-    if (IsFrameHeader(marker)) {
-      const bool hasSize = length >= 8 && (bytes[position + 5] | bytes[position + 6]) != 0;
-      if (frame || !hasSize) return false;
-      frame = true;
+    if (marker == kEndOfImage) {
+      visit(marker, size_t(0));
+      return position;
     }
+    if (StandsAlone(marker)) continue;
+    if (position + 2 > count) return std::nullopt;
+    const size_t length = size_t(bytes[position]) << 8 | bytes[position + 1];
+    if (length < 2 || position + length > count) return std::nullopt;
+    if (!visit(marker, position)) return position + length;
     position += length;
     if (marker == kStartOfScan) {
-      if (!frame) return false;
       const size_t dataEnd = EndOfScanData(bytes, count, position);
-      if (dataEnd == position) return false;
-      scan = true;
+      if (dataEnd == position) return std::nullopt;
       position = dataEnd;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+} // namespace
+
+bool IsWholeJpeg(const uint8_t* bytes, size_t count) {
+  bool frame = false, scan = false, ended = false, sound = true;
+  const std::optional<size_t> end = WalkMarkers(bytes, count, [&](uint8_t marker, size_t at) {
+    if (marker == kEndOfImage) ended = true;
+    if (IsFrameHeader(marker)) {
+      const size_t length = size_t(bytes[at]) << 8 | bytes[at + 1];
+      const bool hasSize = length >= 8 && (bytes[at + 5] | bytes[at + 6]) != 0;
+      sound = !frame && hasSize;
+      frame = true;
+    }
+    if (marker == kStartOfScan) {
+      sound = frame;
+      scan = true;
+    }
+    return sound;
+  });
+  return end == count && sound && ended && frame && scan;
+}
+
+size_t JpegScanCount(const uint8_t* bytes, size_t count) {
+  size_t scans = 0;
+  WalkMarkers(bytes, count, [&](uint8_t marker, size_t) {
+    if (marker == kStartOfScan) ++scans;
+    return true;
+  });
+  return scans;
 }
 
 } // namespace vexa

@@ -10,4 +10,8 @@ namespace vexa {
 
 bool IsWholeJpeg(const uint8_t* bytes, size_t count);
 
+// The scans of a JPEG stream, counted over its markers without decoding (as far as its markers
+// hold): a decoder passes over the picture's data once for each.
+size_t JpegScanCount(const uint8_t* bytes, size_t count);
+
 } // namespace vexa

@@ -12,6 +12,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "protocol/WholeJpeg.h"
+
 namespace vexa {
 namespace {
 
@@ -122,6 +124,9 @@ bool StartWithin(DecodeJob& job, const uint8_t* bytes, size_t length, uint64_t m
   jpeg_read_header(&job.cinfo, TRUE);
   const uint64_t pixels = uint64_t(job.cinfo.image_width) * job.cinfo.image_height;
   if (pixels == 0 || pixels > maxPixels) return job.Fail("JPEG picture is too large");
+  const uint64_t scans = JpegScanCount(bytes, length);
+  if (scans > uint64_t(job.scanLimit.maxScans) || scans * pixels > kMaxJpegScanPixels)
+    return job.Fail("JPEG picture has too many scans");
   if (!DataCanFillBlocks(job.cinfo, length)) {
     job.errors.cutShort = true;
     return job.Fail("JPEG data is far too short for its picture");

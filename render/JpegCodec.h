@@ -14,12 +14,14 @@ constexpr uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 // The microscope's pictures and live frames are at most 640 x 480: a picture from the device
 // beyond several times that is refused before its memory is taken.
 constexpr uint64_t kMaxDevicePicturePixels = 2048 * 2048;
-// A picture written in more scans takes a pass over all its data for each (thousands of scans:
-// minutes). Encoders write about ten.
+// A decode passes over all of the picture once for each of its scans (thousands of scans:
+// minutes); encoders write about ten. Both the scans and their passes over the pixels are
+// limited: a 24-megapixel picture may have 44 scans, a 5600 x 5600 one 34.
 constexpr int kMaxJpegScans = 100;
+constexpr uint64_t kMaxJpegScanPixels = uint64_t(1) << 30;
 
-// What a decode may cost and take. Everything is checked from the header before the picture's
-// memory is taken, except the scans, which are counted as they come.
+// What a decode may cost and take, all checked from the header and the markers before the
+// picture's memory is taken (the scans are counted again as the decoder meets them).
 struct JpegDecoding {
   uint64_t maxPixels = kMaxJpegPixels;
   int maxScans = kMaxJpegScans;
@@ -42,7 +44,7 @@ bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length,
                        std::string* error = nullptr, const JpegDecoding& how = {});
 bool DecodeJpegFile(TBitmap& bitmap, const std::string& path, std::string* error = nullptr);
 // The bytes are one whole JPEG picture: every block of it decodes from its data, within how's
-// limits. Reads all the data but keeps only an eighth of the picture's size in memory.
+// limits. Decodes at an eighth of the size, a row at a time, keeping no picture.
 bool JpegDecodesWhole(const uint8_t* bytes, size_t length, const JpegDecoding& how,
                       std::string* error = nullptr);
 // Rewinds the stream and writes the bitmap there as a baseline JPEG of quality 1..100;

@@ -270,23 +270,28 @@ TEST(JpegDecode, DataTooShortForItsPixelsIsRefusedBeforeDecoding) {
   EXPECT_EQ(bitmap.Width(), 5);
 }
 
-// A progressive picture costs a pass over its data for each scan: 64 scans decode, 127 are
-// refused.
+// A progressive picture costs a pass over its data for each scan: 64 scans of 64 x 64 pixels
+// decode; 127 scans are refused, and so are 64 scans of 4200 x 4200 pixels.
 TEST(JpegDecode, AProgressivePictureOfTooManyScansIsRefused) {
   const std::vector<uint8_t> fewer = test::ProgressiveJpegInScans(64, 64, 0);
   const std::vector<uint8_t> more = test::ProgressiveJpegInScans(64, 64, 1);
+  std::vector<uint8_t> larger = fewer;
+  const size_t frame = FindMarker(larger, 0xC2); // progressive frame header
+  ASSERT_NE(frame, std::string::npos);
+  for (size_t at : {frame + 5, frame + 7}) larger[at] = 0x10, larger[at + 1] = 0x68; // 4200
   TBitmap bitmap;
   std::string error;
   EXPECT_TRUE(DecodeJpegBytes(bitmap, fewer.data(), fewer.size(), &error)) << error;
   EXPECT_EQ(bitmap.Width(), 64);
   EXPECT_TRUE(JpegDecodesWhole(fewer.data(), fewer.size(), {}, &error)) << error;
-  for (bool whole : {false, true}) {
-    SCOPED_TRACE(whole ? "whole check" : "decode");
-    error.clear();
-    EXPECT_FALSE(whole ? JpegDecodesWhole(more.data(), more.size(), {}, &error)
-                       : DecodeJpegBytes(bitmap, more.data(), more.size(), &error));
-    EXPECT_NE(error.find("too many scans"), std::string::npos) << error;
-  }
+  for (const auto& bytes : {more, larger})
+    for (bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "whole check" : "decode");
+      error.clear();
+      EXPECT_FALSE(whole ? JpegDecodesWhole(bytes.data(), bytes.size(), {}, &error)
+                         : DecodeJpegBytes(bitmap, bytes.data(), bytes.size(), &error));
+      EXPECT_NE(error.find("too many scans"), std::string::npos) << error;
+    }
 }
 
 // Blocks that begin and end as a JPEG does but whose data do not fill the picture are not whole;
