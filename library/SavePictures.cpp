@@ -68,18 +68,20 @@ bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFold
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error) {
   const std::string folder = FolderPrefixOf(chosenPath);
-  std::string notSaved;
-  for (int node = 0; node < static_cast<int>(downloaded.Count()); ++node) {
+  const int count = static_cast<int>(downloaded.Count());
+  for (int node = 0; node < count; ++node) {
     const uint32_t key = downloaded.KeyAt(node);
-    std::string why;
-    if (!SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
-                                 folder + PictureName(key), kSaveAllQuality,
-                                 SavedPictureScale(key, calibrations), &why))
-      notSaved += "\n" + why;
+    if (SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
+                                folder + PictureName(key), kSaveAllQuality,
+                                SavedPictureScale(key, calibrations), error))
+      continue;
+    std::string notSaved;
+    for (int rest = node; rest < count; ++rest)
+      notSaved += (rest == node ? "" : ", ") + PictureName(downloaded.KeyAt(rest));
+    if (error) *error += "\nThese pictures were not saved: " + notSaved;
+    return false;
   }
-  if (notSaved.empty()) return true;
-  SetError(error, "These pictures were not saved:" + notSaved);
-  return false;
+  return true;
 }
 
 } // namespace vexa

@@ -33,9 +33,10 @@ std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
                                               const std::string& chosenPath);
 
 // Saves every downloaded picture, in list order, into the folder of chosenPath under its own
-// PictureName (the file name in chosenPath is not used), each with its SavedPictureScale. A
-// picture that fails does not stop the others; false when any failed, with *error naming each
-// picture not saved and why (the system's words: a full disk is "No space left on device").
+// PictureName (the file name in chosenPath is not used), each with its SavedPictureScale. Stops
+// at the first picture that fails, with *error naming its file and why (the system's words: a
+// full disk is "No space left on device") and then every picture not saved, that one and those
+// after it; the files written before it stay.
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error = nullptr);

@@ -276,8 +276,9 @@ TEST(Pictures, SaveAndSaveAllAskBeforeReplacingFiles) {
 }
 
 // Files may grow no larger than a few bytes while Save All writes, as on a full disk: the box
-// names each picture's file and the system's reason, and no file or temporary is left.
-TEST(Pictures, SaveAllThatCannotWriteNamesEachPictureNotSavedAndWhy) {
+// names the file that failed with the system's reason and every picture not saved, and no file
+// or temporary is left.
+TEST(Pictures, SaveAllThatCannotWriteNamesWhyAndThePicturesNotSaved) {
   Downloaded run;
   run.Download();
   const std::string target = run.vexa.profile / "full";
@@ -303,12 +304,9 @@ TEST(Pictures, SaveAllThatCannotWriteNamesEachPictureNotSavedAndWhy) {
   }
   ASSERT_EQ(run.Boxes().size(), before + 1);
   const std::string why = std::error_code(EFBIG, std::generic_category()).message();
-  EXPECT_EQ(run.Boxes().back().text, "These pictures were not saved:"
-                                     "\nCannot write the file " +
-                                         target + "/00000001.jpg: " + why +
-                                         "\nCannot write the file " + target +
-                                         "/00000002.jpg: " + why + "\nCannot write the file " +
-                                         target + "/00000003.jpg: " + why);
+  EXPECT_EQ(run.Boxes().back().text,
+            "Cannot write the file " + target + "/00000001.jpg: " + why +
+                "\nThese pictures were not saved: 00000001.jpg, 00000002.jpg, 00000003.jpg");
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_TRUE(fs::is_empty(target));
 }
