@@ -25,7 +25,15 @@ std::string Replacement(const DamagedFile& file) {
 } // namespace
 
 std::string DescribeGaps(const DamagedFile& file) {
-  return (file.messages.size() == 1 ? "the text " : "the texts ") + NumberRanges(file.messages);
+  std::vector<std::string> parts;
+  if (!file.messages.empty())
+    parts.push_back((file.messages.size() == 1 ? "the text " : "the texts ") +
+                    NumberRanges(file.messages));
+  parts.insert(parts.end(), file.entries.begin(), file.entries.end());
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text;
 }
 
 std::string DamagedFileLine(const DamagedFile& file) {

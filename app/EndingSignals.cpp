@@ -16,11 +16,12 @@ namespace vexa {
 
 namespace {
 
-// SIGTERM and SIGINT, less those the program was started with ignored.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed), less those the program was started with
+// ignored (nohup ignores SIGHUP).
 sigset_t EndingSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
       sigaddset(&set, signal);

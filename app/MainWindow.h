@@ -177,6 +177,7 @@ private:
   void PublishOverlayChoice();
   void SaveClicked();
   void SaveAllClicked();
+  bool MayReplaceSavedPictures(const std::vector<std::string>& replaced);
   void DeleteClicked();
   void DeleteAllClicked();
   void DownloadClicked();

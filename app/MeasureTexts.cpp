@@ -108,6 +108,7 @@ constexpr Entry kEntries[] = {
     {"EarlierScaleNote", "rows marked (earlier) keep the scale they were measured with"},
     {"SaveFailed", "The file could not be written: %s"},
     {"OpenFailed", "This file could not be opened as a picture."},
+    {"CutShort", "This picture file is cut short: the missing part of the picture is shown grey."},
 };
 static_assert(std::size(kEntries) == kMeasureTextCount);
 
@@ -129,13 +130,24 @@ MeasureTexts MeasureTexts::Read(const std::string& folder, int languageMode) {
   for (int mode : {static_cast<int>(English), languageMode}) {
     const TIniFile ini(AppendName(folder, LanguageFileOf(mode).fileName));
     for (int i = 0; i < kMeasureTextCount; ++i) {
-      const std::string bytes = ini.ReadString(kMeasureSection, kEntries[i].key);
+      const std::string bytes = ReadText(ini, kMeasureSection, kEntries[i].key);
       if (!bytes.empty())
         texts.texts_[static_cast<size_t>(i)] = DecodeText(bytes, CodePageOfLanguage(mode));
     }
     if (mode == languageMode) break;
   }
   return texts;
+}
+
+std::vector<std::string> MeasureTexts::LackingIn(const std::string& iniPath) {
+  const TIniFile ini(iniPath);
+  std::vector<std::string> lacking;
+  for (const Entry& entry : kEntries)
+    if (ReadText(ini, kMeasureSection, entry.key).empty())
+      lacking.push_back(std::string("[") + kMeasureSection + "] " + entry.key);
+  if (lacking.size() == std::size(kEntries))
+    return {std::string("the [") + kMeasureSection + "] section"};
+  return lacking;
 }
 
 QString MeasureTexts::Filled(MeasureText text, const QString& value) const {

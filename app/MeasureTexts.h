@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -86,6 +87,7 @@ enum class MeasureText {
   EarlierScaleNote,
   SaveFailed,
   OpenFailed,
+  CutShort,
   kCount
 };
 
@@ -102,6 +104,9 @@ public:
   MeasureTexts();
   // The texts of languageMode from the language files in folder, with the fallbacks above.
   static MeasureTexts Read(const std::string& folder, int languageMode);
+  // The texts the [Measure] section of the file lacks, for DamagedFile: "[Measure] ToolsMenu",
+  // or "the [Measure] section" when it has none of them.
+  static std::vector<std::string> LackingIn(const std::string& iniPath);
 
   const QString& operator()(MeasureText text) const { return texts_[static_cast<size_t>(text)]; }
   // text with its one "%s" filled by value.

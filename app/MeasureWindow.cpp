@@ -28,6 +28,8 @@
 #include "protocol/CalibrationFile.h"
 #include "render/PictureFileScale.h"
 #include "render/TiffReader.h"
+#include "render/JpegCodec.h"
+#include "render/JpegDensity.h"
 
 namespace vexa {
 namespace {
@@ -155,17 +157,39 @@ std::string BaseName(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
+// The file an export writes: the name chosen, with the chosen filter's ending unless it names
+// a format.
+std::string ExportPathOf(const FileDialogResult& choice) {
+  if (PictureFormatOfPath(choice.path)) return choice.path;
+  const int index = std::clamp(choice.filterIndex, 1, 3) - 1;
+  return choice.path + "." + kPictureExtensions[index];
+}
+
+// A JPEG through our decoder, within its limits (scans, pixels, data too short to fill them),
+// and kept when its data end early (cutShort); other formats through Qt's readers, within their
+// allocation limit.
+QImage ReadPicture(const std::string& bytes, bool& cutShort) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytes.size() < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    return QImage::fromData(data, static_cast<int>(bytes.size()));
+  JpegDecoding keepCutShort;
+  keepCutShort.keepCutShort = true;
+  TBitmap decoded;
+  if (!DecodeJpegBytes(decoded, data, bytes.size(), nullptr, keepCutShort, &cutShort)) return {};
+  return decoded.Image();
+}
+
 } // namespace
 
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path) {
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
+  bool cutShort = false;
   QImage image = IsTiff(*bytes) ? DecodeTiff(*bytes) : QImage();
-  if (image.isNull())
-    image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()),
-                             static_cast<int>(bytes->size()));
+  if (image.isNull()) image = ReadPicture(*bytes, cutShort);
   if (image.isNull()) return std::nullopt;
   MeasuredPicture picture;
+  picture.cutShort = cutShort;
   picture.image = image.convertToFormat(QImage::Format_RGB32);
   picture.name = path.substr(path.find_last_of("/\\") + 1);
   picture.pictureFile = path;
@@ -179,6 +203,7 @@ std::optional<MeasuredPicture> ChoosePictureFile(Dialogs& dialogs, const Measure
   if (!chosen) return std::nullopt;
   std::optional<MeasuredPicture> picture = PictureFromFile(chosen->path);
   if (!picture) Warn(dialogs, texts(MeasureText::OpenFailed));
+  else if (picture->cutShort) Warn(dialogs, texts(MeasureText::CutShort));
   return picture;
 }
 
@@ -546,8 +571,8 @@ void MeasureWindow::CopyResults() {
 }
 
 void MeasureWindow::ExportCsv() {
-  const auto chosen =
-      dialogs_.SaveFile({"CSV file (*.csv)|*.csv", "csv", BaseName(picture_.name) + ".csv"});
+  const auto chosen = ChooseFileToWrite(
+      dialogs_, {"CSV file (*.csv)|*.csv", "csv", BaseName(picture_.name) + ".csv"}, kBoxCaption);
   if (!chosen) return;
   std::string why;
   if (!ReplaceFileBytes(chosen->path, ResultsCsv(ResultRows(measurements_.Items(), scale_, unit_)),
@@ -555,17 +580,14 @@ void MeasureWindow::ExportCsv() {
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
 }
 
-// The format is the file name's ending, else the filter chosen, whose ending is then added.
+// The format is that of ExportPathOf.
 void MeasureWindow::ExportPicture(bool withMeasurements) {
-  const auto chosen = dialogs_.SaveFile({kPictureFilter, "png", BaseName(picture_.name) + ".png"});
+  const auto chosen =
+      ChooseFileToWrite(dialogs_, {kPictureFilter, "png", BaseName(picture_.name) + ".png"},
+                        kBoxCaption, ExportPathOf);
   if (!chosen) return;
-  std::string path = chosen->path;
-  std::optional<PictureFormat> format = PictureFormatOfPath(path);
-  if (!format) {
-    const int index = std::clamp(chosen->filterIndex, 1, 3) - 1;
-    path += std::string(".") + kPictureExtensions[index];
-    format = PictureFormatOfPath(path);
-  }
+  const std::string& path = chosen->path;
+  const std::optional<PictureFormat> format = PictureFormatOfPath(path);
   ExportChoice choice;
   choice.drawMeasurements = withMeasurements;
   choice.drawScaleBar = scaleBarAction_->isChecked();

@@ -42,6 +42,7 @@ struct MeasuredPicture {
   std::string pictureDigest; // PictureDigest of the device's bytes, or of the file's
   // The scale a picture file states itself, for a file without a zoom code.
   std::optional<double> fileMicrometresPerPixel;
+  bool cutShort = false; // a JPEG file whose data end early: the rest of it is grey
 };
 
 // The picture of a file for measuring; none when it does not read as a picture. TIFFs are read
@@ -49,7 +50,7 @@ struct MeasuredPicture {
 std::optional<MeasuredPicture> PictureFromFile(const std::string& path);
 
 // A picture file the user chooses to measure; none when they cancel, or when the file does not
-// read as a picture, which they are told in a box.
+// read as a picture, which they are told in a box, as they are of a picture cut short.
 std::optional<MeasuredPicture> ChoosePictureFile(Dialogs& dialogs, const MeasureTexts& texts);
 
 class MeasureWindow : public QMainWindow {

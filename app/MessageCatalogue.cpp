@@ -18,6 +18,12 @@ const LanguageFile& LanguageFileOf(int languageMode) {
   return files.at(languageMode);
 }
 
+std::string ReadText(const TIniFile& ini, const std::string& section, const std::string& key) {
+  std::string text = ini.ReadString(section, key);
+  if (text.find('\0') != std::string::npos) text.clear();
+  return text;
+}
+
 bool IsShownMessage(int number) {
   return number == 1 || (number >= 3 && number <= 16) || (number >= 19 && number <= 28);
 }
@@ -29,11 +35,11 @@ std::vector<int> MessageCatalogue::ReadLanguage(int languageMode, const std::str
   const std::string prefix = file.prefix;
   std::vector<int> lacking;
   for (int n = 1; n <= kMessagesRead; ++n) {
-    table.texts[n] = ini.ReadString(file.section, prefix + "Message" + std::to_string(n));
+    table.texts[n] = ReadText(ini, file.section, prefix + "Message" + std::to_string(n));
     table.english[n] = languageMode == English;
     if (table.texts[n].empty() && IsShownMessage(n)) lacking.push_back(n);
   }
-  table.title = ini.ReadString(file.section, prefix + "Title");
+  table.title = ReadText(ini, file.section, prefix + "Title");
   return lacking;
 }
 

@@ -77,7 +77,7 @@ void MainWindow::SaveClicked() {
   const int node = NodeOfRow(session_->ListedPictures(), downloaded, row);
   if (node < 0) return; // not downloaded: nothing to save
   const uint32_t key = downloaded.KeyAt(node);
-  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(key)});
+  const auto chosen = ChooseFileToWrite(dialogs_, {kJpegFilter, "jpg", PictureName(key)}, "vexa");
   if (!chosen) return;
   std::string error;
   if (!SaveCachedPictureAsJpeg(
@@ -94,10 +94,23 @@ void MainWindow::SaveAllClicked() {
   }
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.KeyAt(0))});
   if (!chosen) return;
+  if (!MayReplaceSavedPictures(FilesSaveAllReplaces(downloaded, chosen->path))) return;
   std::string error;
   if (!SaveAllPictures(downloaded, state_.config.cacheFolder, chosen->path,
                        LoadCalibrations(CalibrationFilePath()), &error))
     ShowStandardError(error);
+}
+
+// Save All writes every picture under its own name: the files it would replace are named
+// in one question first.
+bool MainWindow::MayReplaceSavedPictures(const std::vector<std::string>& replaced) {
+  if (replaced.empty()) return true;
+  std::string text = "These files already exist and would be replaced:";
+  for (const std::string& path : replaced) text += "\n" + path;
+  BoxRequest question{"vexa", text + "\nDo you want to replace them?", BoxIcon::Warning,
+                      BoxButtons::OkCancel};
+  question.defaultAnswer = BoxAnswer::Cancel;
+  return dialogs_.MessageBox(question) == BoxAnswer::Ok;
 }
 
 // The delete button and the list's Delete.
@@ -119,6 +132,11 @@ std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
   const auto choice =
       dialogs_.OpenFile({"JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp", "", ""});
   if (!choice) return {};
+  // A pipe would block the window and a device file flood it: neither is opened.
+  if (const std::optional<std::string> problem = UploadSourceProblem(choice->path)) {
+    ShowStandardError(choice->path + ": " + *problem);
+    return {};
+  }
   TBitmap source;
   if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
     ShowMessageBox(11, BoxIcon::Error);

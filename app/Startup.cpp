@@ -9,6 +9,7 @@
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/MainWindow.h"
+#include "app/MeasureTexts.h"
 #include "app/UserSettings.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
@@ -30,6 +31,16 @@ int LanguageOfLocaleId(const std::string& id) {
   for (int i = 0; i < 5; ++i)
     if (id == ids[i]) return i + 1;
   return English;
+}
+
+// What a language file lacks besides its numbered texts: its title and its [Measure] texts.
+std::vector<std::string> OtherGaps(const MessageCatalogue& messages, int mode,
+                                   const std::string& path) {
+  std::vector<std::string> gaps;
+  if (messages.Title(mode).empty())
+    gaps.push_back(std::string(LanguageFileOf(mode).prefix) + "Title");
+  for (std::string& gap : MeasureTexts::LackingIn(path)) gaps.push_back(std::move(gap));
+  return gaps;
 }
 
 } // namespace
@@ -61,8 +72,9 @@ void MainWindow::RunStartup() {
     if (const auto stored = StoredLanguageMode(config.userSettingsFile))
       config.settings.storedLanguageMode = stored;
   std::vector<DamagedFile> damaged;
-  const DamagedFile english{systemIni, config.messages.ReadLanguage(English, systemIni), true};
-  if (!english.messages.empty()) damaged.push_back(english);
+  DamagedFile english{systemIni, config.messages.ReadLanguage(English, systemIni), true};
+  english.entries = OtherGaps(config.messages, English, systemIni);
+  if (!english.messages.empty() || !english.entries.empty()) damaged.push_back(english);
   config.messages.FillEnglishGapsFromBuiltIn();
 
   // Icon, caption, logo.
@@ -112,8 +124,9 @@ void MainWindow::ReadLanguageFiles(const std::string& folder, std::vector<Damage
   for (int mode = TraditionalChinese; mode <= Russian; ++mode) {
     const std::string path = AppendName(folder, LanguageFileOf(mode).fileName);
     if (FileReadable(path)) {
-      const std::vector<int> lacking = messages.ReadLanguage(mode, path);
-      if (!lacking.empty()) damaged.push_back({path, lacking, false});
+      DamagedFile file{path, messages.ReadLanguage(mode, path), false};
+      file.entries = OtherGaps(messages, mode, path);
+      if (!file.messages.empty() || !file.entries.empty()) damaged.push_back(file);
     } else {
       ShowLoadFailure(path);
     }

@@ -146,7 +146,7 @@ bool WindowSessionEvents::ConfirmSaveSnapshot() {
 // The sequence saves it once the snapshot has ended.
 void WindowSessionEvents::SaveSnapshotAs(const std::string& proposedName) {
   view_.Hand().InvokeAndWait([&] {
-    if (const auto chosen = view_.Boxes().SaveFile({"", "", proposedName}))
+    if (const auto chosen = ChooseFileToWrite(view_.Boxes(), {"", "", proposedName}, "vexa"))
       view_.Snapshot().SaveTo(chosen->path);
   });
 }

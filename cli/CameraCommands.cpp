@@ -2,9 +2,9 @@
 #include "cli/Interruption.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "cli/WholePicture.h"
 #include "platform/Environment.h"
 #include "platform/Terminal.h"
-#include "protocol/WholeJpeg.h"
 
 namespace vexa::cli {
 namespace {
@@ -67,7 +67,7 @@ int CapturePicture(Tool& tool) {
     tool.Error(tool.link.PortName() + ": the snapshot did not arrive from the microscope");
     return kNotFound;
   }
-  if (!IsWholeJpeg(jpeg->data(), jpeg->size())) {
+  if (!IsWholePicture(*jpeg)) {
     tool.Error(tool.link.PortName() +
                ": the snapshot's picture data is damaged (not a whole JPEG); no file written");
     return kPartlyDone;

@@ -9,10 +9,10 @@
 #include "cli/ListOutput.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "cli/WholePicture.h"
 #include "platform/Environment.h"
 #include "platform/Terminal.h"
 #include "protocol/CalibrationFile.h"
-#include "protocol/WholeJpeg.h"
 
 namespace vexa::cli {
 namespace {
@@ -108,7 +108,7 @@ public:
     if (bytes.size() != entry.size)
       notes_.push_back(name + ": " + std::to_string(bytes.size()) +
                        " bytes arrived where the list announced " + std::to_string(entry.size));
-    if (!IsWholeJpeg(bytes.data(), bytes.size()))
+    if (!IsWholePicture(bytes))
       return failures_.push_back(
           name + ": the picture data is damaged (not a whole JPEG); no file written");
     const std::string path = PicturePath(tool_.options.folder, entry.pictureId);

@@ -67,19 +67,6 @@ Problem CheckFileToWrite(const std::string& path) {
   return TryAFileIn(folder);
 }
 
-Problem CheckFileToRead(const std::string& path, uint64_t maxBytes) {
-  std::error_code error;
-  const fs::path file = FileSystemPath(path);
-  const fs::file_status status = fs::status(file, error);
-  if (error) return error.message();
-  if (fs::is_directory(status)) return "is a folder, not a picture file";
-  if (!fs::is_regular_file(status)) return "not a regular file";
-  const uintmax_t size = fs::file_size(file, error);
-  if (error) return error.message();
-  if (size > maxBytes) return "too large for a picture (" + std::to_string(size) + " bytes)";
-  return std::nullopt;
-}
-
 // A file of another size differs without being read.
 Existing CompareWithFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code error;

@@ -1,7 +1,7 @@
 #pragma once
-// The files vexa-cli reads and writes: DIR/00000001.jpg, ..., each the device's own JPEG bytes;
-// the snapshot file; the picture to upload. Each check says why a path cannot be used, in the
-// system's words, before anything reaches the device.
+// The files vexa-cli writes: DIR/00000001.jpg, ..., each the device's own JPEG bytes; the
+// snapshot file (render/UploadPicture checks the picture to upload). Each check says why a path
+// cannot be used, in the system's words, before anything reaches the device.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,9 +25,6 @@ bool HoldsPicture(const FolderRecord& record, const PictureEntry& entry);
 Problem PrepareFolder(const std::string& folder);
 // A file can be written at path: its folder exists and takes files, and path is no folder.
 Problem CheckFileToWrite(const std::string& path);
-// path is a regular file of at most maxBytes; looked at without opening it, so that neither a
-// pipe nor a device file can block or flood the reader.
-Problem CheckFileToRead(const std::string& path, uint64_t maxBytes);
 
 enum class Existing { None, Same, Different };
 // What path holds compared with bytes.

@@ -13,8 +13,6 @@ namespace vexa::cli {
 namespace {
 
 constexpr std::chrono::minutes kUploadLimit{5};
-// Far above any picture a camera or scanner makes; a larger file is no picture to fit.
-constexpr uint64_t kLargestPictureFile = 256ull << 20;
 
 bool NamesJpeg(const std::string& path) {
   std::string extension = Utf8Path(FileSystemPath(path).extension());
@@ -26,7 +24,7 @@ bool NamesJpeg(const std::string& path) {
 // The picture as it is sent; nothing, after saying why, when the file cannot be sent.
 std::optional<std::vector<uint8_t>> UploadBytes(const Tool& tool) {
   const std::string& file = tool.options.file;
-  if (const Problem problem = CheckFileToRead(file, kLargestPictureFile)) {
+  if (const Problem problem = UploadSourceProblem(file)) {
     tool.Error(file + ": " + *problem);
     return std::nullopt;
   }

@@ -1,5 +1,8 @@
 #include "library/SavePictures.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "library/CacheFolder.h"
 #include "platform/Bitmap.h"
 #include "platform/FileBytes.h"
@@ -24,8 +27,9 @@ std::string FolderPrefixOf(const std::string& path) {
 }
 
 bool WriteBytes(const std::string& bytes, const std::string& path, std::string* error) {
-  if (ReplaceFileBytes(path, bytes)) return true;
-  SetError(error, "Cannot write the file " + path);
+  std::string why;
+  if (ReplaceFileBytes(path, bytes, &why)) return true;
+  SetError(error, "Cannot write the file " + path + ": " + why);
   return false;
 }
 
@@ -47,6 +51,19 @@ bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jp
       jpegPath, error);
 }
 
+std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
+                                              const std::string& chosenPath) {
+  const std::string folder = FolderPrefixOf(chosenPath);
+  std::vector<std::string> replaced;
+  for (int node = 0; node < static_cast<int>(downloaded.Count()); ++node) {
+    const std::string path = folder + PictureName(downloaded.KeyAt(node));
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+      replaced.push_back(path);
+  }
+  return replaced;
+}
+
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error) {
@@ -54,10 +71,15 @@ bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFold
   const int count = static_cast<int>(downloaded.Count());
   for (int node = 0; node < count; ++node) {
     const uint32_t key = downloaded.KeyAt(node);
-    if (!SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
-                                 folder + PictureName(key), kSaveAllQuality,
-                                 SavedPictureScale(key, calibrations), error))
-      return false;
+    if (SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
+                                folder + PictureName(key), kSaveAllQuality,
+                                SavedPictureScale(key, calibrations), error))
+      continue;
+    std::string notSaved;
+    for (int rest = node; rest < count; ++rest)
+      notSaved += (rest == node ? "" : ", ") + PictureName(downloaded.KeyAt(rest));
+    if (error) *error += "\nThese pictures were not saved: " + notSaved;
+    return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 // in pixels per centimetre, set in the encoded bytes without touching the pixels.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/Calibrations.h"
 #include "protocol/ImageBuffer.h"
@@ -22,13 +23,20 @@ PictureScale SavedPictureScale(uint32_t pictureId, const Calibrations& calibrati
 
 // Loads the cache bitmap, encodes it as a JPEG of the quality with scale as its density (none
 // when the scale is not known or does not fit, see JpegDensity.h) and writes it to jpegPath,
-// replacing a file of that name. false with the read, coding or write error in *error.
+// replacing a file of that name. false with the read, coding or write error in *error (a write
+// error names the file and the system's reason).
 bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
                              const PictureScale& scale, std::string* error = nullptr);
 
+// The files that SaveAllPictures would replace, in list order.
+std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
+                                              const std::string& chosenPath);
+
 // Saves every downloaded picture, in list order, into the folder of chosenPath under its own
 // PictureName (the file name in chosenPath is not used), each with its SavedPictureScale. Stops
-// at the first picture that fails, with its error in *error; the files written before it stay.
+// at the first picture that fails, with *error naming its file and why (the system's words: a
+// full disk is "No space left on device") and then every picture not saved, that one and those
+// after it; the files written before it stay.
 bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error = nullptr);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/UserFolders.h"
 
@@ -40,6 +42,7 @@ std::optional<FileDialogResult> RunFileDialog(QWidget* parent, const FileDialogR
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
+  // ChooseFileToWrite asks, once the file that will be written is known.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   const QStringList filters = QtFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
@@ -59,6 +62,27 @@ std::optional<FileDialogResult> RunFileDialog(QWidget* parent, const FileDialogR
 }
 
 } // namespace
+
+bool AskToReplace(Dialogs& dialogs, const std::string& caption, const std::string& path) {
+  BoxRequest question{caption, path + " already exists.\nDo you want to replace it?",
+                      BoxIcon::Warning, BoxButtons::OkCancel};
+  question.defaultAnswer = BoxAnswer::Cancel;
+  return dialogs.MessageBox(question) == BoxAnswer::Ok;
+}
+
+std::optional<FileDialogResult> ChooseFileToWrite(
+    Dialogs& dialogs, const FileDialogRequest& request, const std::string& caption,
+    const std::function<std::string(const FileDialogResult&)>& target) {
+  for (;;) {
+    std::optional<FileDialogResult> chosen = dialogs.SaveFile(request);
+    if (!chosen) return std::nullopt;
+    if (target) chosen->path = target(*chosen);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(chosen->path, error)) ||
+        AskToReplace(dialogs, caption, chosen->path))
+      return chosen;
+  }
+}
 
 BoxAnswer QtDialogs::MessageBox(const BoxRequest& request) {
   QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.caption),

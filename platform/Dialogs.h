@@ -3,6 +3,7 @@
 // The program uses Qt's dialogs (QtDialogs); tests install ScriptedDialogs, which records
 // what was asked and answers from a queue.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,6 +54,16 @@ public:
   // The text typed; nothing when cancelled.
   virtual std::optional<std::string> AskText(const TextRequest& request) = 0;
 };
+
+// The question whether to replace path, which exists: OK replaces, Cancel (the default) keeps it.
+bool AskToReplace(Dialogs& dialogs, const std::string& caption, const std::string& path);
+
+// The save dialog; when the file the choice leads to exists, AskToReplace, and on Cancel the
+// dialog again. Nothing when the user cancels the dialog. target turns the choice into the
+// file written (an ending added), when that is not the path chosen; the result carries it.
+std::optional<FileDialogResult> ChooseFileToWrite(
+    Dialogs& dialogs, const FileDialogRequest& request, const std::string& caption,
+    const std::function<std::string(const FileDialogResult&)>& target = {});
 
 // Qt's boxes and dialogs, parented to the given window.
 class QtDialogs : public Dialogs {

@@ -12,11 +12,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "protocol/WholeJpeg.h"
+
 namespace vexa {
 namespace {
-
-// Larger pictures are refused rather than allocated.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr J_COLOR_SPACE kRgb32Decode = JCS_EXT_BGRA; // alpha byte written as 0xFF
@@ -31,18 +30,30 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = "";
+  bool keepCutShort = false;
+  bool cutShort = false;
 };
 
+ErrorManager& ManagerOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+
 [[noreturn]] void JumpOnError(j_common_ptr cinfo) {
-  auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, manager->message);
-  std::longjmp(manager->jump, 1);
+  (*cinfo->err->format_message)(cinfo, ManagerOf(cinfo).message);
+  std::longjmp(ManagerOf(cinfo).jump, 1);
+}
+
+[[noreturn]] void JumpWith(j_common_ptr cinfo, const char* text) {
+  std::snprintf(ManagerOf(cinfo).message, sizeof ManagerOf(cinfo).message, "%s", text);
+  std::longjmp(ManagerOf(cinfo).jump, 1);
 }
 
 // Warnings are silent, except the one saying that picture data is missing: the rest of the
-// picture would be made up. A missing end marker after complete data is no loss.
+// picture would be made up, so it fails unless a cut-short picture is wanted. A missing end
+// marker after complete data is no loss.
 void TreatTruncationAsError(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) JumpOnError(cinfo);
+  if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) {
+    if (!ManagerOf(cinfo).keepCutShort) JumpOnError(cinfo);
+    ManagerOf(cinfo).cutShort = true;
+  }
   if (level < 0) cinfo->err->num_warnings++;
 }
 
@@ -56,13 +67,31 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// Called by libjpeg as the input is read: ends a picture of more scans than allowed.
+struct ScanLimit {
+  jpeg_progress_mgr pub{};
+  int maxScans = kMaxJpegScans;
+};
+
+void StopAfterTooManyScans(j_common_ptr cinfo) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number > reinterpret_cast<ScanLimit*>(cinfo->progress)->maxScans)
+    JumpWith(cinfo, "JPEG picture has too many scans");
+}
+
 struct DecodeJob {
   ErrorManager errors;
+  ScanLimit scanLimit;
   jpeg_decompress_struct cinfo{};
   QImage image;
   std::vector<JSAMPROW> rows;
   std::vector<JSAMPLE> cmykRow;
-  DecodeJob() { InstallErrorManager(errors, cinfo.err); }
+  explicit DecodeJob(const JpegDecoding& how) {
+    InstallErrorManager(errors, cinfo.err);
+    errors.keepCutShort = how.keepCutShort;
+    scanLimit.maxScans = how.maxScans;
+    scanLimit.pub.progress_monitor = StopAfterTooManyScans;
+  }
   ~DecodeJob() { jpeg_destroy_decompress(&cinfo); }
   bool Fail(const char* text) {
     std::snprintf(errors.message, sizeof errors.message, "%s", text);
@@ -72,6 +101,38 @@ struct DecodeJob {
 
 bool IsCmyk(const jpeg_decompress_struct& cinfo) {
   return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// Each block of a Huffman-coded picture takes at least one bit of its data; arithmetic coding
+// can take less, so there the data says nothing.
+bool DataCanFillBlocks(const jpeg_decompress_struct& cinfo, size_t length) {
+  if (cinfo.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks = std::max(
+        blocks, uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks);
+  return uint64_t(length) * 8 >= blocks;
+}
+
+// Reads the header and checks, before anything of the picture's size is allocated (for a
+// picture of several scans the decompressor's buffers cover all of it), what the decode would
+// take. A few bytes claiming 65000 x 65000 pixels must cost nothing.
+bool StartWithin(DecodeJob& job, const uint8_t* bytes, size_t length, uint64_t maxPixels) {
+  jpeg_create_decompress(&job.cinfo);
+  job.cinfo.progress = &job.scanLimit.pub;
+  jpeg_mem_src(&job.cinfo, bytes, static_cast<unsigned long>(length));
+  jpeg_read_header(&job.cinfo, TRUE);
+  const uint64_t pixels = uint64_t(job.cinfo.image_width) * job.cinfo.image_height;
+  if (pixels == 0 || pixels > maxPixels) return job.Fail("JPEG picture is too large");
+  const uint64_t scans = JpegScanCount(bytes, length);
+  if (scans > uint64_t(job.scanLimit.maxScans) || scans * pixels > kMaxJpegScanPixels)
+    return job.Fail("JPEG picture has too many scans");
+  if (!DataCanFillBlocks(job.cinfo, length)) {
+    job.errors.cutShort = true;
+    return job.Fail("JPEG data is far too short for its picture");
+  }
+  job.cinfo.out_color_space = IsCmyk(job.cinfo) ? JCS_CMYK : kRgb32Decode;
+  return true;
 }
 
 // CMYK as written by most programs is stored inverted (Adobe), so each channel times black
@@ -108,16 +169,9 @@ void ReadRgbRows(DecodeJob& job) {
 }
 
 // Keeps no objects of its own across the jump: everything lives in job.
-bool RunDecode(DecodeJob& job, const uint8_t* bytes, size_t length) {
+bool RunDecode(DecodeJob& job, const uint8_t* bytes, size_t length, uint64_t maxPixels) {
   if (setjmp(job.errors.jump)) return false;
-  jpeg_create_decompress(&job.cinfo);
-  jpeg_mem_src(&job.cinfo, bytes, static_cast<unsigned long>(length));
-  jpeg_read_header(&job.cinfo, TRUE);
-  // Checked before the decompressor sets up its buffers, which for a picture of several scans
-  // cover the whole picture: a few bytes claiming 65000 x 65000 pixels must cost nothing.
-  const uint64_t pixels = uint64_t(job.cinfo.image_width) * job.cinfo.image_height;
-  if (pixels == 0 || pixels > kMaxPixels) return job.Fail("JPEG picture is too large");
-  job.cinfo.out_color_space = IsCmyk(job.cinfo) ? JCS_CMYK : kRgb32Decode;
+  if (!StartWithin(job, bytes, length, maxPixels)) return false;
   jpeg_start_decompress(&job.cinfo);
   const QSize size(int(job.cinfo.output_width), int(job.cinfo.output_height));
   if (job.image.size() != size || job.image.format() != QImage::Format_RGB32)
@@ -125,6 +179,22 @@ bool RunDecode(DecodeJob& job, const uint8_t* bytes, size_t length) {
   if (job.image.isNull()) return job.Fail("Not enough memory for the JPEG picture");
   if (IsCmyk(job.cinfo)) ReadCmykRows(job);
   else ReadRgbRows(job);
+  jpeg_finish_decompress(&job.cinfo);
+  return true;
+}
+
+// Decodes every block at an eighth of the size, a row at a time, keeping nothing.
+bool RunCheck(DecodeJob& job, const uint8_t* bytes, size_t length, uint64_t maxPixels) {
+  if (setjmp(job.errors.jump)) return false;
+  if (!StartWithin(job, bytes, length, maxPixels)) return false;
+  job.cinfo.scale_num = 1;
+  job.cinfo.scale_denom = 8;
+  job.cinfo.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&job.cinfo);
+  job.cmykRow.resize(size_t(job.cinfo.output_width) * size_t(job.cinfo.output_components));
+  JSAMPROW row = job.cmykRow.data();
+  while (job.cinfo.output_scanline < job.cinfo.output_height)
+    if (jpeg_read_scanlines(&job.cinfo, &row, 1) != 1) return job.Fail("JPEG data ends early");
   jpeg_finish_decompress(&job.cinfo);
   return true;
 }
@@ -171,12 +241,12 @@ namespace {
 
 // Decodes into job.image, which may come with pixels of the right size to reuse.
 bool DecodeInto(DecodeJob& job, TBitmap& bitmap, const uint8_t* bytes, size_t length,
-                std::string* error) {
+                std::string* error, uint64_t maxPixels) {
   if (bytes == nullptr || length == 0) {
     SetError(error, "No JPEG data");
     return false;
   }
-  if (!RunDecode(job, bytes, length)) {
+  if (!RunDecode(job, bytes, length, maxPixels)) {
     SetError(error, std::string("JPEG data does not decode: ") + job.errors.message);
     return false;
   }
@@ -186,16 +256,34 @@ bool DecodeInto(DecodeJob& job, TBitmap& bitmap, const uint8_t* bytes, size_t le
 
 } // namespace
 
-bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error) {
-  DecodeJob job;
-  return DecodeInto(job, bitmap, bytes, length, error);
+bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error,
+                     const JpegDecoding& how, bool* cutShort) {
+  DecodeJob job(how);
+  const bool decoded = DecodeInto(job, bitmap, bytes, length, error, how.maxPixels);
+  if (cutShort) *cutShort = job.errors.cutShort;
+  return decoded;
 }
 
-bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error) {
-  DecodeJob job;
+bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error,
+                       const JpegDecoding& how) {
+  DecodeJob job(how);
   job.image = std::move(bitmap.Image());
   bitmap.Assign(QImage());
-  return DecodeInto(job, bitmap, bytes, length, error);
+  return DecodeInto(job, bitmap, bytes, length, error, how.maxPixels);
+}
+
+bool JpegDecodesWhole(const uint8_t* bytes, size_t length, const JpegDecoding& how,
+                      std::string* error) {
+  if (bytes == nullptr || length == 0) {
+    SetError(error, "No JPEG data");
+    return false;
+  }
+  JpegDecoding whole = how;
+  whole.keepCutShort = false;
+  DecodeJob job(whole);
+  if (RunCheck(job, bytes, length, how.maxPixels)) return true;
+  SetError(error, std::string("JPEG data does not decode: ") + job.errors.message);
+  return false;
 }
 
 bool DecodeJpegStream(TBitmap& bitmap, TMemoryStream& stream, std::string* error) {

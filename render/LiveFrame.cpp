@@ -16,7 +16,8 @@ OverlayChoice PublishedChoice(const LiveFrameLinks& links) {
 bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* data,
                       uint32_t length) {
   TBitmap& frame = links.decodedFrame;
-  if (!DecodeJpegReusing(frame, data, length)) return false;
+  const JpegDecoding deviceFrame{kMaxDevicePicturePixels};
+  if (!DecodeJpegReusing(frame, data, length, nullptr, deviceFrame)) return false;
   if (links.resetPreviewGeometry) links.resetPreviewGeometry();
 
   const int position = links.ring.WritePosition();

@@ -10,7 +10,8 @@ uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >
 // Decodes data and draws it unscaled at the top left of previewPicture.
 bool DrawDecoded(const TMemoryStream& data, TBitmap& previewPicture, TBitmap& decoded,
                  std::string* error) {
-  if (!DecodeJpegReusing(decoded, data.Data(), data.Size(), error)) return false;
+  const JpegDecoding devicePicture{kMaxDevicePicturePixels};
+  if (!DecodeJpegReusing(decoded, data.Data(), data.Size(), error, devicePicture)) return false;
   previewPicture.Canvas().Draw(0, 0, decoded);
   return true;
 }

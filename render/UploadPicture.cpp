@@ -1,7 +1,10 @@
 #include "render/UploadPicture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/FileSystemPath.h"
 #include "render/JpegCodec.h"
 
 namespace vexa {
@@ -37,7 +40,23 @@ UploadFit FitInto320x240(int width, int height) {
   return fit;
 }
 
+std::optional<std::string> UploadSourceProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path file = FileSystemPath(path);
+  const fs::file_status status = fs::status(file, error);
+  if (error) return error.message();
+  if (fs::is_directory(status)) return "is a folder, not a picture file";
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  const uintmax_t size = fs::file_size(file, error);
+  if (error) return error.message();
+  if (size > kLargestUploadFile)
+    return "too large for a picture (" + std::to_string(size) + " bytes)";
+  return std::nullopt;
+}
+
 bool LoadUploadSource(const std::string& path, bool asJpeg, TBitmap& source) {
+  if (UploadSourceProblem(path)) return false;
   if (asJpeg) return DecodeJpegFile(source, path);
   return source.LoadFromFile(path) && !source.Empty();
 }

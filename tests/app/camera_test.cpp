@@ -4,8 +4,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/Bitmap.h"
 #include "platform/FileBytes.h"
@@ -33,6 +38,28 @@ struct Camera : MicroscopeHarness {
     ProcessEventsFor(quiet);
     return PacketsAfterConnect();
   }
+};
+
+// Opens the pipe for writing whenever someone opens it for reading, and closes it at once: a
+// reader of the pipe gets an empty file instead of waiting for ever.
+class PipeWriter {
+public:
+  explicit PipeWriter(std::string path)
+      : thread_([this, path = std::move(path)] {
+          while (!stop_) {
+            const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) close(descriptor);
+            std::this_thread::sleep_for(milliseconds(5));
+          }
+        }) {}
+  ~PipeWriter() {
+    stop_ = true;
+    thread_.join();
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 constexpr const char* kLiveStart = "F8 29 00 00";
@@ -162,6 +189,26 @@ TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_EQ(run.Boxes().back().text, run.Message(11));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
+  EXPECT_TRUE(run.PacketsAfter(milliseconds(300)).empty());
+}
+
+// A pipe would hang the window and /dev/zero fill its memory: neither is read. The box names
+// the file, nothing is sent and the buttons come back.
+TEST(Upload, WhatIsNoRegularFileIsRefusedUnread) {
+  Camera run;
+  const std::string pipe = run.vexa.work / "pipe.jpg";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const PipeWriter writer(pipe);
+  for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    run.vexa.dialogs.QueueFileAnswer(FileDialogResult{path, 1});
+    const size_t before = run.Boxes().size();
+    Button(run.Window(), "UploadBtn").click();
+    ASSERT_TRUE(run.WaitForBoxes(before + 1));
+    EXPECT_EQ(run.Boxes().back().text, path + ": not a regular file");
+    EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Button(run.Window(), "UploadBtn").isEnabled(); }));
+  }
   EXPECT_TRUE(run.PacketsAfter(milliseconds(300)).empty());
 }
 

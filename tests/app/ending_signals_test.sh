@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the real vexa as File > Exit does: connected to the simulator, with
+# SIGTERM, SIGINT and SIGHUP end the real vexa as File > Exit does: connected to the simulator, with
 # downloaded pictures in its cache, it sends Detach (F8 12 00 00) as its last bytes, removes the
 # cached pictures and exits with status 0; also while a box is open (the download's last one). On a virtual display of its own (Xvfb), driven with
 # xdotool (scripts/lib/window.sh).
@@ -30,7 +30,7 @@ ended_with_detach() { [ "$(last_host_bytes "$1")" = "F8 12 00 00" ]; }
 
 start_display
 passed=0 failed=0
-for run in TERM INT TERM:box-open; do
+for run in TERM INT HUP TERM:box-open; do
   signal=${run%%:*}
   case=$work/${run/:/-}
   mkdir -p "$case/ports" "$case/profile" "$case/folder"

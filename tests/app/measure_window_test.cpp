@@ -4,6 +4,7 @@
 // beside a picture file and read again, a damaged sidecar warned of; the main window's Tools menu
 // and the list's Measure item.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "platform/Paths.h"
 #include "protocol/CalibrationFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/VexaHarness.h"
 #include "tests/support/WindowWidgets.h"
 
@@ -714,6 +716,42 @@ TEST_F(MeasureWindowTest, ExportCarriesTheMeasurementsAndTheScale) {
             std::string::npos);
 }
 
+// No export replaces a file without asking: Cancel keeps it and opens the dialog again, OK
+// replaces it. The file asked about is the one written, with the ending the format adds.
+TEST_F(MeasureWindowTest, ExportsAskBeforeReplacingAFile) {
+  TempFolder out;
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  struct Case {
+    const char* action;
+    std::string chosen, written;
+  };
+  using Kind = ScriptedDialogs::Kind;
+  for (const Case& c : {Case{"MeasureExportCsv", "results.csv", "results.csv"},
+                        Case{"MeasureExportDrawn", "drawn", "drawn.png"},
+                        Case{"MeasureExportClean", "clean.png", "clean.png"}}) {
+    SCOPED_TRACE(c.action);
+    const std::string written = out / c.written;
+    ASSERT_TRUE(ReplaceFileBytes(written, "old"));
+    dialogs.ClearAsks();
+    dialogs.QueueFileAnswer(FileDialogResult{out / c.chosen, 1});
+    dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+    Action(*window, c.action).trigger();
+    std::vector<Kind> kinds;
+    for (const auto& ask : dialogs.Asks()) kinds.push_back(ask.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Save, Kind::Box, Kind::Save}));
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_NE(dialogs.Boxes()[0].text.find(written), std::string::npos) << dialogs.Boxes()[0].text;
+    EXPECT_EQ(dialogs.Boxes()[0].defaultAnswer, BoxAnswer::Cancel);
+    EXPECT_EQ(ReadFileBytes(written), "old");
+
+    dialogs.QueueFileAnswer(FileDialogResult{out / c.chosen, 1});
+    dialogs.QueueBoxAnswer(BoxAnswer::Ok);
+    Action(*window, c.action).trigger();
+    EXPECT_NE(ReadFileBytes(written), "old");
+  }
+}
+
 // The main window's ways in.
 
 QStringList MenuTitlesOf(QMenuBar& bar) {
@@ -759,6 +797,53 @@ TEST(MainWindowMeasuring, APictureFileOpensInTheMeasuringWindow) {
   EXPECT_TRUE(measuring.isVisible());
   EXPECT_TRUE(measuring.windowTitle().contains("specimen.png"));
   EXPECT_EQ(Widget<MeasureCanvas>(measuring, "MeasureCanvas").Picture().size(), QSize(320, 240));
+}
+
+// A JPEG file that would cost minutes (more scans than any encoder writes) or whose data cannot
+// fill its pixels is refused with the open warning; one cut short opens, with a warning that
+// the missing part is grey.
+TEST(MainWindowMeasuring, AHostileOrCutShortJpegIsWarnedOf) {
+  VexaHarness vexa;
+  vexa.Start();
+  TempFolder pictures;
+  const std::vector<uint8_t> scans = ProgressiveJpegInScans(64, 64, 1);
+  QByteArray whole;
+  QBuffer buffer(&whole);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(GreyPicture().save(&buffer, "JPG", 90));
+  const qsizetype scan = whole.indexOf("\xFF\xDA");
+  ASSERT_GE(scan, 0);
+  const QByteArray cut = whole.left(scan + (whole.size() - scan) / 2); // half the picture's data
+  QByteArray tooShort = whole;
+  const qsizetype frame = tooShort.indexOf("\xFF\xC0");
+  ASSERT_GE(frame, 0);
+  tooShort.replace(frame + 5, 4, "\x1F\x40\x1F\x40"); // 8000 x 8000
+  struct Case {
+    const char* name;
+    std::string bytes;
+    MeasureText warning;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{"scans.jpg", std::string(scans.begin(), scans.end()), MeasureText::OpenFailed, false},
+        Case{"claims.jpg", tooShort.toStdString(), MeasureText::OpenFailed, false},
+        Case{"cut.jpg", cut.toStdString(), MeasureText::CutShort, true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ReplaceFileBytes(pictures / c.name, c.bytes));
+    vexa.dialogs.ClearAsks();
+    vexa.dialogs.QueueFileAnswer(FileDialogResult{pictures / c.name, 1});
+    Action(vexa.Window(), "MeasureFile").trigger();
+    ASSERT_EQ(vexa.dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(vexa.dialogs.Boxes()[0].text, MeasureTexts()(c.warning).toStdString());
+    EXPECT_EQ(vexa.dialogs.Boxes()[0].icon, BoxIcon::Warning);
+    MeasureWindow* measuring = vexa.Window().findChild<MeasureWindow*>("MeasureWindow");
+    EXPECT_EQ(measuring != nullptr, c.opens);
+    if (measuring) {
+      EXPECT_EQ(Widget<MeasureCanvas>(*measuring, "MeasureCanvas").Picture().size(),
+                QSize(320, 240));
+      delete measuring;
+    }
+  }
 }
 
 TEST(MainWindowMeasuring, TheWaysInSpeakTheChosenLanguage) {

@@ -5,9 +5,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/ImageControl.h"
 #include "platform/Bitmap.h"
@@ -204,7 +206,9 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
   Button(window, "SaveBtn").click();
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/typed-name.jpg", 1});
   Button(window, "SaveAllBtn").click();
-  const auto asks = run.vexa.dialogs.Asks();
+  std::vector<ScriptedDialogs::Asked> asks; // the file dialogs, without the replace questions
+  for (const auto& ask : run.vexa.dialogs.Asks())
+    if (ask.kind == ScriptedDialogs::Kind::Save) asks.push_back(ask);
   ASSERT_GE(asks.size(), 2u);
   EXPECT_EQ(asks[asks.size() - 2].file.proposedName, "00000002.jpg");
   EXPECT_EQ(asks.back().file.proposedName, "00000001.jpg");
@@ -216,6 +220,95 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
     EXPECT_EQ(saved.Height(), 240);
   }
   EXPECT_FALSE(fs::exists(target + "/typed-name.jpg"));
+}
+
+// Save replaces no file without asking: Cancel keeps it and opens the dialog again, OK replaces
+// it. Save All asks once, naming every file it would replace, before writing any.
+TEST(Pictures, SaveAndSaveAllAskBeforeReplacingFiles) {
+  Downloaded run;
+  run.Download();
+  MainWindow& window = run.Window();
+  const std::string target = run.vexa.profile / "saved";
+  fs::create_directory(target);
+  const std::string second = target + "/00000002.jpg", third = target + "/00000003.jpg";
+  for (const std::string& path : {second, third}) std::ofstream(path) << "old";
+  auto text = [](const std::string& path) { return ReadFileBytes(path).value_or(""); };
+  using Kind = ScriptedDialogs::Kind;
+  auto kinds = [&] {
+    std::vector<Kind> asked;
+    for (const auto& ask : run.vexa.dialogs.Asks()) asked.push_back(ask.kind);
+    return asked;
+  };
+
+  run.ClickRow(1);
+  run.vexa.dialogs.ClearAsks();
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{second, 1});
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  Button(window, "SaveBtn").click(); // the dialog again, then cancelled
+  EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Save, Kind::Box, Kind::Save}));
+  const BoxRequest question = run.vexa.dialogs.Boxes().at(0);
+  EXPECT_NE(question.text.find(second), std::string::npos) << question.text;
+  EXPECT_EQ(question.buttons, BoxButtons::OkCancel);
+  EXPECT_EQ(question.defaultAnswer, BoxAnswer::Cancel);
+  EXPECT_EQ(text(second), "old");
+
+  run.vexa.dialogs.ClearAsks();
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/any.jpg", 1});
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  Button(window, "SaveAllBtn").click();
+  ASSERT_EQ(run.vexa.dialogs.Boxes().size(), 1u);
+  const std::string named = run.vexa.dialogs.Boxes()[0].text;
+  EXPECT_NE(named.find(second), std::string::npos) << named;
+  EXPECT_NE(named.find(third), std::string::npos) << named;
+  EXPECT_EQ(named.find("00000001.jpg"), std::string::npos) << named;
+  EXPECT_FALSE(fs::exists(target + "/00000001.jpg"));
+  EXPECT_EQ(text(second), "old");
+  EXPECT_EQ(text(third), "old");
+
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/any.jpg", 1});
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
+  Button(window, "SaveAllBtn").click();
+  for (const char* name : {"00000001.jpg", "00000002.jpg", "00000003.jpg"}) {
+    SCOPED_TRACE(name);
+    TBitmap saved;
+    EXPECT_TRUE(DecodeJpegFile(saved, target + "/" + name));
+  }
+}
+
+// Files may grow no larger than a few bytes while Save All writes, as on a full disk: the box
+// names the file that failed with the system's reason and every picture not saved, and no file
+// or temporary is left.
+TEST(Pictures, SaveAllThatCannotWriteNamesWhyAndThePicturesNotSaved) {
+  Downloaded run;
+  run.Download();
+  const std::string target = run.vexa.profile / "full";
+  fs::create_directory(target);
+  run.vexa.dialogs.QueueFileAnswer(FileDialogResult{target + "/any.jpg", 1});
+  const size_t before = run.Boxes().size();
+  {
+    struct FileSizeLimit {
+      rlimit previous{};
+      void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+      FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit small = previous;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+      }
+      ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+      }
+    } limit;
+    Button(run.Window(), "SaveAllBtn").click();
+  }
+  ASSERT_EQ(run.Boxes().size(), before + 1);
+  const std::string why = std::error_code(EFBIG, std::generic_category()).message();
+  EXPECT_EQ(run.Boxes().back().text,
+            "Cannot write the file " + target + "/00000001.jpg: " + why +
+                "\nThese pictures were not saved: 00000001.jpg, 00000002.jpg, 00000003.jpg");
+  EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
+  EXPECT_TRUE(fs::is_empty(target));
 }
 
 // Zooms 0x00, 0x21 and 0x2F: the ruler's 3.20, 0.70 and 0.22 mm over 185 pixels, unless the user

@@ -1,11 +1,12 @@
 // Start-up of the real window in temporary folders: the boxes and standard error lines each
-// missing file gives, the ending without a window and its exit status, the cache folder, the
+// missing or damaged file gives, the ending without a window and its exit status, the cache folder, the
 // language choice.
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -289,5 +290,49 @@ TEST(Startup, DamagedFilesKeepEveryTextAndAreNamedOnStandardErrorAndInOneBox) {
         EXPECT_EQ(Menu(window, "F1").title().toStdString(), "&File");
       }
     }
+  }
+}
+
+// What the numbered texts do not show is damage too: a System.ini cut short before its title or
+// before its [Measure] section, or holding NUL characters in values, is named with what it
+// lacks on standard error and in the box, and a text holding a NUL is shown in English.
+TEST(Startup, ASystemIniCutBeforeItsTitleOrMeasureTextsOrWithNulsIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;
+    std::string lacks;
+  };
+  auto cutBefore = [](const char* text) {
+    return [text](const std::string& ini) { return ini.substr(0, ini.find(text)); };
+  };
+  auto nulIn = [](const std::string& ini) {
+    std::string damaged = ini;
+    for (const char* value : {"Eng_Message20=Show", "ToolsMenu=To"})
+      damaged.insert(damaged.find(value) + std::string(value).size(), 1, '\0');
+    return damaged;
+  };
+  const Case cases[] = {
+      {"cut before Eng_Title", cutBefore("Eng_Title="), "Eng_Title and the [Measure] section"},
+      {"cut before [Measure]", cutBefore("[Measure]"), "the [Measure] section"},
+      {"NULs in two values", nulIn, "the text 20 and [Measure] ToolsMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv lang("LANG", "en_US.UTF-8");
+    VexaHarness vexa;
+    vexa.work.WriteFile("System.ini", c.damage(vexa.work.ReadFile("System.ini")));
+    const std::vector<std::string> errors = StartAndCaptureStderr(vexa);
+    ASSERT_TRUE(vexa.Prog().Started());
+    const std::string path = (fs::canonical(vexa.work.Path()) / "System.ini").string();
+    EXPECT_EQ(LinesNaming(errors, vexa, "System.ini"),
+              std::vector<std::string>{"vexa: " + path + " is damaged: it lacks " + c.lacks +
+                                       "; built-in English texts are shown in their place"});
+    const auto boxes = vexa.dialogs.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(path + ": lacks " + c.lacks), std::string::npos) << boxes[0].text;
+    MainWindow& window = vexa.Window();
+    Action(window, "EnglishMenu").trigger();
+    EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox1").text().toStdString(), "Show Ruler");
+    EXPECT_EQ(Menu(window, "ToolsMenu").title().toStdString(), "Tools");
   }
 }

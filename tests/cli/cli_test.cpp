@@ -755,6 +755,39 @@ TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
   EXPECT_TRUE(FilesIn(folder_ / "none").empty());
 }
 
+// Blocks that begin with FF D8 and end with FF D9 but are no picture: only a block that decodes
+// becomes a file; the others are named, and the status says that not all arrived.
+TEST_F(VexaCli, ABlockThatDoesNotDecodeIsNamedAndNoFileWritten) {
+  TMemoryStream encoded;
+  ASSERT_TRUE(EncodeJpegStream(test::Quadrants(320, 240), encoded, 90));
+  const sim::Bytes whole(encoded.Data(), encoded.Data() + encoded.Size());
+  sim::Bytes zeros(4000, 0);
+  zeros[0] = 0xFF, zeros[1] = 0xD8, zeros[3998] = 0xFF, zeros[3999] = 0xD9;
+  sim::Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  half.insert(half.end(), {0xFF, 0xD9});
+  std::vector<sim::Bytes> blocks{whole, {0xFF, 0xD8, 0xFF, 0xD9}, zeros, half};
+  // The Windows test build has no decoder: it judges by the markers, and the half picture's hold.
+  if (program_.UnderWine()) blocks.pop_back();
+  std::vector<sim::ListEntry> entries;
+  std::map<uint32_t, sim::Bytes> pictures;
+  for (uint32_t number = 1; number <= blocks.size(); ++number) {
+    entries.push_back({MakePictureId(number, 0), static_cast<uint32_t>(blocks[number - 1].size())});
+    pictures[number] = blocks[number - 1];
+  }
+  test::ScriptedDevice device(ports_, kPort, entries, pictures);
+  ASSERT_TRUE(device.Ok());
+  MapComPort(ports_ + "/ttyUSB" + std::to_string(kPort));
+  const std::string into = folder_ / "pictures";
+  const ProcessOutcome got = Cli({"--get-all", into});
+  EXPECT_EQ(got.status, 3);
+  EXPECT_EQ(FilesIn(into), std::vector<std::string>{"00000001.jpg"});
+  std::string damaged;
+  for (uint32_t number = 2; number <= blocks.size(); ++number)
+    damaged += "vexa-cli: 0000000" + std::to_string(number) +
+               ".jpg: the picture data is damaged (not a whole JPEG); no file written\n";
+  EXPECT_EQ(got.err, damaged);
+}
+
 // A device that stalls longer than the host waits, and one that gives a block up: each costs
 // the one picture, and the others arrive whole.
 TEST_F(VexaCli, AStalledOrCutOffBlockCostsOnlyItsOwnPicture) {

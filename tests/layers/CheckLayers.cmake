@@ -1,10 +1,11 @@
 # Fails when a source of serial/, protocol/ or cli/ includes a Qt header or a header of
-# platform's Qt part, render/, library/, dialogs/ or app/ (the one exception: vexa-cli's upload
-# reads, fits and encodes its picture with render/); and when protocol/ speaks a client's
-# language: a display text (words for the user), a numbered message, or a client's controls.
+# platform's Qt part, render/, library/, dialogs/ or app/ (the exceptions: vexa-cli's upload
+# reads, fits and encodes its picture with render/, and its check of a whole picture decodes
+# it); and when protocol/ speaks a client's language: a display text (words for the user), a
+# numbered message, or a client's controls.
 cmake_policy(SET CMP0007 NEW)
 set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(Bitmap|BmpFile|BoxResample|Canvas|PixelAccess|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
-set(allowed "^${ROOT}/cli/UploadCommand\\.cpp: #include[ \t]*\"render/")
+set(allowed "^${ROOT}/cli/(UploadCommand|WholePicture)\\.cpp: #include[ \t]*\"render/")
 set(found "")
 foreach(folder serial protocol cli)
   file(GLOB sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)

@@ -248,6 +248,78 @@ TEST(JpegDecode, AClaimedSizeBeyondTheLimitIsRefusedBeforeDecoding) {
   }
 }
 
+// A picture whose Huffman-coded data has less than a bit for each of its blocks cannot be whole:
+// a 10 KB file claiming 8000 x 8000 pixels is refused before the 256 MB of its pixels are taken.
+TEST(JpegDecode, DataTooShortForItsPixelsIsRefusedBeforeDecoding) {
+  std::vector<uint8_t> patched = Encoded(Quadrants(64, 48), 90);
+  const size_t frame = FindMarker(patched, 0xC0);
+  ASSERT_NE(frame, std::string::npos);
+  patched[frame + 5] = 0x1F; // 8000 x 8000, within the pixels decoded at most
+  patched[frame + 6] = 0x40;
+  patched[frame + 7] = 0x1F;
+  patched[frame + 8] = 0x40;
+  patched.resize(10000, 0);
+  TBitmap bitmap(5, 5);
+  std::string error;
+  bool cutShort = false;
+  JpegDecoding keep;
+  keep.keepCutShort = true;
+  EXPECT_FALSE(DecodeJpegBytes(bitmap, patched.data(), patched.size(), &error, keep, &cutShort));
+  EXPECT_NE(error.find("far too short"), std::string::npos) << error;
+  EXPECT_TRUE(cutShort);
+  EXPECT_EQ(bitmap.Width(), 5);
+}
+
+// A progressive picture costs a pass over its data for each scan: 64 scans of 64 x 64 pixels
+// decode; 127 scans are refused, and so are 64 scans of 4200 x 4200 pixels.
+TEST(JpegDecode, AProgressivePictureOfTooManyScansIsRefused) {
+  const std::vector<uint8_t> fewer = test::ProgressiveJpegInScans(64, 64, 0);
+  const std::vector<uint8_t> more = test::ProgressiveJpegInScans(64, 64, 1);
+  std::vector<uint8_t> larger = fewer;
+  const size_t frame = FindMarker(larger, 0xC2); // progressive frame header
+  ASSERT_NE(frame, std::string::npos);
+  for (size_t at : {frame + 5, frame + 7}) larger[at] = 0x10, larger[at + 1] = 0x68; // 4200
+  TBitmap bitmap;
+  std::string error;
+  EXPECT_TRUE(DecodeJpegBytes(bitmap, fewer.data(), fewer.size(), &error)) << error;
+  EXPECT_EQ(bitmap.Width(), 64);
+  EXPECT_TRUE(JpegDecodesWhole(fewer.data(), fewer.size(), {}, &error)) << error;
+  for (const auto& bytes : {more, larger})
+    for (bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "whole check" : "decode");
+      error.clear();
+      EXPECT_FALSE(whole ? JpegDecodesWhole(bytes.data(), bytes.size(), {}, &error)
+                         : DecodeJpegBytes(bitmap, bytes.data(), bytes.size(), &error));
+      EXPECT_NE(error.find("too many scans"), std::string::npos) << error;
+    }
+}
+
+// Blocks that begin and end as a JPEG does but whose data do not fill the picture are not whole;
+// decoded keeping what is there, the cut-short one says so.
+TEST(JpegDecode, APictureIsWholeOnlyWhenAllOfItDecodes) {
+  const std::vector<uint8_t> good = Encoded(Quadrants(320, 240), 90);
+  std::vector<uint8_t> zeros(4000, 0);
+  zeros[0] = 0xFF, zeros[1] = 0xD8, zeros[3998] = 0xFF, zeros[3999] = 0xD9;
+  std::vector<uint8_t> half(good.begin(), good.begin() + long(good.size() / 2));
+  half.insert(half.end(), {0xFF, 0xD9});
+  std::string error;
+  EXPECT_TRUE(JpegDecodesWhole(good.data(), good.size(), {}, &error)) << error;
+  for (const auto& bytes : {std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9}, zeros, half})
+    EXPECT_FALSE(JpegDecodesWhole(bytes.data(), bytes.size(), {})) << bytes.size() << " bytes";
+
+  JpegDecoding keep;
+  keep.keepCutShort = true;
+  TBitmap decoded;
+  bool cutShort = true;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, good.data(), good.size(), &error, keep, &cutShort));
+  EXPECT_FALSE(cutShort);
+  ASSERT_TRUE(DecodeJpegBytes(decoded, half.data(), half.size(), &error, keep, &cutShort)) << error;
+  EXPECT_TRUE(cutShort);
+  EXPECT_EQ(decoded.Width(), 320);
+  ExpectNear(decoded.Canvas().Pixel(80, 40), kQuadrants[0], 8); // the top half is there
+  EXPECT_FALSE(DecodeJpegBytes(decoded, half.data(), half.size(), &error));
+}
+
 TEST(JpegDecode, CompleteDataWithoutTheEndMarkerStillDecodes) {
   const std::vector<uint8_t> good = Encoded(Quadrants(64, 48), 90);
   TBitmap decoded;

@@ -9,6 +9,7 @@
 
 #include "render/JpegCodec.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
@@ -219,6 +220,18 @@ TEST_F(RenderAndCacheTest, UndecodableDataChangesNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists(cachePath));
   EXPECT_TRUE(view.events.empty());
+  EXPECT_EQ(preview.Image(), before.Image());
+}
+
+// A picture from the device larger than the device makes (here 2100 x 2100, beyond 2048 x 2048)
+// is refused before its pixels are allocated and decoded.
+TEST_F(RenderAndCacheTest, APictureFarLargerThanTheDeviceMakesIsRefused) {
+  const TBitmap before = preview;
+  const RenderResult result = Render(test::Quadrants(2100, 2100), 0x21);
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.undecodable);
+  EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
+  EXPECT_FALSE(std::filesystem::exists(cachePath));
   EXPECT_EQ(preview.Image(), before.Image());
 }
 
