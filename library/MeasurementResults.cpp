@@ -36,6 +36,7 @@ ResultRow RowOf(int number, const Measurement& measurement, const PictureScale& 
   row.width = Scaled(pixels.width, units.perPixel);
   row.height = Scaled(pixels.height, units.perPixel);
   row.diameter = Scaled(pixels.diameter, units.perPixel);
+  row.perimeter = Scaled(pixels.perimeter, units.perPixel);
   row.area = Scaled(pixels.area, units.perPixel * units.perPixel);
   row.angleDegrees = pixels.angleDegrees;
   row.count = pixels.count;
@@ -98,6 +99,7 @@ const char* ColumnName(ResultColumn column) {
     case ResultColumn::LengthUnit: return "length_unit";
     case ResultColumn::AreaUnit: return "area_unit";
     case ResultColumn::Scale: return "scale";
+    case ResultColumn::Perimeter: return "perimeter";
   }
   return "";
 }
@@ -144,6 +146,7 @@ std::string CellText(const ResultRow& row, ResultColumn column, char decimalSepa
     case ResultColumn::LengthUnit: return row.lengthUnit;
     case ResultColumn::AreaUnit: return row.areaUnit;
     case ResultColumn::Scale: return ScaleName(row.scale);
+    case ResultColumn::Perimeter: return Fixed(row.perimeter, length, decimalSeparator);
   }
   return {};
 }

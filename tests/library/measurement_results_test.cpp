@@ -18,13 +18,14 @@ std::vector<Measurement> Sample() {
 TEST(MeasurementResults, CsvHasAHeaderPointDecimalsAndQuotedFields) {
   const std::string csv =
       ResultsCsv(ResultRows(Sample(), {ScaleSource::Calibrated, 1.5}, LengthUnit::Micrometre));
-  EXPECT_EQ(csv, "number,kind,length,width,height,diameter,area,angle_deg,count,text,length_unit,"
-                 "area_unit,scale\r\n"
-                 "1,line,150.00,,,,,,,,\u00B5m,\u00B5m\u00B2,calibrated\r\n"
-                 "2,circle,,,,30.00,706.9,,,,\u00B5m,\u00B5m\u00B2,calibrated\r\n"
-                 "3,angle,,,,,,90.00,,,\u00B5m,\u00B5m\u00B2,calibrated\r\n"
-                 "4,count,,,,,,,2,,\u00B5m,\u00B5m\u00B2,calibrated\r\n"
-                 "5,text,,,,,,,,\"wall, \"\"thin\"\"\nleft\",\u00B5m,\u00B5m\u00B2,calibrated\r\n");
+  EXPECT_EQ(csv,
+            "number,kind,length,width,height,diameter,area,angle_deg,count,text,length_unit,"
+            "area_unit,scale,perimeter\r\n"
+            "1,line,150.00,,,,,,,,\u00B5m,\u00B5m\u00B2,calibrated,\r\n"
+            "2,circle,,,,30.00,706.9,,,,\u00B5m,\u00B5m\u00B2,calibrated,94.25\r\n"
+            "3,angle,,,,,,90.00,,,\u00B5m,\u00B5m\u00B2,calibrated,\r\n"
+            "4,count,,,,,,,2,,\u00B5m,\u00B5m\u00B2,calibrated,\r\n"
+            "5,text,,,,,,,,\"wall, \"\"thin\"\"\nleft\",\u00B5m,\u00B5m\u00B2,calibrated,\r\n");
 }
 
 TEST(MeasurementResults, CellsInMillimetresAndPixelsWithTheUsersSeparator) {
@@ -40,7 +41,7 @@ TEST(MeasurementResults, CellsInMillimetresAndPixelsWithTheUsersSeparator) {
 
 TEST(MeasurementResults, EmptyTableIsTheHeaderAlone) {
   EXPECT_EQ(ResultsCsv({}), "number,kind,length,width,height,diameter,area,angle_deg,count,text,"
-                            "length_unit,area_unit,scale\r\n");
+                            "length_unit,area_unit,scale,perimeter\r\n");
 }
 
 } // namespace
