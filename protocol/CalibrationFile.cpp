@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/FileBytes.h"
@@ -39,6 +40,13 @@ std::optional<double> ParseNumber(const std::string& text) {
   const auto read = std::from_chars(text.data(), end, value);
   if (text.empty() || read.ec != std::errc() || read.ptr != end) return std::nullopt;
   return value;
+}
+
+// Keys match without regard to case, as in any INI file.
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
 }
 
 // An entry as the user may be shown it: printable ASCII, the value cut short.
@@ -87,10 +95,15 @@ CalibrationsRead ReadCalibrationsText(const std::string& text) {
     read.tooLarge = true;
     return read;
   }
+  // The first value of each key, as a lookup would find it.
+  std::map<std::string, std::string> values;
+  for (auto& [key, value] : TIniFile::Entries(text, kSection))
+    values.emplace(UpperAscii(key), std::move(value));
   for (int code = 0; code < kZoomCodes; ++code) {
     const auto zoomCode = static_cast<uint8_t>(code);
     const std::string key = KeyOf(zoomCode);
-    const std::string valueText = TIniFile::Lookup(text, kSection, key);
+    const auto found = values.find(UpperAscii(key));
+    const std::string valueText = found == values.end() ? std::string() : found->second;
     const std::optional<double> value = ParseNumber(valueText);
     if (!(value && read.calibrations.Set(zoomCode, *value)) && !valueText.empty())
       read.refused.push_back(ShownEntry(key, valueText));
