@@ -27,6 +27,12 @@ bool MadeByDragging(MeasurementKind kind) {
   return kind == MeasurementKind::Line || kind == MeasurementKind::Rectangle;
 }
 
+// A circle whose points lie on one line measures nothing.
+bool IsCircleOnALine(const Measurement& measurement) {
+  return measurement.kind == MeasurementKind::Circle && IsComplete(measurement) &&
+         !MeasureInPixels(measurement).diameter;
+}
+
 } // namespace
 
 MeasureCanvas::MeasureCanvas(MeasurementSet& measurements, AskLabelText askLabelText,
@@ -201,7 +207,7 @@ void MeasureCanvas::PaintPending(QPainter& painter) const {
 }
 
 void MeasureCanvas::resizeEvent(QResizeEvent*) {
-  if (fitted_) FitToWindow();
+  if (fitted_ && !viewHeld_) FitToWindow();
   Redraw();
 }
 
@@ -242,8 +248,7 @@ void MeasureCanvas::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (dragging_) {
-    if (measurements_.MovePoint(*dragging_, PixelAt(at))) emit MeasurementsChanged(false);
-    Redraw();
+    MoveDraggedPoint(PixelAt(at));
     return;
   }
   if (pending_) {
@@ -345,8 +350,27 @@ void MeasureCanvas::AddPendingPoint(PicturePoint at) {
 void MeasureCanvas::CommitPending() {
   const Measurement made = *pending_;
   pending_.reset();
+  if (IsCircleOnALine(made)) {
+    update();
+    emit CircleOnALine();
+    return;
+  }
   SetSelected(measurements_.Add(made));
   Changed();
+}
+
+// A point dragged where a circle's points would lie on one line stays where it was last.
+void MeasureCanvas::MoveDraggedPoint(PicturePoint to) {
+  const PointRef which = *dragging_;
+  const std::vector<Measurement>& items = measurements_.Items();
+  if (which.measurement >= 0 && which.measurement < measurements_.Size() && which.point >= 0 &&
+      which.point < static_cast<int>(items[which.measurement].points.size())) {
+    Measurement moved = items[which.measurement];
+    moved.points[which.point] = to;
+    if (!IsCircleOnALine(moved) && measurements_.MovePoint(which, to))
+      emit MeasurementsChanged(false);
+  }
+  Redraw();
 }
 
 // The marks of one run of the count tool are one measurement.

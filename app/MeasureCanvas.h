@@ -45,6 +45,8 @@ public:
   void ZoomOut();
   void ShowActualSize();
   void FitToWindow();
+  // While held, a resize keeps the zoom and where the picture lies on the widget.
+  void HoldView(bool hold) { viewHeld_ = hold; }
   // Where a point of the widget lies on the picture, and back.
   QPointF ToPicture(QPointF widgetPoint) const;
   QPointF ToWidget(PicturePoint picturePoint) const;
@@ -55,6 +57,8 @@ signals:
   void MeasurementsChanged(bool settled);
   void SelectionChanged(int index);
   void ZoomChanged(double zoom);
+  // A circle's three points were put on one line: no circle is made, or the point not moved.
+  void CircleOnALine();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,6 +78,7 @@ private:
   void StartDrawing(PicturePoint at);
   void AddPendingPoint(PicturePoint at);
   void CommitPending();
+  void MoveDraggedPoint(PicturePoint to);
   void AddCountMark(PicturePoint at);
   void AddLabel(PicturePoint at);
   // The centre of the screen pixel under a point of the widget.
@@ -96,6 +101,7 @@ private:
   double zoom_ = 1.0;
   QPointF origin_; // where the picture's top left corner lies on the widget
   bool fitted_ = true;
+  bool viewHeld_ = false;
 
   // A measurement being made: its points so far, and where the mouse is.
   std::optional<Measurement> pending_;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/CalibrationWatch.h"
 #include "app/MeasureCanvas.h"
 #include "library/LengthEntry.h"
 #include "library/MeasurementResults.h"
@@ -39,7 +41,8 @@ constexpr const char* kPictureFilter =
     "PNG picture (*.png)|*.png|JPEG picture (*.jpg)|*.jpg|TIFF picture (*.tif)|*.tif";
 constexpr const char* kPictureExtensions[] = {"png", "jpg", "tif"};
 
-// The open dialog's filter: the picture files this build reads (TIFFs by TiffReader.h).
+// The open dialog's filter: the picture files this build reads (TIFFs by TiffReader.h; the dialog
+// shows the patterns after the description).
 std::string OpenFilter() {
   QList<QByteArray> readable = QImageReader::supportedImageFormats();
   readable << "tif" << "tiff";
@@ -47,8 +50,12 @@ std::string OpenFilter() {
   for (const char* ending : {"jpg", "jpeg", "png", "bmp", "tif", "tiff"})
     if (readable.contains(ending))
       patterns += (patterns.empty() ? "*." : ";*.") + std::string(ending);
-  return "Pictures (" + patterns + ")|" + patterns;
+  return "Pictures|" + patterns;
 }
+
+// A calibration this many times above or below the nominal scale is questioned.
+constexpr double kFarFromNominal = 3.0;
+constexpr int kScaleFigures = 3;
 
 void Warn(Dialogs& dialogs, const QString& text) {
   dialogs.MessageBox({kBoxCaption, text.toStdString(), BoxIcon::Warning, BoxButtons::Ok, false});
@@ -71,6 +78,7 @@ constexpr ShownColumn kShownColumns[] = {
     {ResultColumn::Width, MeasureText::WidthColumn},
     {ResultColumn::Height, MeasureText::HeightColumn},
     {ResultColumn::Area, MeasureText::AreaColumn},
+    {ResultColumn::Perimeter, MeasureText::PerimeterColumn},
     {ResultColumn::Count, MeasureText::CountColumn},
     {ResultColumn::Text, MeasureText::TextColumn},
 };
@@ -117,6 +125,7 @@ bool HasUnit(ResultColumn column) {
     case ResultColumn::Width:
     case ResultColumn::Height:
     case ResultColumn::Diameter:
+    case ResultColumn::Perimeter:
     case ResultColumn::Area: return true;
     default: return false;
   }
@@ -217,6 +226,8 @@ MeasureWindow::MeasureWindow(MeasuredPicture picture, Dialogs& dialogs, MeasureT
   setObjectName("MeasureWindow");
   setWindowFlag(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
+  calibrationWatch_ = new CalibrationWatch(CalibrationFilePath(), this);
+  connect(calibrationWatch_, &CalibrationWatch::Changed, this, [this] { ReadScale(); });
   CreateCanvasAndTable();
   CreateMenus();
   CreateToolBar();
@@ -235,6 +246,7 @@ void MeasureWindow::ShowPicture(MeasuredPicture picture) {
   ReadSidecar();
   canvas_->SetPicture(picture_.image);
   ReadScale();
+  canvas_->FitToWindow(); // to the room the results leave it
 }
 
 void MeasureWindow::CreateCanvasAndTable() {
@@ -249,6 +261,7 @@ void MeasureWindow::CreateCanvasAndTable() {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
+  table_->installEventFilter(this);
   splitter_->addWidget(canvas_);
   splitter_->addWidget(table_);
   splitter_->setStretchFactor(0, 3);
@@ -262,11 +275,17 @@ void MeasureWindow::CreateCanvasAndTable() {
   earlierScaleNote_->setObjectName("MeasureEarlierScaleNote");
   earlierScaleNote_->hide();
   statusBar()->addPermanentWidget(earlierScaleNote_);
+  calibrationProblem_ = new QLabel(this);
+  calibrationProblem_->setObjectName("MeasureCalibrationProblem");
+  calibrationProblem_->hide();
+  statusBar()->addWidget(calibrationProblem_);
 
   connect(canvas_, &MeasureCanvas::MeasurementsChanged, this,
           [this](bool settled) { MeasurementsChanged(settled); });
   connect(canvas_, &MeasureCanvas::SelectionChanged, this,
           [this](int index) { SelectRowOf(index); });
+  connect(canvas_, &MeasureCanvas::CircleOnALine, this,
+          [this] { ShowWarning(texts_(MeasureText::CircleOnALine)); });
   connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
     const QList<QTableWidgetItem*> selected = table_->selectedItems();
     canvas_->SetSelected(selected.isEmpty() ? -1 : selected.front()->row());
@@ -313,8 +332,8 @@ void MeasureWindow::CreateMenus() {
   edit->addSeparator();
   connect(AddAction(edit, "MeasureCopy", MeasureText::Copy, QKeySequence::Copy),
           &QAction::triggered, this, [this] { CopyResults(); });
-  connect(AddAction(edit, "MeasureDelete", MeasureText::Delete), &QAction::triggered, this,
-          [this] { canvas_->DeleteSelected(); });
+  connect(AddAction(edit, "MeasureDelete", MeasureText::Delete, QKeySequence::Delete),
+          &QAction::triggered, this, [this] { canvas_->DeleteSelected(); });
 
   QMenu* view = bar->addMenu(texts_(MeasureText::ViewMenu));
   view->setObjectName("MeasureViewMenu");
@@ -378,16 +397,46 @@ void MeasureWindow::CreateToolBar() {
 // Scale and results.
 
 void MeasureWindow::ReadScale() {
-  if (picture_.zoomCode)
-    scale_ =
-        ScaleOf(*picture_.zoomCode, PixelGrid::Panel(), LoadCalibrations(CalibrationFilePath()));
-  else if (setMicrometresPerPixel_)
+  CalibrationsRead read;
+  if (picture_.zoomCode) {
+    read = ReadCalibrations(CalibrationFilePath());
+    scale_ = ScaleOf(*picture_.zoomCode, PixelGrid::Panel(), read.calibrations);
+  } else if (setMicrometresPerPixel_) {
     scale_ = {ScaleSource::Set, *setMicrometresPerPixel_};
-  else if (picture_.fileMicrometresPerPixel)
+  } else if (picture_.fileMicrometresPerPixel) {
     scale_ = {ScaleSource::File, *picture_.fileMicrometresPerPixel};
-  else scale_ = {};
+  } else {
+    scale_ = {};
+  }
   measurements_.SetScale(scale_);
+  ShowCalibrationProblem(read);
   ShowScale();
+}
+
+void MeasureWindow::ShowCalibrationProblem(const CalibrationsRead& read) {
+  QString problem;
+  if (read.tooLarge) {
+    problem = texts_.Filled(MeasureText::CalibrationsTooLarge,
+                            QString::fromStdString(CalibrationFilePath()));
+  } else if (!read.refused.empty()) {
+    QStringList entries;
+    for (const std::string& entry : read.refused) entries << QString::fromStdString(entry);
+    problem = texts_.Filled(MeasureText::CalibrationsRefused, entries.join(", "));
+  }
+  calibrationProblem_->setText(problem);
+  calibrationProblem_->setVisible(!problem.isEmpty());
+}
+
+QString MeasureWindow::ScaleText(double micrometresPerPixel) const {
+  const bool millimetres = unit_ == LengthUnit::Millimetre;
+  const double value = millimetres ? micrometresPerPixel / 1000.0 : micrometresPerPixel;
+  const double rounded = QString::number(value, 'g', kScaleFigures).toDouble();
+  const int magnitude = rounded > 0 ? static_cast<int>(std::floor(std::log10(rounded))) : 0;
+  QString number = magnitude < -6 || magnitude > 9
+                       ? QString::number(value, 'g', kScaleFigures)
+                       : QString::number(rounded, 'f', std::max(0, kScaleFigures - 1 - magnitude));
+  number.replace('.', QChar(decimalSeparator_));
+  return number + (millimetres ? " mm/px" : QString::fromUtf8(" µm/px"));
 }
 
 void MeasureWindow::ShowScale() {
@@ -396,12 +445,9 @@ void MeasureWindow::ShowScale() {
   setScaleAction_->setEnabled(!picture_.zoomCode && !picture_.pictureFile.empty());
   removeScaleAction_->setEnabled(setMicrometresPerPixel_.has_value());
   if (scale_.Known()) {
-    const QString perPixel = QString::fromStdString(
-        CellText(ResultRows({{MeasurementKind::Line, {{0, 0}, {1, 0}}, {}}}, scale_, unit_).front(),
-                 ResultColumn::Length, decimalSeparator_));
     scaleLabel_->setText(texts_.Filled(
         MeasureText::ScaleStatus,
-        perPixel + ' ' + LengthUnitText(scale_, unit_) + "/px (" + ScaleWord(scale_.source) + ')'));
+        ScaleText(scale_.micrometresPerPixel) + " (" + ScaleWord(scale_.source) + ')'));
   } else {
     scaleLabel_->setText(texts_(MeasureText::NoScaleStatus));
   }
@@ -500,12 +546,12 @@ void MeasureWindow::FillTable(const ShownTable& shown) {
   for (int c = 0; c < static_cast<int>(std::size(kShownColumns)); ++c)
     table_->setColumnHidden(c, !used[c] && !AlwaysShown(kShownColumns[c].column));
   table_->resizeColumnsToContents();
-  WidenResultsToFit();
+  WidenResultsToFit(true);
 }
 
 // The results pane grows, up to half the window, until every shown column fits in it; once the
 // user has moved the divider, it stays where they put it.
-void MeasureWindow::WidenResultsToFit() {
+void MeasureWindow::WidenResultsToFit(bool keepView) {
   if (!isVisible() || panesSizedByUser_) return;
   int needed = 2 * table_->frameWidth();
   for (int c = 0; c < table_->columnCount(); ++c)
@@ -515,12 +561,28 @@ void MeasureWindow::WidenResultsToFit() {
   const int total = sizes[0] + sizes[1];
   const int wanted = std::min(needed, total / 2);
   if (sizes[1] >= wanted) return;
+  // Kept, the picture stays where it is on the screen, at its zoom: the pane takes the canvas's
+  // edge.
+  canvas_->HoldView(keepView);
   splitter_->setSizes({total - wanted, wanted});
+  canvas_->HoldView(false);
 }
 
 void MeasureWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  WidenResultsToFit();
+  WidenResultsToFit(false);
+}
+
+// Delete and Backspace in the results table delete the measurement of the row selected.
+bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+      canvas_->DeleteSelected();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MeasureWindow::SelectRowOf(int measurement) {
@@ -604,46 +666,41 @@ void MeasureWindow::OpenPictureFile() {
     ShowPicture(std::move(*picture));
 }
 
-// Calibration: the selected line, else the latest one, is as long as the user says.
+// Calibration: the selected line is as long as the user says.
 
 void MeasureWindow::Calibrate() {
   if (!picture_.zoomCode) {
     ShowWarning(texts_(MeasureText::CalibrateNoZoom));
     return;
   }
-  const std::vector<Measurement>& items = measurements_.Items();
-  int line = canvas_->Selected();
-  if (line < 0 || line >= measurements_.Size() || items[line].kind != MeasurementKind::Line) {
-    line = -1;
-    for (int i = measurements_.Size() - 1; i >= 0 && line < 0; --i)
-      if (items[i].kind == MeasurementKind::Line) line = i;
-  }
-  const std::optional<double> pixels =
-      line < 0 ? std::nullopt : MeasureInPixels(items[line]).length;
-  if (!pixels || *pixels <= 0) {
-    ShowWarning(texts_(MeasureText::CalibrateNeedsLine));
-    return;
-  }
-  const auto typed = dialogs_.AskText(
-      {texts_(MeasureText::CalibrateTitle).toStdString(),
-       (texts_(MeasureText::CalibratePrompt) + "\n\n" + texts_(MeasureText::CalibrateDistance))
-           .toStdString(),
-       ""});
+  const std::optional<double> pixels = SelectedLineLength();
+  if (!pixels) return;
+  QString prompt =
+      texts_(MeasureText::CalibratePrompt) + "\n\n" +
+      texts_.Filled(
+          MeasureText::CalibrateLine,
+          QString::number(*pixels, 'f', 1).replace('.', QChar(decimalSeparator_)) + " px");
+  const PictureScale nominal = NominalScaleOf(*picture_.zoomCode, PixelGrid::Panel());
+  if (nominal.Known())
+    prompt +=
+        '\n' + texts_.Filled(MeasureText::CalibrateNominal, ScaleText(nominal.micrometresPerPixel));
+  prompt += "\n\n" + texts_(MeasureText::CalibrateDistance);
+  TextRequest request;
+  request.caption = texts_(MeasureText::CalibrateTitle).toStdString();
+  request.prompt = prompt.toStdString();
+  request.describe = [this, pixels = *pixels](const std::string& typed) {
+    return CalibrationPreview(typed, pixels);
+  };
+  const std::optional<std::string> typed = dialogs_.AskText(request);
   if (!typed) return;
-  const std::optional<double> micrometres = MicrometresFromText(*typed, unit_);
-  const std::optional<double> perPanelPixel =
-      micrometres
-          ? CalibrationFromLine(*pixels, PixelGrid::Panel().panelPixelsPerPixel, *micrometres)
-          : std::nullopt;
+  const std::optional<double> perPanelPixel = AcceptedCalibration(*typed, *pixels);
+  if (!perPanelPixel) return;
   const bool set = ChangeCalibrations([&](Calibrations& calibrations) {
-    return perPanelPixel && calibrations.Set(*picture_.zoomCode, *perPanelPixel);
+    return calibrations.Set(*picture_.zoomCode, *perPanelPixel);
   });
-  if (!set) {
-    ShowWarning(texts_(MeasureText::CalibrateBadLength));
-    return;
-  }
+  if (!set) return;
   // The line calibrated with is as long as the user said.
-  measurements_.GiveScaleTo(line);
+  measurements_.GiveScaleTo(canvas_->Selected());
   MeasurementsChanged(true);
 }
 
@@ -658,20 +715,22 @@ void MeasureWindow::SetPictureScale() {
     if (const std::optional<double> length = MeasureInPixels(items[selected]).length)
       proposed = QString::number(*length, 'f', 2).replace('.', QChar(decimalSeparator_));
   const std::string title = texts_(MeasureText::SetScaleTitle).toStdString();
-  const auto typedPixels =
-      dialogs_.AskText({title, texts_(MeasureText::SetScalePixels).toStdString(),
-                        proposed.toStdString()});
+  TextRequest askPixels;
+  askPixels.caption = title;
+  askPixels.prompt = texts_(MeasureText::SetScalePixels).toStdString();
+  askPixels.proposed = proposed.toStdString();
+  const auto typedPixels = dialogs_.AskText(askPixels);
   if (!typedPixels) return;
   const std::optional<double> pixels = PixelsFromText(*typedPixels);
   if (!pixels) {
     ShowWarning(texts_(MeasureText::SetScaleBad));
     return;
   }
-  const auto typedLength = dialogs_.AskText(
-      {title,
-       texts_.Filled(MeasureText::SetScaleLength, QString::fromStdString(*typedPixels))
-           .toStdString(),
-       ""});
+  TextRequest askLength;
+  askLength.caption = title;
+  askLength.prompt =
+      texts_.Filled(MeasureText::SetScaleLength, QString::fromStdString(*typedPixels)).toStdString();
+  const auto typedLength = dialogs_.AskText(askLength);
   if (!typedLength) return;
   const std::optional<double> micrometres = MicrometresFromText(*typedLength, unit_);
   if (!micrometres || !kScaleRange.Holds(*micrometres / *pixels)) {
@@ -693,6 +752,74 @@ void MeasureWindow::RemovePictureScale() {
 void MeasureWindow::RescaleAll() {
   canvas_->FinishPending();
   if (measurements_.TakeScaleForAll()) MeasurementsChanged(true);
+
+}
+
+std::optional<double> MeasureWindow::SelectedLineLength() {
+  const int selected = canvas_->Selected();
+  if (selected >= 0 && selected < measurements_.Size()) {
+    const Measurement& chosen = measurements_.Items()[selected];
+    const std::optional<double> length = MeasureInPixels(chosen).length;
+    if (chosen.kind == MeasurementKind::Line && length && *length > 0) return length;
+  }
+  ShowWarning(texts_(MeasureText::CalibrateNeedsLine));
+  return std::nullopt;
+}
+
+std::string MeasureWindow::CalibrationPreview(const std::string& typed, double linePixels) const {
+  const LengthEntry entry = ReadLengthEntry(typed, unit_);
+  QString preview;
+  switch (entry.status) {
+    case LengthEntryStatus::Ambiguous:
+      preview = texts_.Filled(MeasureText::CalibrateAmbiguous, QString::fromStdString(typed));
+      break;
+    case LengthEntryStatus::Unreadable:
+      if (typed.find_first_not_of(" \t") != std::string::npos)
+        preview = texts_(MeasureText::CalibrateBadLength);
+      break;
+    case LengthEntryStatus::Read: {
+      const QString scale = ScaleText(entry.micrometres / linePixels);
+      const bool physical =
+          CalibrationFromLine(linePixels, PixelGrid::Panel().panelPixelsPerPixel, entry.micrometres)
+              .has_value();
+      preview = texts_.Filled(
+          physical ? MeasureText::CalibrateResult : MeasureText::CalibrateNotPhysical, scale);
+      break;
+    }
+  }
+  return preview.toStdString();
+}
+
+std::optional<double> MeasureWindow::AcceptedCalibration(const std::string& typed,
+                                                         double linePixels) {
+  const LengthEntry entry = ReadLengthEntry(typed, unit_);
+  if (entry.status == LengthEntryStatus::Ambiguous) {
+    ShowWarning(texts_.Filled(MeasureText::CalibrateAmbiguous, QString::fromStdString(typed)));
+    return std::nullopt;
+  }
+  if (entry.status == LengthEntryStatus::Unreadable) {
+    ShowWarning(texts_(MeasureText::CalibrateBadLength));
+    return std::nullopt;
+  }
+  const std::optional<double> perPanelPixel =
+      CalibrationFromLine(linePixels, PixelGrid::Panel().panelPixelsPerPixel, entry.micrometres);
+  if (!perPanelPixel) {
+    ShowWarning(texts_.Filled(MeasureText::CalibrateNotPhysical,
+                              ScaleText(entry.micrometres / linePixels)));
+    return std::nullopt;
+  }
+  const std::optional<double> nominal = NominalMicrometresPerPanelPixel(*picture_.zoomCode);
+  if (nominal && (*perPanelPixel > *nominal * kFarFromNominal ||
+                  *perPanelPixel * kFarFromNominal < *nominal)) {
+    const QString both = ScaleText(*perPanelPixel) + " (" + texts_(MeasureText::Nominal) + ": " +
+                         ScaleText(*nominal) + ')';
+    BoxRequest question{kBoxCaption,
+                        texts_.Filled(MeasureText::CalibrateFarFromNominal, both).toStdString(),
+                        BoxIcon::Warning, BoxButtons::OkCancel, false};
+    question.defaultAnswer = BoxAnswer::Cancel;
+    if (dialogs_.MessageBox(question) != BoxAnswer::Ok) return std::nullopt;
+  }
+  return perPanelPixel;
 }
 
 void MeasureWindow::ResetCalibration() {
@@ -704,15 +831,20 @@ void MeasureWindow::ResetCalibration() {
 }
 
 // The user's calibrations as the file holds them now, changed and written back (a failure to
-// write is told), then the picture's scale read anew; false when the change is refused, and nothing
-// is written.
+// write is told), then every window told to take its scale anew; false when the change is
+// refused or the file is none that vexa wrote, and nothing is written.
 bool MeasureWindow::ChangeCalibrations(const std::function<bool(Calibrations&)>& change) {
-  Calibrations calibrations = LoadCalibrations(CalibrationFilePath());
-  if (!change(calibrations)) return false;
+  const std::string path = CalibrationFilePath();
+  CalibrationsRead read = ReadCalibrations(path);
+  if (read.tooLarge) {
+    ShowWarning(texts_.Filled(MeasureText::CalibrationsTooLarge, QString::fromStdString(path)));
+    return false;
+  }
+  if (!change(read.calibrations)) return false;
   std::string why;
-  if (!SaveCalibrations(CalibrationFilePath(), calibrations, &why))
+  if (!SaveCalibrations(path, read.calibrations, &why))
     ShowWarning(texts_.Filled(MeasureText::SaveFailed, QString::fromStdString(why)));
-  ReadScale();
+  CalibrationWatch::Announce();
   return true;
 }
 
@@ -776,9 +908,10 @@ void MeasureWindow::WriteSidecar() {
 
 // A label as long as a sidecar keeps, at most.
 std::optional<std::string> MeasureWindow::AskLabelText() {
-  std::optional<std::string> text =
-      dialogs_.AskText({texts_(MeasureText::TextTool).toStdString(),
-                        texts_(MeasureText::LabelPrompt).toStdString(), ""});
+  TextRequest request;
+  request.caption = texts_(MeasureText::TextTool).toStdString();
+  request.prompt = texts_(MeasureText::LabelPrompt).toStdString();
+  std::optional<std::string> text = dialogs_.AskText(request);
   if (text && QString::fromStdString(*text).size() > kSidecarMaxLabelCharacters)
     *text = QString::fromStdString(*text).left(kSidecarMaxLabelCharacters).toStdString();
   return text;

@@ -3,7 +3,8 @@
 // beside it the results table in micrometres or millimetres (pixels without a scale), each row
 // saying whether its scale is calibrated or nominal. Calibration of the picture's zoom step,
 // export of the picture and of the results, undo and redo. The measurements of a picture with a
-// file are kept in its sidecar and come back when it is opened again.
+// file are kept in its sidecar and come back when it is opened again. A calibration made in any
+// window, or in the file by another vexa, is taken at once by every window.
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
@@ -26,8 +27,10 @@ class QTableWidget;
 
 namespace vexa {
 
+class CalibrationWatch;
 class Dialogs;
 class MeasureCanvas;
+struct CalibrationsRead;
 
 // A picture to measure: the panel picture of a stored picture (its cache bitmap) or a live frame,
 // or a picture file.
@@ -67,6 +70,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void CreateCanvasAndTable();
@@ -80,6 +84,10 @@ private:
   void ReadScale();
   // The scale in the status bar, the window's title and the results, in the unit chosen.
   void ShowScale();
+  // What of the calibration file is not used, in the status bar; nothing when all is.
+  void ShowCalibrationProblem(const CalibrationsRead& read);
+  // Micrometres per pixel in the unit chosen, to three significant figures: "1.73 µm/px".
+  QString ScaleText(double micrometresPerPixel) const;
   // The texts of the results table: its headers and a row of cells for each measurement.
   struct ShownTable {
     QStringList headers;
@@ -92,7 +100,8 @@ private:
   QString CellWithUnit(const ResultRow& row, ResultColumn column, const QString& headerUnit) const;
   ShownTable TableOf(const std::vector<ResultRow>& rows) const;
   void FillTable(const ShownTable& shown);
-  void WidenResultsToFit();
+  // keepView: the picture keeps its zoom and place on the screen (not fitted anew).
+  void WidenResultsToFit(bool keepView);
   void MeasurementsChanged(bool settled);
   void SelectRowOf(int measurement);
   void SetUnit(LengthUnit unit);
@@ -104,6 +113,13 @@ private:
   void ExportPicture(bool withMeasurements);
   void OpenPictureFile();
   void Calibrate();
+  // The selected line's length in pixels; none, and the user told, when no line is selected.
+  std::optional<double> SelectedLineLength();
+  // What the scale would be with the length typed, under the calibration box's field.
+  std::string CalibrationPreview(const std::string& typed, double linePixels) const;
+  // The calibration the length typed gives, once the user accepts it; none, and the user told
+  // why, when it gives none or they decline it.
+  std::optional<double> AcceptedCalibration(const std::string& typed, double linePixels);
   void ResetCalibration();
   bool ChangeCalibrations(const std::function<bool(Calibrations&)>& change);
   void SetPictureScale();
@@ -138,6 +154,8 @@ private:
   QTableWidget* table_ = nullptr;
   QLabel* scaleLabel_ = nullptr;
   QLabel* earlierScaleNote_ = nullptr;
+  QLabel* calibrationProblem_ = nullptr;
+  CalibrationWatch* calibrationWatch_ = nullptr;
   ShownTable shownTable_; // what the table shows
   QActionGroup* tools_ = nullptr;
   QAction* undoAction_ = nullptr;

@@ -265,8 +265,11 @@ int ListPictures(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   const auto entries = ListOnDevice(tool);
   if (!entries) return kNotFound;
-  if (tool.options.json) PrintListJson(tool.out, *entries, LoadCalibrations(CalibrationFilePath()));
-  else PrintListLines(tool.out, *entries);
+  const std::string calibrationFile = CalibrationFilePath();
+  const CalibrationsRead calibrations = ReadCalibrations(calibrationFile);
+  if (const auto notice = CalibrationNotice(calibrationFile, calibrations)) tool.Error(*notice);
+  if (tool.options.json) PrintListJson(tool.out, *entries, calibrations.calibrations);
+  else PrintListLines(tool.out, *entries, calibrations.calibrations);
   return kDone;
 }
 

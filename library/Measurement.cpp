@@ -10,6 +10,7 @@ void MeasureCircle(const std::vector<PicturePoint>& p, PixelValues& values) {
   if (!circle) return;
   values.diameter = 2.0 * circle->radius;
   values.area = std::numbers::pi * circle->radius * circle->radius;
+  values.perimeter = 2.0 * std::numbers::pi * circle->radius;
 }
 
 void MeasureRectangle(const std::vector<PicturePoint>& p, PixelValues& values) {
@@ -17,6 +18,7 @@ void MeasureRectangle(const std::vector<PicturePoint>& p, PixelValues& values) {
   values.width = extent.width;
   values.height = extent.height;
   values.area = extent.width * extent.height;
+  values.perimeter = 2.0 * (extent.width + extent.height);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ struct PixelValues {
   std::optional<double> height;       // Rectangle
   std::optional<double> diameter;     // Circle
   std::optional<double> area;         // Circle, Rectangle
+  std::optional<double> perimeter;    // Circle (its circumference), Rectangle
   std::optional<double> angleDegrees; // Angle
   std::optional<int> count;           // Count
 };

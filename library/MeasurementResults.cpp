@@ -42,6 +42,7 @@ ResultRow RowOf(int number, const Measurement& measurement, const PictureScale& 
   row.width = Scaled(pixels.width, units.perPixel);
   row.height = Scaled(pixels.height, units.perPixel);
   row.diameter = Scaled(pixels.diameter, units.perPixel);
+  row.perimeter = Scaled(pixels.perimeter, units.perPixel);
   row.area = Scaled(pixels.area, units.perPixel * units.perPixel);
   row.angleDegrees = pixels.angleDegrees;
   row.count = pixels.count;
@@ -117,6 +118,7 @@ const char* ColumnName(ResultColumn column) {
     case ResultColumn::AreaUnit: return "area_unit";
     case ResultColumn::Scale: return "scale";
     case ResultColumn::MicrometresPerPixel: return "um_per_pixel";
+    case ResultColumn::Perimeter: return "perimeter";
   }
   return "";
 }
@@ -166,6 +168,7 @@ std::string CellText(const ResultRow& row, ResultColumn column, char decimalSepa
     case ResultColumn::Scale: return ScaleName(row.scale);
     case ResultColumn::MicrometresPerPixel:
       return Significant(row.micrometresPerPixel, kScaleDigits, decimalSeparator);
+    case ResultColumn::Perimeter: return Fixed(row.perimeter, length, decimalSeparator);
   }
   return {};
 }

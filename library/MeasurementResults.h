@@ -15,8 +15,8 @@ namespace vexa {
 struct ResultRow {
   int number = 0; // from 1, in the order of the measurements
   MeasurementKind kind = MeasurementKind::Line;
-  std::optional<double> length, width, height, diameter; // in lengthUnit
-  std::optional<double> area;                            // in areaUnit
+  std::optional<double> length, width, height, diameter, perimeter; // in lengthUnit
+  std::optional<double> area;                                       // in areaUnit
   std::optional<double> angleDegrees;
   std::optional<int> count;
   std::string text;
@@ -48,8 +48,9 @@ enum class ResultColumn {
   AreaUnit,
   Scale,
   MicrometresPerPixel,
+  Perimeter, // last, so that the columns before keep their places in CSV files
 };
-constexpr int kResultColumns = static_cast<int>(ResultColumn::MicrometresPerPixel) + 1;
+constexpr int kResultColumns = static_cast<int>(ResultColumn::Perimeter) + 1;
 
 // The CSV header's name of a column ("length", "angle_deg", ...), of a kind ("line", "polyline",
 // "angle", "circle", "rectangle", "count", "text") and of a scale source ("calibrated",

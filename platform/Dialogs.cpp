@@ -106,12 +106,22 @@ std::optional<FileDialogResult> QtDialogs::SaveFile(const FileDialogRequest& req
 }
 
 std::optional<std::string> QtDialogs::AskText(const TextRequest& request) {
-  bool accepted = false;
-  const QString text = QInputDialog::getText(
-      parent_, QString::fromStdString(request.caption), QString::fromStdString(request.prompt),
-      QLineEdit::Normal, QString::fromStdString(request.proposed), &accepted);
-  if (!accepted) return std::nullopt;
-  return text.toStdString();
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(QString::fromStdString(request.caption));
+  dialog.setInputMode(QInputDialog::TextInput);
+  const auto labelFor = [&request](const QString& typed) {
+    QString label = QString::fromStdString(request.prompt);
+    const std::string described = request.describe ? request.describe(typed.toStdString()) : "";
+    if (!described.empty()) label += "\n\n" + QString::fromStdString(described);
+    return label;
+  };
+  dialog.setLabelText(labelFor(QString::fromStdString(request.proposed)));
+  dialog.setTextValue(QString::fromStdString(request.proposed));
+  if (request.describe)
+    QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog,
+                     [&](const QString& typed) { dialog.setLabelText(labelFor(typed)); });
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 BoxAnswer ScriptedDialogs::MessageBox(const BoxRequest& request) {

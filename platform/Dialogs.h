@@ -38,6 +38,9 @@ struct TextRequest {
   std::string caption;  // UTF-8
   std::string prompt;   // UTF-8
   std::string proposed; // put into the field, or empty
+  // What the text typed so far would do, shown under the prompt and kept up to date as the
+  // user types (UTF-8; empty shows nothing); none for a plain question.
+  std::function<std::string(const std::string& typed)> describe;
 };
 
 struct FileDialogResult {

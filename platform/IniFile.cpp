@@ -107,6 +107,13 @@ std::string_view WithoutEnclosingQuotes(std::string_view value) {
   return value;
 }
 
+// The value of a key line: after its first '=', trimmed, without enclosing quotes, cut short.
+std::string ValueOf(std::string_view text, const KeyLine& keyLine) {
+  const std::string_view value =
+      WithoutEnclosingQuotes(Trim(text.substr(keyLine.equalsOffset + 1)));
+  return std::string(value.substr(0, TIniFile::kMaxValue));
+}
+
 // The line ending the file already uses; the platform's own for a file without one.
 std::string LineEndingOf(const std::string& content) {
   const size_t newline = content.find('\n');
@@ -149,9 +156,24 @@ std::string TIniFile::Lookup(const std::string& content, const std::string& sect
   if (!where.keyLine) return defaultValue;
   const Line& line = lines[*where.keyLine];
   const std::string_view text(content.data() + line.begin, line.end - line.begin);
-  const std::string_view value =
-      WithoutEnclosingQuotes(Trim(text.substr(KeyOf(text)->equalsOffset + 1)));
-  return std::string(value.substr(0, kMaxValue));
+  return ValueOf(text, *KeyOf(text));
+}
+
+std::vector<std::pair<std::string, std::string>> TIniFile::Entries(const std::string& content,
+                                                                   const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  bool inSection = false;
+  for (const Line& line : SplitLines(content)) {
+    const std::string_view text(content.data() + line.begin, line.end - line.begin);
+    if (auto name = SectionName(text)) {
+      inSection = EqualNoCase(*name, section);
+      continue;
+    }
+    if (!inSection) continue;
+    if (auto keyLine = KeyOf(text))
+      entries.emplace_back(std::string(keyLine->key), ValueOf(text, *keyLine));
+  }
+  return entries;
 }
 
 std::string TIniFile::Replace(const std::string& content, const std::string& section,

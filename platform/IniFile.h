@@ -5,6 +5,8 @@
 // Writing one key rewrites that one line (adding section or key when absent), keeps every
 // other byte, and replaces the file atomically (temporary file, then rename).
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vexa {
 
@@ -27,6 +29,10 @@ public:
                             const std::string& key, const std::string& defaultValue = "");
   static std::string Replace(const std::string& content, const std::string& section,
                              const std::string& key, const std::string& value);
+  // Every key of every occurrence of section, in the order of the text (so the first of a key
+  // is the one Lookup gives), with its value by Lookup's rules; one pass over the text.
+  static std::vector<std::pair<std::string, std::string>> Entries(const std::string& content,
+                                                                  const std::string& section);
 
 private:
   std::string path_;

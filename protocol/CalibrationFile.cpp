@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/FileBytes.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr char kSection[] = "MicrometresPerPanelPixel";
 constexpr char kFileName[] = "calibration.ini";
 constexpr int kZoomCodes = 256;
+constexpr size_t kShownValueLength = 24;
 
 std::string KeyOf(uint8_t zoomCode) {
   constexpr char kHex[] = "0123456789ABCDEF";
@@ -41,6 +43,22 @@ std::optional<double> ParseNumber(const std::string& text) {
   return value;
 }
 
+// Keys match without regard to case, as in any INI file.
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// An entry as the user may be shown it: printable ASCII, the value cut short.
+std::string ShownEntry(const std::string& key, const std::string& value) {
+  std::string shown = key + "=";
+  for (size_t i = 0; i < value.size() && i < kShownValueLength; ++i)
+    shown += value[i] >= ' ' && value[i] <= '~' ? value[i] : '?';
+  if (value.size() > kShownValueLength) shown += "...";
+  return shown;
+}
+
 } // namespace
 
 std::string CalibrationFilePath() {
@@ -49,9 +67,20 @@ std::string CalibrationFilePath() {
   return AppendName(folder, std::string(1, kNativeSeparator) + kFileName);
 }
 
-Calibrations LoadCalibrations(const std::string& path) {
+CalibrationsRead ReadCalibrations(const std::string& path) {
+  std::error_code failed;
+  const std::uintmax_t size = fs::file_size(fs::path(path), failed);
+  if (!failed && size > kLargestCalibrationFile) {
+    CalibrationsRead read;
+    read.tooLarge = true;
+    return read;
+  }
   const std::optional<std::string> bytes = ReadFileBytes(path);
-  return bytes ? CalibrationsFromText(*bytes) : Calibrations{};
+  return bytes ? ReadCalibrationsText(*bytes) : CalibrationsRead{};
+}
+
+Calibrations LoadCalibrations(const std::string& path) {
+  return ReadCalibrations(path).calibrations;
 }
 
 std::string CalibrationsText(const Calibrations& calibrations) {
@@ -61,26 +90,40 @@ std::string CalibrationsText(const Calibrations& calibrations) {
   return text;
 }
 
-Calibrations CalibrationsFromText(const std::string& text) {
-  Calibrations calibrations;
+CalibrationsRead ReadCalibrationsText(const std::string& text) {
+  CalibrationsRead read;
+  if (text.size() > kLargestCalibrationFile) {
+    read.tooLarge = true;
+    return read;
+  }
+  // The first value of each key, as a lookup would find it.
+  std::map<std::string, std::string> values;
+  for (auto& [key, value] : TIniFile::Entries(text, kSection))
+    values.emplace(UpperAscii(key), std::move(value));
   for (int code = 0; code < kZoomCodes; ++code) {
     const auto zoomCode = static_cast<uint8_t>(code);
-    const std::optional<double> value =
-        ParseNumber(TIniFile::Lookup(text, kSection, KeyOf(zoomCode)));
-    if (value) calibrations.Set(zoomCode, *value);
+    const std::string key = KeyOf(zoomCode);
+    const auto found = values.find(UpperAscii(key));
+    const std::string valueText = found == values.end() ? std::string() : found->second;
+    const std::optional<double> value = ParseNumber(valueText);
+    if (!(value && read.calibrations.Set(zoomCode, *value)) && !valueText.empty())
+      read.refused.push_back(ShownEntry(key, valueText));
   }
-  return calibrations;
+  return read;
+}
+
+Calibrations CalibrationsFromText(const std::string& text) {
+  return ReadCalibrationsText(text).calibrations;
 }
 
 bool SaveCalibrations(const std::string& path, const Calibrations& calibrations, std::string* why) {
   std::error_code made;
   const fs::path folder = FileSystemPath(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, made);
-  if (made) {
-    if (why) *why = made.message();
-    return false;
-  }
-  return ReplaceFileBytes(path, CalibrationsText(calibrations), why);
+  std::string reason = made.message();
+  if (!made && ReplaceFileBytes(path, CalibrationsText(calibrations), &reason)) return true;
+  if (why) *why = path + ": " + reason;
+  return false;
 }
 
 } // namespace vexa

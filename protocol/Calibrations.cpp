@@ -9,8 +9,13 @@ bool PositiveFinite(double value) { return std::isfinite(value) && value > 0.0; 
 
 } // namespace
 
+bool IsPhysicalCalibration(double micrometresPerPanelPixel) {
+  return micrometresPerPanelPixel >= kSmallestCalibration &&
+         micrometresPerPanelPixel <= kLargestCalibration;
+}
+
 bool Calibrations::Set(uint8_t zoomCode, double micrometresPerPanelPixel) {
-  if (!PositiveFinite(micrometresPerPanelPixel)) return false;
+  if (!IsPhysicalCalibration(micrometresPerPanelPixel)) return false;
   byZoomCode_[zoomCode] = micrometresPerPanelPixel;
   return true;
 }
@@ -28,7 +33,7 @@ std::optional<double> CalibrationFromLine(double lengthInPixels, double panelPix
   const double panelPixels = lengthInPixels * panelPixelsPerPixel;
   if (!PositiveFinite(panelPixels) || !PositiveFinite(knownMicrometres)) return std::nullopt;
   const double micrometresPerPanelPixel = knownMicrometres / panelPixels;
-  if (!PositiveFinite(micrometresPerPanelPixel)) return std::nullopt;
+  if (!IsPhysicalCalibration(micrometresPerPanelPixel)) return std::nullopt;
   return micrometresPerPanelPixel;
 }
 

@@ -9,9 +9,17 @@
 
 namespace vexa {
 
+// The scales a calibration may have, in micrometres per panel pixel: from a hundredth of a
+// micrometre (far below what light resolves) to a centimetre (a 3 m wide field). The rulers'
+// scales lie between 1.2 and 17.3.
+constexpr double kSmallestCalibration = 0.01;
+constexpr double kLargestCalibration = 10000.0;
+bool IsPhysicalCalibration(double micrometresPerPanelPixel);
+
 class Calibrations {
 public:
-  // Only finite values above 0 are kept; Set returns false and changes nothing otherwise.
+  // Only values from kSmallestCalibration to kLargestCalibration are kept; Set returns false and
+  // changes nothing otherwise.
   bool Set(uint8_t zoomCode, double micrometresPerPanelPixel);
   void Reset(uint8_t zoomCode);
   std::optional<double> MicrometresPerPanelPixel(uint8_t zoomCode) const;
@@ -24,7 +32,8 @@ private:
 
 // The calibration a line gives: it is lengthInPixels long in pixels that each cover
 // panelPixelsPerPixel panel pixels (PixelGrid), and the user says it measures
-// knownMicrometres. None when either length is not a finite value above 0.
+// knownMicrometres. None when either length is not a finite value above 0, or the result is
+// no physical calibration.
 std::optional<double> CalibrationFromLine(double lengthInPixels, double panelPixelsPerPixel,
                                           double knownMicrometres);
 

@@ -17,9 +17,7 @@ PictureScale ScaleFromPanel(ScaleSource source, double micrometresPerPanelPixel,
 
 } // namespace
 
-PixelGrid PixelGrid::StoredPicture(uint8_t zoomCode) {
-  return {static_cast<double>(ZoomCorrectedSpan(zoomCode, kPanelWidth)) / kPanelWidth};
-}
+PixelGrid PixelGrid::StoredPicture(uint8_t zoomCode) { return {ZoomEnlargement(zoomCode)}; }
 
 PixelGrid PixelGrid::LiveFrame(int frameWidth) {
   if (frameWidth < 1) return Panel();

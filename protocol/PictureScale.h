@@ -7,7 +7,9 @@
 // pixel grid is tied to the panel by how many panel pixels one of its pixels covers across (the
 // ruler lies across; pixels are taken as square):
 //   - a stored picture's own JPEG is drawn unscaled and enlarged by the zoom correction:
-//     ZoomCorrectedSpan(zoomCode, 320) / 320 panel pixels per pixel;
+//     ZoomEnlargement(zoomCode) panel pixels per pixel, across and down alike (the drawn
+//     picture's whole-pixel spans, 470 x 352 at 0x21, would make its pixels up to 0.14 %
+//     wider than high);
 //   - a live frame's own JPEG is stretched over the panel: 320 / its width.
 // A calibration (Calibrations.h) is kept in panel pixels too, so that it holds for every grid.
 #include <cstdint>

@@ -6,18 +6,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
@@ -29,6 +33,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "protocol/CalibrationFile.h"
+#include "render/JpegDensity.h"
+#include "tests/render/TiffTags.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
 #include "tests/support/VexaHarness.h"
@@ -102,11 +108,11 @@ struct MeasureWindowTest : ::testing::Test {
     ASSERT_TRUE(ProcessEventsUntil([this] { return window->isVisible(); }));
   }
 
-  void OpenStoredPicture() {
+  void OpenStoredPicture(uint8_t zoomCode = kZoom, const char* name = "P0000001.jpg") {
     MeasuredPicture picture;
     picture.image = GreyPicture();
-    picture.zoomCode = kZoom;
-    picture.name = "P0000001.jpg";
+    picture.zoomCode = zoomCode;
+    picture.name = name;
     Open(picture);
   }
 
@@ -144,10 +150,31 @@ struct MeasureWindowTest : ::testing::Test {
   }
 
   double NominalScale() { return *NominalMicrometresPerPanelPixel(kZoom); }
+
+  QString StatusScale() { return Widget<QLabel>(*window, "MeasureScale").text(); }
+  QLabel& CalibrationProblem() { return Widget<QLabel>(*window, "MeasureCalibrationProblem"); }
+
+  // Exports the clean picture as path and gives the micrometres per pixel its file states.
+  double ExportedScale(const std::string& path) {
+    dialogs.QueueFileAnswer(FileDialogResult{path, 1});
+    Action(*window, "MeasureExportClean").trigger();
+    const std::string bytes = ReadFileBytes(path).value_or("");
+    if (path.ends_with(".jpg")) return *MicrometresPerPixelOf(*ReadJpegDensity(bytes));
+    return 10000.0 / TagRational(ReadTiffTags(bytes).at(282)); // pixels per centimetre
+  }
+
+  // The answer box of the calibration, typed is answered to its question.
+  void CalibrateAs(const std::string& typed) {
+    dialogs.QueueTextAnswer(typed);
+    Action(*window, "MeasureCalibrate").trigger();
+  }
 };
 
 TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNominalScale) {
   OpenStoredPicture();
+  // Half the window holds the circle's diameter, area and perimeter beside the line's length.
+  window->resize(1100, 600);
+  ASSERT_TRUE(ProcessEventsUntil([this] { return window->width() == 1100; }));
   DragLine({10.5, 20.5}, {110.5, 20.5});
   ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
 
@@ -385,21 +412,21 @@ TEST_F(MeasureWindowTest, CopyPutsTheTableOnTheClipboardTabSeparated) {
 TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
   OpenStoredPicture();
   DragLine({10.5, 20.5}, {110.5, 20.5});
-  dialogs.QueueTextAnswer("0,25 mm");
+  dialogs.QueueTextAnswer("1,5 mm");
   Action(*window, "MeasureCalibrate").trigger();
 
   const std::vector<ScriptedDialogs::Asked> asks = dialogs.Asks();
   ASSERT_EQ(asks.size(), 1u);
   EXPECT_EQ(asks[0].kind, ScriptedDialogs::Kind::Text);
   EXPECT_NE(asks[0].text.prompt.find("distance to the specimen"), std::string::npos);
-  EXPECT_EQ(Cell(0, "Length"), "250.00");
+  EXPECT_EQ(Cell(0, "Length"), "1500.00");
   EXPECT_EQ(Cell(0, "Scale"), "calibrated");
-  EXPECT_DOUBLE_EQ(*LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom), 2.5);
+  EXPECT_DOUBLE_EQ(*LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom), 15.0);
 
   // Another picture of the zoom step is measured calibrated.
   OpenStoredPicture();
   DragLine({10.5, 20.5}, {50.5, 20.5});
-  EXPECT_EQ(Cell(0, "Length"), "100.00");
+  EXPECT_EQ(Cell(0, "Length"), "600.00");
   EXPECT_EQ(Cell(0, "Scale"), "calibrated");
 
   Action(*window, "MeasureResetCalibration").trigger();
@@ -420,6 +447,285 @@ TEST_F(MeasureWindowTest, ALengthThatDoesNotReadCalibratesNothing) {
   ASSERT_EQ(dialogs.Boxes().size(), 1u);
   EXPECT_EQ(Cell(0, "Scale"), "nominal");
   EXPECT_FALSE(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom));
+}
+
+// One calibration everywhere: a window open on another picture of the zoom step shows, states in
+// its status bar and exports the scale calibrated in the first, at once.
+TEST_F(MeasureWindowTest, ACalibrationMadeInOneWindowIsTakenByEveryOpenWindowOfTheZoomStep) {
+  TempFolder out;
+  OpenStoredPicture(kZoom, "P0000002.jpg");
+  DragLine({10.5, 20.5}, {50.5, 20.5});
+  std::unique_ptr<MeasureWindow> other = std::move(window);
+  OpenStoredPicture(kZoom, "P0000001.jpg");
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  CalibrateAs("1,5 mm");
+  ASSERT_EQ(Cell(0, "Scale"), "calibrated");
+
+  std::swap(window, other);
+  EXPECT_EQ(Cell(0, "Length"), "600.00");
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+  EXPECT_EQ(StatusScale(), QString::fromUtf8("Scale: 15.0 µm/px (calibrated)"));
+  EXPECT_NEAR(ExportedScale(out / "other.tif"), 15.0, 1e-6);
+  EXPECT_NEAR(ExportedScale(out / "other.jpg"), 10000.0 / 667, 1e-9); // whole pixels per cm
+
+  // Reset in either window, both are nominal again.
+  Action(*other, "MeasureResetCalibration").trigger();
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(40 * NominalScale()));
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+}
+
+// Another vexa writes the file by renaming a new one over it, time after time; each window takes
+// every change, the first one made before the folder even existed.
+TEST_F(MeasureWindowTest, ACalibrationWrittenByAnotherProgramIsTakenFromTheFile) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(CalibrationFilePath()).parent_path()));
+  for (const double perPixel : {15.0, 12.5, 7.5}) {
+    Calibrations calibrations;
+    calibrations.Set(kZoom, perPixel);
+    ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), calibrations));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      return Cell(0, "Length") == Micrometres(100 * perPixel);
+    })) << perPixel
+        << ": " << Cell(0, "Length").toStdString();
+  }
+  ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), Calibrations{}));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Cell(0, "Scale") == "nominal"; }));
+}
+
+// Calibrate takes the line selected, not the latest one, and asks for one when none is; its box
+// gives the line's length in pixels and the nominal scale, and below the length typed the scale
+// that it will give.
+TEST_F(MeasureWindowTest, CalibrateTakesTheSelectedLineAndItsBoxShowsTheScaleToCome) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {60.5, 60.5});
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+  ASSERT_EQ(Canvas().Selected(), 2);
+  Action(*window, "MeasureCalibrate").trigger();
+  ASSERT_EQ(dialogs.Asks().size(), 1u);
+  EXPECT_EQ(dialogs.Asks()[0].kind, ScriptedDialogs::Kind::Box);
+  EXPECT_NE(dialogs.Asks()[0].box.text.find("select it"), std::string::npos);
+
+  ChooseTool("MeasureSelectTool");
+  Click(Canvas(), At(110.5, 20.5));
+  ASSERT_EQ(Canvas().Selected(), 0);
+  dialogs.ClearAsks();
+  CalibrateAs("1,5 mm");
+  const std::vector<ScriptedDialogs::Asked> asks = dialogs.Asks();
+  ASSERT_EQ(asks.size(), 1u);
+  ASSERT_EQ(asks[0].kind, ScriptedDialogs::Kind::Text);
+  const TextRequest& box = asks[0].text;
+  EXPECT_NE(box.prompt.find("The selected line is 100.0 px long."), std::string::npos)
+      << box.prompt;
+  EXPECT_NE(box.prompt.find("Nominal scale: 17.3 \xC2\xB5m/px"), std::string::npos) << box.prompt;
+  ASSERT_TRUE(box.describe);
+  EXPECT_EQ(box.describe("1,5 mm"), "Scale after calibrating: 15.0 \xC2\xB5m/px");
+  EXPECT_EQ(box.describe("250"), "Scale after calibrating: 2.50 \xC2\xB5m/px");
+  EXPECT_NE(box.describe("1,000 um").find("can be read in two ways"), std::string::npos);
+  EXPECT_EQ(box.describe(""), "");
+  EXPECT_EQ(Cell(0, "Length"), "1500.00");
+  EXPECT_EQ(Cell(1, "Length"), "750.00");
+}
+
+// A length whose separators may group thousands is refused with an example of what is taken; a
+// calibration more than three times away from the nominal scale is asked about, Cancel first.
+TEST_F(MeasureWindowTest, AnAmbiguousLengthIsRefusedAndOneFarFromTheNominalIsQuestioned) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  const struct {
+    const char* typed;
+    std::optional<BoxAnswer> answer; // to the question, when one is asked
+    const char* told;                // in the box shown
+    std::optional<double> calibrated;
+  } cases[] = {
+      {"1,000 um", std::nullopt, "for example 1000 um, 0.25 mm or 0,25 mm", std::nullopt},
+      {"1.000,5 um", std::nullopt, "can be read in two ways", std::nullopt},
+      {"250 um", BoxAnswer::Cancel, "gives 2.50 \xC2\xB5m/px (nominal: 17.3 \xC2\xB5m/px)",
+       std::nullopt},
+      {"60 mm", BoxAnswer::Cancel, "more than three times away from the nominal scale",
+       std::nullopt},
+      {"0,001 um", std::nullopt, "beyond any that a microscope gives", std::nullopt},
+      {"0,6 mm", std::nullopt, "", 6.0},
+      {"250 um", BoxAnswer::Ok, "three times", 2.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs.ClearAsks();
+    if (c.answer) dialogs.QueueBoxAnswer(*c.answer);
+    CalibrateAs(c.typed);
+    const std::vector<BoxRequest> boxes = dialogs.Boxes();
+    if (*c.told) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(c.told), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].buttons, c.answer ? BoxButtons::OkCancel : BoxButtons::Ok);
+      if (c.answer) {
+        EXPECT_EQ(boxes[0].defaultAnswer, BoxAnswer::Cancel);
+      }
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(LoadCalibrations(CalibrationFilePath()).MicrometresPerPanelPixel(kZoom),
+              c.calibrated);
+    if (c.calibrated) Action(*window, "MeasureResetCalibration").trigger();
+  }
+}
+
+TEST_F(MeasureWindowTest, CircleAndRectangleRowsGiveTheirPerimeter) {
+  OpenStoredPicture();
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+  ChooseTool("MeasureRectangleTool");
+  Press(Canvas(), At(200.5, 100.5));
+  MoveHeld(Canvas(), At(210.5, 140.5));
+  Release(Canvas(), At(220.5, 140.5));
+  ASSERT_EQ(Table().rowCount(), 2);
+  EXPECT_EQ(Cell(0, "Perimeter"), Micrometres(2 * std::numbers::pi * 40 * NominalScale()));
+  EXPECT_EQ(Cell(1, "Perimeter"), Micrometres(120 * NominalScale()));
+  EXPECT_TRUE(Table().horizontalHeaderItem(9)->text().startsWith("Perimeter"));
+}
+
+// Three points on one line make no circle: nothing is added, and the user is told why.
+TEST_F(MeasureWindowTest, ThreePointsOnOneLineMakeNoCircle) {
+  OpenStoredPicture();
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+  ClickCircle({{10.5, 10.5}, {20.5, 20.5}, {30.5, 30.5}});
+  ASSERT_EQ(Table().rowCount(), 1);
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_NE(dialogs.Boxes()[0].text.find("lie on one line"), std::string::npos);
+  // Nor is a circle's point dragged onto the line of the other two.
+  ChooseTool("MeasureSelectTool");
+  Press(Canvas(), At(140.5, 90.5));
+  MoveHeld(Canvas(), At(100.5, 90.5));
+  Release(Canvas(), At(100.5, 90.5));
+  EXPECT_EQ(Cell(0, "Diameter"), Micrometres(80 * NominalScale()));
+}
+
+TEST_F(MeasureWindowTest, DeleteKeyInTheResultsTableRemovesTheRowClicked) {
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  DragLine({10.5, 60.5}, {60.5, 60.5});
+  Click(*Table().viewport(), Table().visualItemRect(Table().item(0, 1)).center());
+  ASSERT_EQ(Canvas().Selected(), 0);
+  Key(Table(), Qt::Key_Delete);
+  ASSERT_EQ(Table().rowCount(), 1);
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(50 * NominalScale()));
+  EXPECT_EQ(Action(*window, "MeasureDelete").shortcut(), QKeySequence(QKeySequence::Delete));
+}
+
+// The results pane widens for a new column; the picture keeps its zoom and its place.
+TEST_F(MeasureWindowTest, ThePictureStaysPutWhenTheTableGainsAColumn) {
+  OpenStoredPicture();
+  QApplication::processEvents();
+  const int paneBefore = Table().width();
+  const double zoom = Canvas().Zoom();
+  const QPoint corner = Canvas().mapTo(window.get(), Canvas().ToWidget({0, 0}).toPoint());
+  ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
+  QApplication::processEvents();
+  ASSERT_GT(Table().width(), paneBefore);
+  EXPECT_EQ(Canvas().Zoom(), zoom);
+  EXPECT_EQ(Canvas().mapTo(window.get(), Canvas().ToWidget({0, 0}).toPoint()), corner);
+  // Fit to the window fits it to the room left.
+  Action(*window, "MeasureFit").trigger();
+  EXPECT_LT(Canvas().Zoom(), zoom);
+}
+
+TEST_F(MeasureWindowTest, TheStatusBarGivesTheScaleToThreeSignificantFigures) {
+  const struct {
+    uint8_t zoomCode;
+    const char* unit;
+    const char* shown;
+  } cases[] = {
+      {0x00, "MeasureMicrometres", "Scale: 17.3 \xC2\xB5m/px (nominal)"},
+      {0x00, "MeasureMillimetres", "Scale: 0.0173 mm/px (nominal)"},
+      {0x2F, "MeasureMicrometres", "Scale: 1.19 \xC2\xB5m/px (nominal)"},
+      {0x2F, "MeasureMillimetres", "Scale: 0.00119 mm/px (nominal)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    OpenStoredPicture(c.zoomCode);
+    Action(*window, c.unit).trigger();
+    EXPECT_EQ(StatusScale(), QString::fromUtf8(c.shown));
+  }
+}
+
+// The open dialog shows its one filter with its patterns once.
+TEST_F(MeasureWindowTest, TheOpenDialogNamesItsPatternsOnce) {
+  OpenStoredPicture();
+  Action(*window, "MeasureOpenFile").trigger(); // cancelled by the script
+  const std::vector<ScriptedDialogs::Asked> asks = dialogs.Asks();
+  ASSERT_EQ(asks.size(), 1u);
+  ASSERT_EQ(asks[0].kind, ScriptedDialogs::Kind::Open);
+  QStringList shown;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll.stop();
+    shown = dialog->nameFilters();
+    dialog->reject();
+  });
+  poll.start();
+  QtDialogs qt(window.get());
+  EXPECT_FALSE(qt.OpenFile(asks[0].file));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Pictures (*.jpg *.jpeg *.png")) << shown[0].toStdString();
+  EXPECT_EQ(shown[0].count('('), 1) << shown[0].toStdString();
+}
+
+// A value no microscope's pixel measures is not used: named in the status bar, the scale nominal
+// in the window and in what it exports.
+TEST_F(MeasureWindowTest, CalibrationsBeyondAnyScaleAreNamedAndNotUsed) {
+  TempFolder out;
+  std::filesystem::create_directories(config / "vexa");
+  config.WriteFile("vexa/calibration.ini", "[MicrometresPerPanelPixel]\nZoom00=1e308\n");
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(100 * NominalScale()));
+  EXPECT_EQ(StatusScale(), QString::fromUtf8("Scale: 17.3 \xC2\xB5m/px (nominal)"));
+  EXPECT_TRUE(CalibrationProblem().isVisible());
+  EXPECT_EQ(CalibrationProblem().text(),
+            "Calibrations not used, beyond any physical scale: Zoom00=1e308");
+  EXPECT_NEAR(ExportedScale(out / "picture.tif"), NominalScale(), 1e-6);
+
+  // Once the file is mended, the note goes.
+  Calibrations calibrations;
+  calibrations.Set(kZoom, 15.0);
+  ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), calibrations));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Cell(0, "Scale") == "calibrated"; }));
+  EXPECT_FALSE(CalibrationProblem().isVisible());
+}
+
+// A file larger than any calibration file is neither read nor written over by a calibration.
+TEST_F(MeasureWindowTest, AnOversizedCalibrationFileIsNotReadNorWrittenOver) {
+  const std::string content =
+      "[MicrometresPerPanelPixel]\nZoom00=15\n" + std::string(kLargestCalibrationFile, '\n');
+  std::filesystem::create_directories(config / "vexa");
+  config.WriteFile("vexa/calibration.ini", content);
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_NE(CalibrationProblem().text().toStdString().find(CalibrationFilePath()),
+            std::string::npos);
+  CalibrateAs("1,5 mm");
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_NE(dialogs.Boxes()[0].text.find(CalibrationFilePath()), std::string::npos);
+  EXPECT_EQ(config.ReadFile("vexa/calibration.ini"), content);
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
+}
+
+TEST_F(MeasureWindowTest, AFailedWriteOfTheCalibrationsNamesTheFile) {
+  std::filesystem::create_directories(CalibrationFilePath()); // a folder where the file goes
+  OpenStoredPicture();
+  DragLine({10.5, 20.5}, {110.5, 20.5});
+  CalibrateAs("1,5 mm");
+  ASSERT_EQ(dialogs.Boxes().size(), 1u);
+  EXPECT_EQ(dialogs.Boxes()[0].text.rfind(
+                "The file could not be written: " + CalibrationFilePath() + ": ", 0),
+            0u)
+      << dialogs.Boxes()[0].text;
+  EXPECT_EQ(Cell(0, "Scale"), "nominal");
 }
 
 // A JPEG that vexa wrote states its scale as its density per centimetre; opened again, it is

@@ -17,6 +17,7 @@
 
 #include "cli/ProgressLine.h"
 #include "platform/Bitmap.h"
+#include "platform/FileBytes.h"
 #include "protocol/CalibrationFile.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
@@ -246,10 +247,10 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   config.pictures = 4;
   config.zoomCodes = {0x00, 0x2F, 0x30, 0x10}; // 7X 3.20mm, 108X 0.22mm, 48X, none
   StartMicroscope(config);
-  const ProcessOutcome listed = Cli({"--port", std::to_string(kPort), "--list"});
-  ASSERT_EQ(listed.status, 0) << listed.err;
   ProcessInput noCalibrations;
   noCalibrations.environment = {{"XDG_CONFIG_HOME", folder_ / "config"}};
+  const ProcessOutcome listed = Cli({"--port", std::to_string(kPort), "--list"}, noCalibrations);
+  ASSERT_EQ(listed.status, 0) << listed.err;
   const ProcessOutcome json = Cli({"--list", "--json"}, noCalibrations);
   ASSERT_EQ(json.status, 0) << json.err;
 
@@ -259,29 +260,39 @@ TEST_F(VexaCli, ListPrintsNameSizeMagnificationAndRulerAsTextAndJson) {
   const std::vector<DevicePicture> sent = PicturesOfLastRun();
   ASSERT_EQ(sent.size(), 4u);
   auto size = [&](int i) { return sent[i].jpeg.size(); };
-  char expected[1024];
+  char expected[2048];
   std::snprintf(expected, sizeof expected,
-                "00000001.jpg  %8zu    7X  3.20mm\n00000002.jpg  %8zu  108X  0.22mm\n"
+                "00000001.jpg  %8zu    7X  3.20mm  jpeg 17.3 um/px  display 17.3 um/px  nominal\n"
+                "00000002.jpg  %8zu  108X  0.22mm  jpeg 2.287 um/px  display 1.189 um/px  nominal\n"
                 "00000003.jpg  %8zu   48X\n00000004.jpg  %8zu     -\n",
                 size(0), size(1), size(2), size(3));
   EXPECT_EQ(listed.out, expected);
   std::snprintf(
       expected, sizeof expected,
       "[{\"name\": \"00000001.jpg\", \"number\": 1, \"size\": %zu, \"magnification\": 7, \"ruler_mm\": 3.20, "
-      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null},\n"
+      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null, "
+      "\"um_per_jpeg_pixel_nominal\": 17.2973, \"um_per_jpeg_pixel_calibrated\": null, "
+      "\"um_per_display_pixel_nominal\": 17.2973, \"um_per_display_pixel_calibrated\": null},\n"
       " {\"name\": \"00000002.jpg\", \"number\": 2, \"size\": %zu, \"magnification\": 108, \"ruler_mm\": 0.22, "
-      "\"um_per_pixel_nominal\": 2.285473, \"um_per_pixel_calibrated\": null},\n"
+      "\"um_per_pixel_nominal\": 2.286902, \"um_per_pixel_calibrated\": null, "
+      "\"um_per_jpeg_pixel_nominal\": 2.286902, \"um_per_jpeg_pixel_calibrated\": null, "
+      "\"um_per_display_pixel_nominal\": 1.189189, \"um_per_display_pixel_calibrated\": null},\n"
       " {\"name\": \"00000003.jpg\", \"number\": 3, \"size\": %zu, \"magnification\": 48, \"ruler_mm\": null, "
-      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null},\n"
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null, "
+      "\"um_per_jpeg_pixel_nominal\": null, \"um_per_jpeg_pixel_calibrated\": null, "
+      "\"um_per_display_pixel_nominal\": null, \"um_per_display_pixel_calibrated\": null},\n"
       " {\"name\": \"00000004.jpg\", \"number\": 4, \"size\": %zu, \"magnification\": null, \"ruler_mm\": null, "
-      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null}]\n",
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": null, "
+      "\"um_per_jpeg_pixel_nominal\": null, \"um_per_jpeg_pixel_calibrated\": null, "
+      "\"um_per_display_pixel_nominal\": null, \"um_per_display_pixel_calibrated\": null}]\n",
       size(0), size(1), size(2), size(3));
   EXPECT_EQ(json.out, expected);
   EXPECT_EQ(listed.err + json.err, "");
 }
 
-// The user's calibrations (micrometres per pixel of the zoom-corrected 320 x 240 picture) carried
-// to the pixels of the device's own JPEG: 615 / 320 of a panel pixel at zoom 0x2F, one at 0x30.
+// The user's calibrations (micrometres per pixel of the zoom-corrected 320 x 240 picture, the
+// display grid) carried to the pixels of the device's own JPEG: 1 / 0.52 of a display pixel at
+// zoom 0x2F, one at 0x30.
 TEST_F(VexaCli, ListJsonGivesTheCalibratedScaleWhereTheUserCalibratedTheZoom) {
   // The Windows build keeps them in %APPDATA%\vexa, which Wine sets from its own prefix.
   if (program_.UnderWine()) GTEST_SKIP() << "the calibrations are in Wine's own APPDATA";
@@ -300,13 +311,84 @@ TEST_F(VexaCli, ListJsonGivesTheCalibratedScaleWhereTheUserCalibratedTheZoom) {
   const ProcessOutcome json = Cli({"--list", "--json"}, input);
   ASSERT_EQ(json.status, 0) << json.err;
   const std::vector<std::string> scales = {
-      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null}",
-      "\"um_per_pixel_nominal\": 2.285473, \"um_per_pixel_calibrated\": 4.804688}",
-      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": 1.25}"};
+      "\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null, "
+      "\"um_per_jpeg_pixel_nominal\": 17.2973, \"um_per_jpeg_pixel_calibrated\": null, "
+      "\"um_per_display_pixel_nominal\": 17.2973, \"um_per_display_pixel_calibrated\": null}",
+      "\"um_per_pixel_nominal\": 2.286902, \"um_per_pixel_calibrated\": 4.807692, "
+      "\"um_per_jpeg_pixel_nominal\": 2.286902, \"um_per_jpeg_pixel_calibrated\": 4.807692, "
+      "\"um_per_display_pixel_nominal\": 1.189189, \"um_per_display_pixel_calibrated\": 2.5}",
+      "\"um_per_pixel_nominal\": null, \"um_per_pixel_calibrated\": 1.25, "
+      "\"um_per_jpeg_pixel_nominal\": null, \"um_per_jpeg_pixel_calibrated\": 1.25, "
+      "\"um_per_display_pixel_nominal\": null, \"um_per_display_pixel_calibrated\": 1.25}"};
   size_t from = 0;
   for (const std::string& scale : scales) {
     from = json.out.find(scale, from);
     ASSERT_NE(from, std::string::npos) << scale << " in\n" << json.out;
+  }
+}
+
+// Each line names the pixels its scales count: the device's JPEG and the display grid.
+TEST_F(VexaCli, ListLinesGiveTheScaleOfTheJpegAndOfTheDisplayGrid) {
+  if (program_.UnderWine()) GTEST_SKIP() << "the calibrations are in Wine's own APPDATA";
+  sim::SimConfig config;
+  config.pictures = 3;
+  config.zoomCodes = {0x21, 0x2F, 0x30};
+  StartMicroscope(config);
+  Calibrations calibrations;
+  calibrations.Set(0x2F, 2.5);
+  calibrations.Set(0x30, 1.25);
+  ASSERT_TRUE(SaveCalibrations(folder_ / "config/vexa/calibration.ini", calibrations));
+  ProcessInput input;
+  input.environment = {{"XDG_CONFIG_HOME", folder_ / "config"}};
+  const ProcessOutcome listed = Cli({"--list"}, input);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> tails = {
+      "  32X  0.70mm  jpeg 5.564 um/px  display 3.784 um/px  nominal\n",
+      "  108X  0.22mm  jpeg 4.808 um/px  display 2.5 um/px  calibrated\n",
+      "   48X  -  jpeg 1.25 um/px  display 1.25 um/px  calibrated\n"};
+  size_t from = 0;
+  for (const std::string& tail : tails) {
+    from = listed.out.find(tail, from);
+    ASSERT_NE(from, std::string::npos) << tail << " in\n" << listed.out;
+  }
+  EXPECT_EQ(listed.err, "");
+}
+
+// A calibration file that cannot be meant (a value beyond any scale, a file larger than any
+// calibration file) gives no number and no calibration from it; the user is told on standard
+// error, with the file named.
+TEST_F(VexaCli, ListRefusesCalibrationsBeyondAnyScaleAndAnOversizedFile) {
+  if (program_.UnderWine()) GTEST_SKIP() << "the calibrations are in Wine's own APPDATA";
+  sim::SimConfig config;
+  config.pictures = 2;
+  config.zoomCodes = {0x00, 0x2F};
+  StartMicroscope(config);
+  const std::string file = folder_ / "config/vexa/calibration.ini";
+  ASSERT_TRUE(SaveCalibrations(file, Calibrations{}));
+  ProcessInput input;
+  input.environment = {{"XDG_CONFIG_HOME", folder_ / "config"}};
+  const struct {
+    const char* what;
+    std::string content;
+    const char* told;
+  } cases[] = {
+      {"beyond any scale", "[MicrometresPerPanelPixel]\nZoom00=1e308\nZoom2F=1e308\n",
+       ": not used, no scale from 0.01 to 10000 um per pixel: Zoom00=1e308, Zoom2F=1e308\n"},
+      {"oversized",
+       "[MicrometresPerPanelPixel]\n" + std::string(kLargestCalibrationFile, ';') +
+           "\nZoom00=5\nZoom2F=2.5\n",
+       ": larger than 64 KB, which no calibration file is: not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ReplaceFileBytes(file, c.content));
+    const ProcessOutcome json = Cli({"--list", "--json"}, input);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.find("inf"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"um_per_pixel_nominal\": 17.2973, \"um_per_pixel_calibrated\": null"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.err, "vexa-cli: " + file + c.told);
   }
 }
 

@@ -44,5 +44,44 @@ TEST(LengthEntry, TypedLengthsInMicrometres) {
   }
 }
 
+// A separator that may group thousands as well as start decimals makes the length ambiguous:
+// refused as such, not read one way or the other ("1,000 um" was once 1 um).
+struct StatusCase {
+  const char* typed;
+  LengthEntryStatus status;
+  double micrometres;
+};
+
+const StatusCase kStatusCases[] = {
+    {"1,000 um", LengthEntryStatus::Ambiguous, 0},
+    {"1.000 um", LengthEntryStatus::Ambiguous, 0},
+    {"1.000,5", LengthEntryStatus::Ambiguous, 0},
+    {"1,000.5 um", LengthEntryStatus::Ambiguous, 0},
+    {"1,000,000 um", LengthEntryStatus::Ambiguous, 0},
+    {"250.000 um", LengthEntryStatus::Ambiguous, 0},
+    {"1000 um", LengthEntryStatus::Read, 1000},
+    {"0,250 mm", LengthEntryStatus::Read, 250},
+    {"0.125 mm", LengthEntryStatus::Read, 125},
+    {"1,25 mm", LengthEntryStatus::Read, 1250},
+    {"1,0000 mm", LengthEntryStatus::Read, 1000},
+    {"12,5", LengthEntryStatus::Read, 12.5},
+    {",125 mm", LengthEntryStatus::Read, 125},
+    {"1,000 cm", LengthEntryStatus::Unreadable, 0},
+    {"a quarter", LengthEntryStatus::Unreadable, 0},
+};
+
+TEST(LengthEntry, AmbiguousSeparatorsAreRefusedAsSuch) {
+  for (const StatusCase& entry : kStatusCases) {
+    const LengthEntry read = ReadLengthEntry(entry.typed, LengthUnit::Micrometre);
+    EXPECT_EQ(read.status, entry.status) << entry.typed;
+    if (entry.status == LengthEntryStatus::Read) {
+      EXPECT_DOUBLE_EQ(read.micrometres, entry.micrometres) << entry.typed;
+    }
+    EXPECT_EQ(MicrometresFromText(entry.typed, LengthUnit::Micrometre).has_value(),
+              entry.status == LengthEntryStatus::Read)
+        << entry.typed;
+  }
+}
+
 } // namespace
 } // namespace vexa

@@ -20,13 +20,13 @@ TEST(MeasurementResults, CsvHasAHeaderPointDecimalsAndQuotedFields) {
       ResultsCsv(ResultRows(Sample(), {ScaleSource::Calibrated, 1.5}, LengthUnit::Micrometre));
   EXPECT_EQ(csv, "\xEF\xBB\xBF"
                  "number,kind,length,width,height,diameter,area,angle_deg,count,text,length_unit,"
-                 "area_unit,scale,um_per_pixel\r\n"
-                 "1,line,150.00,,,,,,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000\r\n"
-                 "2,circle,,,,30.00,706.9,,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000\r\n"
-                 "3,angle,,,,,,90.00,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000\r\n"
-                 "4,count,,,,,,,2,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000\r\n"
+                 "area_unit,scale,um_per_pixel,perimeter\r\n"
+                 "1,line,150.00,,,,,,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000,\r\n"
+                 "2,circle,,,,30.00,706.9,,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000,94.25\r\n"
+                 "3,angle,,,,,,90.00,,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000,\r\n"
+                 "4,count,,,,,,,2,,\u00B5m,\u00B5m\u00B2,calibrated,1.50000,\r\n"
                  "5,text,,,,,,,,\"wall, \"\"thin\"\"\nleft\",\u00B5m,\u00B5m\u00B2,calibrated,"
-                 "1.50000\r\n");
+                 "1.50000,\r\n");
 }
 
 TEST(MeasurementResults, CellsInMillimetresAndPixelsWithTheUsersSeparator) {
@@ -42,7 +42,7 @@ TEST(MeasurementResults, CellsInMillimetresAndPixelsWithTheUsersSeparator) {
 
 TEST(MeasurementResults, EmptyTableIsTheHeaderAlone) {
   EXPECT_EQ(ResultsCsv({}), "\xEF\xBB\xBFnumber,kind,length,width,height,diameter,area,angle_deg,"
-                            "count,text,length_unit,area_unit,scale,um_per_pixel\r\n");
+                            "count,text,length_unit,area_unit,scale,um_per_pixel,perimeter\r\n");
 }
 
 // A row is measured at the scale its measurement was made with, and says so; one made without

@@ -15,7 +15,7 @@ const PictureScale kScale{ScaleSource::Nominal, 2.5};
 
 // Micrometres, square micrometres, degrees; a value left out is one the row must not have.
 struct Expected {
-  std::optional<double> length{}, width{}, height{}, diameter{}, area{}, angle{};
+  std::optional<double> length{}, width{}, height{}, diameter{}, area{}, angle{}, perimeter{};
   std::optional<int> count{};
 };
 
@@ -48,18 +48,18 @@ const GeometryCase kCases[] = {
     {"angle with an arm of no length", Of(K::Angle, {{0, 0}, {0, 0}, {5, 5}}), {}},
     {"circle of radius 10",
      Of(K::Circle, {{10, 0}, {0, 10}, {-10, 0}}),
-     {.diameter = 50.0, .area = kPi * 100 * 6.25}},
+     {.diameter = 50.0, .area = kPi * 100 * 6.25, .perimeter = kPi * 50.0}},
     {"circle off the axes",
      Of(K::Circle, {{13, 7}, {8, 12}, {3, 7}}),
-     {.diameter = 25.0, .area = kPi * 25 * 6.25}},
+     {.diameter = 25.0, .area = kPi * 25 * 6.25, .perimeter = kPi * 25.0}},
     {"circle through points on a line", Of(K::Circle, {{0, 0}, {5, 5}, {10, 10}}), {}},
     {"circle through two equal points", Of(K::Circle, {{0, 0}, {0, 0}, {10, 10}}), {}},
     {"rectangle",
      Of(K::Rectangle, {{2.5, 3.5}, {12.5, 23.5}}),
-     {.width = 25.0, .height = 50.0, .area = 1250.0}},
+     {.width = 25.0, .height = 50.0, .area = 1250.0, .perimeter = 150.0}},
     {"rectangle from the other corner",
      Of(K::Rectangle, {{12.5, 3.5}, {2.5, 23.5}}),
-     {.width = 25.0, .height = 50.0, .area = 1250.0}},
+     {.width = 25.0, .height = 50.0, .area = 1250.0, .perimeter = 150.0}},
     {"count", Of(K::Count, {{1, 1}, {5, 5}, {9, 9}}), {.count = 3}},
     {"text", Of(K::Text, {{1, 1}}, "cell wall"), {}},
     {"line with one point", Of(K::Line, {{1, 1}}), {}},
@@ -87,6 +87,7 @@ TEST(MeasurementValues, TableOfGeometryAtAKnownScale) {
     ExpectValue(row.diameter, e.diameter, "diameter");
     ExpectValue(row.area, e.area, "area");
     ExpectValue(row.angleDegrees, e.angle, "angle");
+    ExpectValue(row.perimeter, e.perimeter, "perimeter");
     EXPECT_EQ(row.count, e.count);
     EXPECT_EQ(row.text, c.measurement.text);
     EXPECT_EQ(row.lengthUnit, "\u00B5m");

@@ -32,6 +32,23 @@ TEST_P(IniLookup, ReadsTheValueByTheProfileRules) {
   EXPECT_EQ(TIniFile::Lookup(c.content, c.section, c.key, "<default>"), c.expected) << c.what;
 }
 
+// The entries of a section read in one pass give, for the first of each key, what Lookup gives.
+TEST_P(IniLookup, EntriesGiveTheFirstValueOfAKeyAsLookupDoes) {
+  const LookupCase& c = GetParam();
+  const auto sameName = [](std::string a, std::string b) {
+    for (std::string* name : {&a, &b})
+      for (char& ch : *name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return a == b;
+  };
+  std::string first = "<default>";
+  for (const auto& [key, value] : TIniFile::Entries(c.content, c.section))
+    if (sameName(key, c.key)) {
+      first = value;
+      break;
+    }
+  EXPECT_EQ(first, c.expected) << c.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniLookup,
     testing::Values(

@@ -94,5 +94,62 @@ TEST(CalibrationFile, UnwritablePlaceFailsWithAReasonAndKeepsNothingHalfWritten)
   EXPECT_EQ(folder.ReadFile("file"), "x");
 }
 
+// The reason names the file, whichever step failed: its folder made, or the file written.
+TEST(CalibrationFile, AFailedWriteNamesTheFile) {
+  test::TempFolder folder;
+  folder.WriteFile("file", "x");
+  fs::create_directories(folder / "taken/calibration.ini");
+  for (const std::string& path :
+       {folder / "file/calibration.ini", folder / "taken/calibration.ini"}) {
+    std::string why;
+    EXPECT_FALSE(SaveCalibrations(path, Sample(), &why));
+    EXPECT_EQ(why.rfind(path + ": ", 0), 0u) << why;
+    EXPECT_GT(why.size(), path.size() + 2) << why;
+  }
+}
+
+// Values that no microscope's pixel measures are refused and named, not taken: 1e308 once made
+// infinite scales and a TIFF resolution of 0.
+TEST(CalibrationFile, ValuesBeyondAnyPhysicalScaleAreRefusedAndNamed) {
+  const CalibrationsRead read = ReadCalibrationsText("[MicrometresPerPanelPixel]\n"
+                                                     "Zoom00=1e308\n"
+                                                     "Zoom01=0.001\n"
+                                                     "Zoom02=0.01\n"
+                                                     "Zoom03=10000\n"
+                                                     "Zoom04=10001\n"
+                                                     "Zoom05=nan\n"
+                                                     "Zoom06=-3\n"
+                                                     "Zoom07=12\x01\xFF\n"
+                                                     "Zoom08=" +
+                                                     std::string(40, '9') + "\n");
+  Calibrations expected;
+  expected.Set(0x02, 0.01);
+  expected.Set(0x03, 10000);
+  EXPECT_EQ(read.calibrations, expected);
+  EXPECT_EQ(read.refused, (std::vector<std::string>{"Zoom00=1e308", "Zoom01=0.001", "Zoom04=10001",
+                                                    "Zoom05=nan", "Zoom06=-3", "Zoom07=12??",
+                                                    "Zoom08=" + std::string(24, '9') + "..."}));
+  EXPECT_FALSE(read.tooLarge);
+  Calibrations calibrations;
+  EXPECT_FALSE(calibrations.Set(0x00, 1e308));
+  EXPECT_FALSE(calibrations.Set(0x00, 0.001));
+  EXPECT_TRUE(calibrations.All().empty());
+}
+
+// A file larger than any calibration file (a 50 MB one took 39 s) is not read at all.
+TEST(CalibrationFile, AFileLargerThanAnyCalibrationFileIsNotRead) {
+  test::TempFolder folder;
+  const std::string good = "[MicrometresPerPanelPixel]\nZoom00=5\n";
+  folder.WriteFile("small.ini", good + std::string(kLargestCalibrationFile - good.size(), '\n'));
+  folder.WriteFile("large.ini", good + std::string(kLargestCalibrationFile, '\n'));
+  const CalibrationsRead small = ReadCalibrations(folder / "small.ini");
+  EXPECT_FALSE(small.tooLarge);
+  EXPECT_EQ(small.calibrations.MicrometresPerPanelPixel(0x00), 5.0);
+  const CalibrationsRead large = ReadCalibrations(folder / "large.ini");
+  EXPECT_TRUE(large.tooLarge);
+  EXPECT_TRUE(large.calibrations.All().empty());
+  EXPECT_TRUE(LoadCalibrations(folder / "large.ini").All().empty());
+}
+
 } // namespace
 } // namespace vexa

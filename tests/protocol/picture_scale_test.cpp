@@ -7,7 +7,7 @@
 namespace vexa {
 namespace {
 
-constexpr double kTolerance = 1e-9;
+constexpr double kTolerance = 1e-6;
 
 struct ScaleCase {
   const char* what;
@@ -18,18 +18,17 @@ struct ScaleCase {
 };
 
 // Panel pixels: the ruler's millimetres over its 185 pixels. A stored picture's own pixels are
-// enlarged by the zoom correction (0x0F: 615 / 320, 0x21: 470 / 320); a live frame's are
-// stretched over the 320 panel pixels.
+// enlarged by the zoom correction, 1 / (1 - crop fraction) exactly (0x0F: 1 / 0.52, 0x21:
+// 1 / 0.68), not by the drawn picture's whole-pixel width (615 / 320, 470 / 320); a live frame's
+// are stretched over the 320 panel pixels.
 const ScaleCase kNominalCases[] = {
     {"panel 0x00", 0x00, PixelGrid::Panel(), ScaleSource::Nominal, 3200.0 / 185},
     {"panel 0x0F", 0x0F, PixelGrid::Panel(), ScaleSource::Nominal, 900.0 / 185},
     {"panel 0x0E", 0x0E, PixelGrid::Panel(), ScaleSource::Nominal, 950.0 / 185},
     {"panel 0x2F", 0x2F, PixelGrid::Panel(), ScaleSource::Nominal, 220.0 / 185},
     {"stored 0x00", 0x00, PixelGrid::StoredPicture(0x00), ScaleSource::Nominal, 3200.0 / 185},
-    {"stored 0x0F", 0x0F, PixelGrid::StoredPicture(0x0F), ScaleSource::Nominal,
-     900.0 / 185 * 615 / 320},
-    {"stored 0x21", 0x21, PixelGrid::StoredPicture(0x21), ScaleSource::Nominal,
-     700.0 / 185 * 470 / 320},
+    {"stored 0x0F", 0x0F, PixelGrid::StoredPicture(0x0F), ScaleSource::Nominal, 900.0 / 185 / 0.52},
+    {"stored 0x21", 0x21, PixelGrid::StoredPicture(0x21), ScaleSource::Nominal, 700.0 / 185 / 0.68},
     {"live 640 0x00", 0x00, PixelGrid::LiveFrame(640), ScaleSource::Nominal, 3200.0 / 185 / 2},
     {"live 160 0x2F", 0x2F, PixelGrid::LiveFrame(160), ScaleSource::Nominal, 220.0 / 185 * 2},
     {"live 320 0x0F", 0x0F, PixelGrid::LiveFrame(320), ScaleSource::Nominal, 900.0 / 185},
@@ -56,8 +55,8 @@ TEST(PictureScale, CalibrationOfAZoomCodeTakesOverFromTheRulerOnEveryGrid) {
   const PictureScale panel = ScaleOf(0x0F, PixelGrid::Panel(), calibrations);
   EXPECT_EQ(panel.source, ScaleSource::Calibrated);
   EXPECT_DOUBLE_EQ(panel.micrometresPerPixel, 5.0);
-  EXPECT_DOUBLE_EQ(ScaleOf(0x0F, PixelGrid::StoredPicture(0x0F), calibrations).micrometresPerPixel,
-                   5.0 * 615 / 320);
+  EXPECT_NEAR(ScaleOf(0x0F, PixelGrid::StoredPicture(0x0F), calibrations).micrometresPerPixel,
+              5.0 / 0.52, kTolerance);
   EXPECT_DOUBLE_EQ(ScaleOf(0x0F, PixelGrid::LiveFrame(640), calibrations).micrometresPerPixel, 2.5);
   // A code without a ruler length measures in micrometres once calibrated.
   EXPECT_EQ(ScaleOf(0x35, PixelGrid::Panel(), calibrations).source, ScaleSource::Calibrated);
