@@ -69,7 +69,7 @@ std::string CalibrationFilePath() {
 
 CalibrationsRead ReadCalibrations(const std::string& path) {
   std::error_code failed;
-  const std::uintmax_t size = fs::file_size(fs::path(path), failed);
+  const std::uintmax_t size = fs::file_size(FileSystemPath(path), failed);
   if (!failed && size > kLargestCalibrationFile) {
     CalibrationsRead read;
     read.tooLarge = true;
