@@ -173,8 +173,8 @@ struct MeasureWindowTest : ::testing::Test {
 TEST_F(MeasureWindowTest, LineAndCircleMadeWithTheMouseShowTheirValuesAtTheNominalScale) {
   OpenStoredPicture();
   // Half the window holds the circle's diameter, area and perimeter beside the line's length.
-  window->resize(1100, 600);
-  ASSERT_TRUE(ProcessEventsUntil([this] { return window->width() == 1100; }));
+  window->resize(1300, 600);
+  ASSERT_TRUE(ProcessEventsUntil([this] { return window->width() == 1300; }));
   DragLine({10.5, 20.5}, {110.5, 20.5});
   ClickCircle({{100.5, 50.5}, {140.5, 90.5}, {100.5, 130.5}});
 
@@ -430,7 +430,7 @@ TEST_F(MeasureWindowTest, CalibrationFromALineHoldsForTheZoomStepUntilReset) {
   EXPECT_EQ(Cell(0, "Scale"), "calibrated");
 
   Action(*window, "MeasureResetCalibration").trigger();
-  EXPECT_EQ(Cell(0, "Length"), "100.00"); // made calibrated, and kept so
+  EXPECT_EQ(Cell(0, "Length"), "600.00"); // made calibrated, and kept so
   EXPECT_EQ(Cell(0, "Scale"), "calibrated (earlier)");
   DragLine({10.5, 60.5}, {50.5, 60.5});
   ASSERT_EQ(Table().rowCount(), 2);
@@ -462,9 +462,13 @@ TEST_F(MeasureWindowTest, ACalibrationMadeInOneWindowIsTakenByEveryOpenWindowOfT
   ASSERT_EQ(Cell(0, "Scale"), "calibrated");
 
   std::swap(window, other);
-  EXPECT_EQ(Cell(0, "Length"), "600.00");
-  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+  // Its line keeps the scale it was made with; what is measured now is calibrated.
+  EXPECT_EQ(Cell(0, "Length"), Micrometres(40 * NominalScale()));
+  EXPECT_EQ(Cell(0, "Scale"), "nominal (earlier)");
   EXPECT_EQ(StatusScale(), QString::fromUtf8("Scale: 15.0 µm/px (calibrated)"));
+  DragLine({10.5, 60.5}, {50.5, 60.5});
+  EXPECT_EQ(Cell(1, "Length"), "600.00");
+  EXPECT_EQ(Cell(1, "Scale"), "calibrated");
   EXPECT_NEAR(ExportedScale(out / "other.tif"), 15.0, 1e-6);
   EXPECT_NEAR(ExportedScale(out / "other.jpg"), 10000.0 / 667, 1e-9); // whole pixels per cm
 
@@ -472,6 +476,8 @@ TEST_F(MeasureWindowTest, ACalibrationMadeInOneWindowIsTakenByEveryOpenWindowOfT
   Action(*other, "MeasureResetCalibration").trigger();
   EXPECT_EQ(Cell(0, "Length"), Micrometres(40 * NominalScale()));
   EXPECT_EQ(Cell(0, "Scale"), "nominal");
+  EXPECT_EQ(Cell(1, "Scale"), "calibrated (earlier)");
+  EXPECT_EQ(StatusScale(), QString::fromUtf8("Scale: 17.3 µm/px (nominal)"));
 }
 
 // Another vexa writes the file by renaming a new one over it, time after time; each window takes
@@ -480,15 +486,20 @@ TEST_F(MeasureWindowTest, ACalibrationWrittenByAnotherProgramIsTakenFromTheFile)
   OpenStoredPicture();
   DragLine({10.5, 20.5}, {110.5, 20.5});
   ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(CalibrationFilePath()).parent_path()));
-  for (const double perPixel : {15.0, 12.5, 7.5}) {
+  const struct {
+    double perPixel;
+    const char* shown;
+  } written[] = {{15.0, "15.0"}, {12.5, "12.5"}, {7.5, "7.50"}};
+  for (const auto& w : written) {
     Calibrations calibrations;
-    calibrations.Set(kZoom, perPixel);
+    calibrations.Set(kZoom, w.perPixel);
     ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), calibrations));
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-      return Cell(0, "Length") == Micrometres(100 * perPixel);
-    })) << perPixel
-        << ": " << Cell(0, "Length").toStdString();
+    const QString status = QString("Scale: ") + w.shown + QString::fromUtf8(" µm/px (calibrated)");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return StatusScale() == status; }))
+        << w.perPixel << ": " << StatusScale().toStdString();
   }
+  // The line made before keeps its scale; the picture's is the file's.
+  EXPECT_EQ(Cell(0, "Scale"), "nominal (earlier)");
   ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), Calibrations{}));
   EXPECT_TRUE(ProcessEventsUntil([&] { return Cell(0, "Scale") == "nominal"; }));
 }
@@ -525,7 +536,9 @@ TEST_F(MeasureWindowTest, CalibrateTakesTheSelectedLineAndItsBoxShowsTheScaleToC
   EXPECT_NE(box.describe("1,000 um").find("can be read in two ways"), std::string::npos);
   EXPECT_EQ(box.describe(""), "");
   EXPECT_EQ(Cell(0, "Length"), "1500.00");
-  EXPECT_EQ(Cell(1, "Length"), "750.00");
+  EXPECT_EQ(Cell(0, "Scale"), "calibrated");
+  EXPECT_EQ(Cell(1, "Length"), Micrometres(50 * NominalScale())); // made before, kept
+  EXPECT_EQ(Cell(1, "Scale"), "nominal (earlier)");
 }
 
 // A length whose separators may group thousands is refused with an example of what is taken; a
@@ -581,7 +594,9 @@ TEST_F(MeasureWindowTest, CircleAndRectangleRowsGiveTheirPerimeter) {
   ASSERT_EQ(Table().rowCount(), 2);
   EXPECT_EQ(Cell(0, "Perimeter"), Micrometres(2 * std::numbers::pi * 40 * NominalScale()));
   EXPECT_EQ(Cell(1, "Perimeter"), Micrometres(120 * NominalScale()));
-  EXPECT_TRUE(Table().horizontalHeaderItem(9)->text().startsWith("Perimeter"));
+  // Beside the area.
+  EXPECT_TRUE(Table().horizontalHeaderItem(9)->text().startsWith("Area"));
+  EXPECT_TRUE(Table().horizontalHeaderItem(10)->text().startsWith("Perimeter"));
 }
 
 // Three points on one line make no circle: nothing is added, and the user is told why.
@@ -693,7 +708,8 @@ TEST_F(MeasureWindowTest, CalibrationsBeyondAnyScaleAreNamedAndNotUsed) {
   Calibrations calibrations;
   calibrations.Set(kZoom, 15.0);
   ASSERT_TRUE(SaveCalibrations(CalibrationFilePath(), calibrations));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return Cell(0, "Scale") == "calibrated"; }));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return StatusScale() == QString::fromUtf8("Scale: 15.0 µm/px (calibrated)"); }));
   EXPECT_FALSE(CalibrationProblem().isVisible());
 }
 
