@@ -5,30 +5,13 @@
 #include <map>
 #include <vector>
 
+#include "render/TiffFields.h"
+
 namespace vexa {
 namespace {
 
-enum Type : uint16_t { kAscii = 2, kShort = 3, kLong = 4, kRational = 5 };
+using namespace tiff;
 
-enum Tag : uint16_t {
-  kImageWidth = 256,
-  kImageLength = 257,
-  kBitsPerSample = 258,
-  kCompression = 259,
-  kPhotometric = 262,
-  kImageDescription = 270,
-  kStripOffsets = 273,
-  kSamplesPerPixel = 277,
-  kRowsPerStrip = 278,
-  kXResolution = 282,
-  kPlanarConfiguration = 284,
-  kResolutionUnit = 296,
-};
-
-constexpr uint16_t kWhiteIsZero = 0, kBlackIsZero = 1, kRgb = 2;
-constexpr uint16_t kNoUnit = 1, kCentimetre = 3;
-constexpr double kMicrometresPerCentimetre = 10000.0;
-constexpr size_t kEntrySize = 12;
 constexpr size_t kMostEntries = 4096;
 
 // The fields of a TIFF's first directory, read in its byte order.

@@ -6,32 +6,16 @@
 #include <limits>
 #include <vector>
 
+#include "render/TiffFields.h"
+
 namespace vexa {
 namespace {
 
-enum Type : uint16_t { kAscii = 2, kShort = 3, kLong = 4, kRational = 5 };
+using namespace tiff;
 
-enum Tag : uint16_t {
-  kImageWidth = 256,
-  kImageLength = 257,
-  kBitsPerSample = 258,
-  kCompression = 259,
-  kPhotometric = 262,
-  kImageDescription = 270,
-  kStripOffsets = 273,
-  kSamplesPerPixel = 277,
-  kRowsPerStrip = 278,
-  kStripByteCounts = 279,
-  kXResolution = 282,
-  kYResolution = 283,
-  kPlanarConfiguration = 284,
-  kResolutionUnit = 296,
-};
-
-constexpr uint16_t kNoCompression = 1, kRgb = 2, kChunky = 1, kCentimetre = 3;
-constexpr uint32_t kHeaderSize = 8, kEntrySize = 12;
+constexpr uint16_t kNoCompression = 1, kChunky = 1;
+constexpr uint32_t kHeaderSize = 8;
 constexpr char kImageJDescription[] = "ImageJ=\nunit=um\n";
-constexpr double kMicrometresPerCentimetre = 10000.0;
 
 void PutLittle(std::string& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
