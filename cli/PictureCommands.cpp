@@ -49,8 +49,9 @@ std::string NumberList(const std::vector<uint32_t>& numbers) {
     while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
     const bool run = last - first >= 2;
     if (!run) last = first;
-    text += (text.empty() ? "" : ", ") + std::to_string(numbers[first]) +
-            (run ? "-" + std::to_string(numbers[last]) : "");
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[first]);
+    if (run) text += '-' + std::to_string(numbers[last]);
     first = last + 1;
   }
   return text;
