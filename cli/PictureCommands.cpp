@@ -189,7 +189,7 @@ private:
   // The file at path holds the picture's bytes.
   void Held(uint32_t pictureId, const std::string& path, const std::vector<uint8_t>& bytes) {
     record_.Note(PictureName(pictureId), PictureSource(pictureId),
-                 std::string(bytes.begin(), bytes.end()));
+                 {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     lines_.push_back(path);
     ++done_;
   }

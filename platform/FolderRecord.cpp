@@ -25,7 +25,7 @@ bool FitsALine(const std::string& text) {
 
 } // namespace
 
-std::string ContentDigest(const std::string& bytes) {
+std::string ContentDigest(std::string_view bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
   for (char c : bytes) {
     hash ^= static_cast<uint8_t>(c);
@@ -88,7 +88,7 @@ bool FolderRecord::Holds(const std::string& name, const std::string& source, uin
 }
 
 void FolderRecord::Note(const std::string& name, const std::string& source,
-                        const std::string& bytes) {
+                        std::string_view bytes) {
   if (!FitsALine(name) || !FitsALine(source)) return;
   changed_ = true;
   if (ours_) entries_[name] = {ContentDigest(bytes), bytes.size(), source};

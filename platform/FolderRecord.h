@@ -15,11 +15,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vexa {
 
 // 64-bit FNV-1a of bytes as 16 lowercase hex digits.
-std::string ContentDigest(const std::string& bytes);
+std::string ContentDigest(std::string_view bytes);
 
 class FolderRecord {
 public:
@@ -31,7 +32,7 @@ public:
   // The file name (within the folder) holds the size bytes that came from source, unchanged.
   bool Holds(const std::string& name, const std::string& source, uint64_t size) const;
   // name now holds bytes from source. A name or source with a tab or a line end is not noted.
-  void Note(const std::string& name, const std::string& source, const std::string& bytes);
+  void Note(const std::string& name, const std::string& source, std::string_view bytes);
   // Writes the record when notes changed it; why it could not be written (in the system's words,
   // or that a record of another format is kept).
   std::optional<std::string> Save();
