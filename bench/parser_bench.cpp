@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 #include "bench/BenchInputs.h"
-#include "platform/CriticalSection.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
@@ -22,7 +22,7 @@ constexpr uint32_t kGarbageBytes = 256 * 1024;
 // Everything the parser works on, with the port and the boxes doing nothing.
 struct ParserBench {
   ReceiveBuffer buffer;
-  TCriticalSection receiveLock;
+  std::mutex receiveLock;
   DeviceState state;
   PictureTable table;
   ImageBuffer downloaded;
@@ -42,11 +42,11 @@ struct ParserBench {
 
 // Appends stream in pieces; after each piece, drain(buffer) takes what it can.
 template <typename Drain>
-void Feed(ReceiveBuffer& buffer, TCriticalSection& lock, const Bytes& stream, Drain drain) {
+void Feed(ReceiveBuffer& buffer, std::mutex& lock, const Bytes& stream, Drain drain) {
   for (size_t at = 0; at < stream.size(); at += kPieceSize) {
     const auto n = static_cast<uint32_t>(std::min<size_t>(kPieceSize, stream.size() - at));
     {
-      Hold hold(lock);
+      std::scoped_lock hold(lock);
       buffer.Append(stream.data() + at, n);
     }
     drain();
@@ -73,14 +73,14 @@ BENCHMARK(ParserPictureBlocks);
 
 void ReferenceBufferPictureBlocks(benchmark::State& state) {
   static ReceiveBuffer buffer;
-  TCriticalSection lock;
+  std::mutex lock;
   const Bytes stream = PictureDataStream(BlockJpeg(), kBlocks);
   const uint32_t packet = PacketSize();
   Bytes out(packet);
   for (auto _ : state) {
     Feed(buffer, lock, stream, [&] {
       while (buffer.Count() >= packet) {
-        Hold hold(lock);
+        std::scoped_lock hold(lock);
         buffer.Read(out.data(), packet);
       }
     });

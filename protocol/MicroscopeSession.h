@@ -6,10 +6,10 @@
 // SessionEvents.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/CriticalSection.h"
 #include "protocol/CommandMailbox.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/DeviceState.h"
@@ -94,7 +94,7 @@ private:
   void WaitForIdle();
 
   SessionEvents& events_;
-  TCriticalSection receiveLock_;
+  std::mutex receiveLock_;
   ReceiveBuffer receiveBuffer_;
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;

@@ -39,7 +39,7 @@ bool ReplyParser::ParseOne() {
   if (links_.buffer.Count() < kHeaderSize) return false;
   PacketHeader header{};
   {
-    Hold hold(links_.receiveLock);
+    std::scoped_lock hold(links_.receiveLock);
     if (links_.buffer.Peek(header.data(), kHeaderSize) != kHeaderSize) return false;
     links_.buffer.Skip(StartsPacket(header) ? kHeaderSize : 1);
   }
@@ -88,7 +88,7 @@ void ReplyParser::TakePictureList(uint16_t param) {
   if (!AwaitPayload(PacketCode::PictureList, payload)) return;
   std::vector<uint8_t> taken;
   {
-    Hold hold(links_.receiveLock);
+    std::scoped_lock hold(links_.receiveLock);
     if (links_.buffer.ReadAppend(taken, payload) != payload) return Settle(ReplyState::Failed);
   }
   std::vector<PictureEntry> entries;
@@ -113,7 +113,7 @@ void ReplyParser::TakePictureData(uint16_t param) {
 }
 
 bool ReplyParser::ReadBlock(uint16_t param) {
-  Hold hold(links_.receiveLock);
+  std::scoped_lock hold(links_.receiveLock);
   if (param < kBlockHeaderSize) {
     DropHeld(param);
     return false;
@@ -161,7 +161,7 @@ void ReplyParser::RouteBlock() {
 void ReplyParser::TakeAndSettle(uint16_t param) {
   if (!AwaitPayload(PacketCode::Ack, param)) return;
   {
-    Hold hold(links_.receiveLock);
+    std::scoped_lock hold(links_.receiveLock);
     DropHeld(param);
   }
   Settle(ReplyState::Done);
@@ -170,7 +170,7 @@ void ReplyParser::TakeAndSettle(uint16_t param) {
 // A DiscardBlock that arrives whole leaves ReplyState as it was.
 void ReplyParser::TakeAndDrop(uint16_t param) {
   if (!AwaitPayload(PacketCode::DiscardBlock, param)) return;
-  Hold hold(links_.receiveLock);
+  std::scoped_lock hold(links_.receiveLock);
   DropHeld(param);
 }
 
@@ -210,7 +210,7 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
                                   ? StartAfter(last, held)
                                   : PacketStart::No;
     if (start == PacketStart::Yes) {
-      Hold hold(links_.receiveLock);
+      std::scoped_lock hold(links_.receiveLock);
       links_.buffer.Skip(last);
       return PayloadWait::CutOff;
     }
@@ -234,7 +234,7 @@ PacketStart ReplyParser::StartAfter(uint32_t offset, uint32_t held) const {
   std::array<uint8_t, kLongestPacketStart> bytes{};
   const uint32_t look = std::min<uint32_t>(held - offset, kLongestPacketStart);
   {
-    Hold hold(links_.receiveLock);
+    std::scoped_lock hold(links_.receiveLock);
     if (links_.buffer.Peek(bytes.data(), look, offset) != look) return PacketStart::Undecided;
   }
   return ClassifyPacketStart(bytes.data(), look);
@@ -242,7 +242,7 @@ PacketStart ReplyParser::StartAfter(uint32_t offset, uint32_t held) const {
 
 // What is held of the payload leaves the buffer now; its rest is taken as it comes.
 void ReplyParser::KeepLate(PacketCode code, uint32_t need) {
-  Hold hold(links_.receiveLock);
+  std::scoped_lock hold(links_.receiveLock);
   const uint32_t held = std::min(links_.buffer.Count(), need);
   late_ = LatePayload{code, need - held, {}, links_.buffer.Generation(), false};
   if (code == PacketCode::PictureData) links_.buffer.ReadAppend(late_->bytes, held);
@@ -268,7 +268,7 @@ bool ReplyParser::TakeLateRest() {
   }
   const uint32_t take = std::min(held, late_->remaining);
   {
-    Hold hold(links_.receiveLock);
+    std::scoped_lock hold(links_.receiveLock);
     if (late_->code == PacketCode::PictureData) links_.buffer.ReadAppend(late_->bytes, take);
     else links_.buffer.Skip(take);
   }

@@ -4,10 +4,10 @@
 // waits on. It never holds ReceiveLock while waiting, writing to the port or routing a block.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
-#include "platform/CriticalSection.h"
 #include "platform/Thread.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
@@ -20,7 +20,7 @@ namespace vexa {
 
 struct ParserLinks {
   ReceiveBuffer& buffer;
-  TCriticalSection& receiveLock;
+  std::mutex& receiveLock;
   DeviceState& state;
   PictureTable& table;
   ImageBuffer& downloadedPictures;

@@ -25,7 +25,7 @@ bool SerialPort::Open(const std::string& path, int8_t speedIndex) {
   staleLock_.reset();
   if (PortOpen()) return false;
   ClearReceived();
-  Hold port(portLock_);
+  std::scoped_lock port(portLock_);
   if (PortOpen() || device_.IsOpen() || !ValidSpeedIndex(speedIndex)) return false;
   const bool opened = device_.Open(path);
   staleLock_ = device_.RemovedStaleLock();
@@ -49,7 +49,7 @@ bool SerialPort::Open(const std::string& path, int8_t speedIndex) {
 // Clearing the buffer also ends a payload wait of the reply parser at once.
 void SerialPort::Close() {
   {
-    Hold port(portLock_);
+    std::scoped_lock port(portLock_);
     portOpen_.store(false, std::memory_order_release);
     device_.Close();
   }
@@ -57,7 +57,7 @@ void SerialPort::Close() {
 }
 
 void SerialPort::ClearReceived() {
-  Hold receive(receiveLock_);
+  std::scoped_lock receive(receiveLock_);
   buffer_.Clear();
 }
 
@@ -72,7 +72,7 @@ int SerialPort::PumpReceive() {
   int taken = 0;
   bool gone = false;
   {
-    Hold port(portLock_);
+    std::scoped_lock port(portLock_);
     if (!device_.IsOpen()) return 0;
     int queued = device_.QueueLength();
     if (queued <= 0) {
@@ -88,7 +88,7 @@ int SerialPort::PumpReceive() {
   if (gone) ReportLoss();
   if (taken <= 0) return 0;
   {
-    Hold receive(receiveLock_);
+    std::scoped_lock receive(receiveLock_);
     buffer_.Append(scratch_, static_cast<uint32_t>(taken));
   }
   receivedBytes_.fetch_add(static_cast<uint64_t>(taken), std::memory_order_relaxed);
@@ -100,7 +100,7 @@ int SerialPort::PumpReceive() {
 bool SerialPort::WaitForInput(int timeoutMs) {
   SerialDevice::WaitHandle handle;
   {
-    Hold port(portLock_);
+    std::scoped_lock port(portLock_);
     if (!device_.IsOpen()) return false;
     handle = device_.InputHandle();
   }
@@ -110,7 +110,7 @@ bool SerialPort::WaitForInput(int timeoutMs) {
 int32_t SerialPort::Write(const uint8_t* bytes, int32_t count) {
   int32_t written = -1;
   {
-    Hold port(portLock_);
+    std::scoped_lock port(portLock_);
     if (!device_.IsOpen()) return -1;
     written = device_.Write(bytes, count);
   }

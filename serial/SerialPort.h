@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "platform/CriticalSection.h"
 #include "platform/SerialDevice.h"
 #include "serial/ReceiveBuffer.h"
 
@@ -21,7 +21,7 @@ public:
   static constexpr uint32_t kBaudRateTable[4] = {9600, 38400, 57600, 115200};
   static constexpr int kPumpLimit = 10000;
 
-  SerialPort(ReceiveBuffer& buffer, TCriticalSection& receiveLock)
+  SerialPort(ReceiveBuffer& buffer, std::mutex& receiveLock)
       : buffer_(buffer), receiveLock_(receiveLock) {}
 
   bool Open(uint8_t portNumber, int8_t speedIndex);
@@ -67,8 +67,8 @@ private:
   void ReportLoss();
 
   ReceiveBuffer& buffer_;
-  TCriticalSection& receiveLock_;
-  TCriticalSection portLock_;
+  std::mutex& receiveLock_;
+  std::mutex portLock_;
   SerialDevice device_;
   std::atomic<bool> portOpen_{false};
   std::atomic<OpenFailure> openFailure_{OpenFailure::None};

@@ -9,7 +9,7 @@ using namespace vexa;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ReceiveBuffer buffer;
-  static TCriticalSection lock;
+  static std::mutex lock;
   static DeviceState state;
   static PictureTable table;
   static ImageBuffer downloads, snapshots;

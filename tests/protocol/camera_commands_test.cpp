@@ -146,7 +146,7 @@ protected:
   sim::VirtualPort virtualPort_{folder_.Path(), kPortNumber};
   DeviceEnd device_{virtualPort_};
   ReceiveBuffer receiveBuffer_;
-  TCriticalSection receiveLock_;
+  std::mutex receiveLock_;
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
   CommandMailbox mailbox_;

@@ -119,7 +119,7 @@ struct Rig {
   }
 
   void Feed(const Bytes& bytes) {
-    Hold hold(lock);
+    std::scoped_lock hold(lock);
     ASSERT_EQ(buffer->Append(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
   }
 
@@ -136,7 +136,7 @@ struct Rig {
   void FillTableWithSentinels() { table.Replace(Sentinels()); }
 
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
-  TCriticalSection lock;
+  std::mutex lock;
   DeviceState state;
   PictureTable table;
   ImageBuffer downloads;
@@ -542,7 +542,7 @@ TEST(ParserTest, ALateRestIsForgottenWhenTheBufferIsCleared) {
   rig->Feed(Header(PacketCode::PictureData, 400) + Filler(100));
   rig->parser->ParseOne();
   {
-    Hold hold(rig->lock);
+    std::scoped_lock hold(rig->lock);
     rig->buffer->Clear();
   }
   rig->Feed(Filler(3, 0x10) + kMarker);
@@ -613,7 +613,7 @@ TEST(ParserTest, ABufferClearedDuringAWaitGivesThePayloadUpAndTheNextPacketIsRea
   // new device's probe answer arrives.
   rig->onPoll = [&](int poll) {
     if (poll != 3) return;
-    Hold hold(rig->lock);
+    std::scoped_lock hold(rig->lock);
     rig->buffer->Clear();
   };
   rig->Feed(Header(PacketCode::PictureData, 400) + Filler(20));

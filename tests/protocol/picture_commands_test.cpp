@@ -144,7 +144,7 @@ protected:
   test::PortFolder folder;
   sim::VirtualPort device{folder.Path(), kPortNumber};
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
-  TCriticalSection receiveLock;
+  std::mutex receiveLock;
   SerialPort port{*buffer, receiveLock};
 
   DeviceState state;

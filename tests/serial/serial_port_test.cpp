@@ -55,7 +55,7 @@ protected:
   sim::VirtualPort device{folder.Path(), kPortNumber};
   std::unique_ptr<ReceiveBuffer> ring = std::make_unique<ReceiveBuffer>();
   ReceiveBuffer& buffer = *ring;
-  TCriticalSection receiveLock;
+  std::mutex receiveLock;
   SerialPort port{buffer, receiveLock};
 };
 
@@ -153,7 +153,7 @@ TEST_F(SerialPortTest, CloseWithoutOpenIsHarmless) {
 
 TEST_F(SerialPortTest, OnlyOneConnectionToADeviceAtATime) {
   auto otherRing = std::make_unique<ReceiveBuffer>();
-  TCriticalSection otherLock;
+  std::mutex otherLock;
   SerialPort other(*otherRing, otherLock);
   ASSERT_TRUE(port.Open(kPortNumber, k115200));
   EXPECT_FALSE(other.Open(kPortNumber, k115200));
