@@ -56,7 +56,7 @@ void MainWindow::WriteLanguageModeBack() {
     return;
   }
   std::string error;
-  if (!TIniFile(path).WriteString(kSettingsSection, "LanguageMode", std::to_string(mode), &error))
+  if (!IniFile(path).WriteString(kSettingsSection, "LanguageMode", std::to_string(mode), &error))
     ShowStandardError(error);
 }
 

@@ -145,7 +145,7 @@ MeasureTexts MeasureTexts::Read(const std::string& folder, int languageMode) {
   MeasureTexts texts;
   // English first, then the language over it.
   for (int mode : {static_cast<int>(English), languageMode}) {
-    const TIniFile ini(AppendName(folder, LanguageFileOf(mode).fileName));
+    const IniFile ini(AppendName(folder, LanguageFileOf(mode).fileName));
     for (int i = 0; i < kMeasureTextCount; ++i) {
       const std::string bytes = ReadText(ini, kMeasureSection, kEntries[i].key);
       if (!bytes.empty())
@@ -157,7 +157,7 @@ MeasureTexts MeasureTexts::Read(const std::string& folder, int languageMode) {
 }
 
 std::vector<std::string> MeasureTexts::LackingIn(const std::string& iniPath) {
-  const TIniFile ini(iniPath);
+  const IniFile ini(iniPath);
   std::vector<std::string> lacking;
   for (const Entry& entry : kEntries)
     if (ReadText(ini, kMeasureSection, entry.key).empty())

@@ -18,7 +18,7 @@ const LanguageFile& LanguageFileOf(int languageMode) {
   return files.at(languageMode);
 }
 
-std::string ReadText(const TIniFile& ini, const std::string& section, const std::string& key) {
+std::string ReadText(const IniFile& ini, const std::string& section, const std::string& key) {
   std::string text = ini.ReadString(section, key);
   if (text.find('\0') != std::string::npos) text.clear();
   return text;
@@ -30,7 +30,7 @@ bool IsShownMessage(int number) {
 
 std::vector<int> MessageCatalogue::ReadLanguage(int languageMode, const std::string& iniPath) {
   const LanguageFile& file = LanguageFileOf(languageMode);
-  const TIniFile ini(iniPath);
+  const IniFile ini(iniPath);
   Table& table = tables_.at(languageMode);
   const std::string prefix = file.prefix;
   std::vector<int> lacking;

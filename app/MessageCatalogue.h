@@ -13,7 +13,7 @@
 
 namespace vexa {
 
-class TIniFile;
+class IniFile;
 
 constexpr int kLanguageCount = 6;
 constexpr int kMessageSlots = 50;
@@ -39,7 +39,7 @@ const LanguageFile& LanguageFileOf(int languageMode);
 
 // The text of a key; empty when it is missing or damaged (a NUL character in it, which no text
 // holds).
-std::string ReadText(const TIniFile& ini, const std::string& section, const std::string& key);
+std::string ReadText(const IniFile& ini, const std::string& section, const std::string& key);
 
 // The messages the window shows: the menus 1 and 3..6, the boxes 7..16, the check boxes 19 and
 // 20 and the hints 21..28 (2 names the hidden menu; 17, 18, 29 and 30 are not shown).

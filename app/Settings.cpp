@@ -10,7 +10,7 @@ std::optional<int> ParseLanguageMode(const std::string& text) {
 }
 
 Settings ReadSettings(const std::string& systemIniPath) {
-  const TIniFile ini(systemIniPath);
+  const IniFile ini(systemIniPath);
   Settings settings;
   settings.storedLanguageMode = ParseLanguageMode(ini.ReadString(kSettingsSection, "LanguageMode"));
   settings.iconFile = ini.ReadString(kSettingsSection, "Icon_File");

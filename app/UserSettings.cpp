@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace vexa {
 
 std::optional<int> StoredLanguageMode(const std::string& iniPath) {
-  return ParseLanguageMode(TIniFile(iniPath).ReadString(kSettingsSection, "LanguageMode"));
+  return ParseLanguageMode(IniFile(iniPath).ReadString(kSettingsSection, "LanguageMode"));
 }
 
 bool StoreLanguageMode(const std::string& settingsFile, int languageMode, std::string* error) {
@@ -24,7 +24,7 @@ bool StoreLanguageMode(const std::string& settingsFile, int languageMode, std::s
     if (error) *error = "Unable to write to " + settingsFile + ": " + made.message();
     return false;
   }
-  return TIniFile(settingsFile)
+  return IniFile(settingsFile)
       .WriteString(kSettingsSection, "LanguageMode", std::to_string(languageMode), error);
 }
 

@@ -37,15 +37,15 @@ void ReportMissingFile(Dialogs& dialogs) {
 }
 
 // The ini file of folder + name, or nothing (after the box) when the file is missing.
-std::optional<TIniFile> OpenIni(const std::string& folder, const std::string& name,
+std::optional<IniFile> OpenIni(const std::string& folder, const std::string& name,
                                 Dialogs& dialogs) {
   const std::string path = AppendName(folder, NativePath(name));
-  if (FileExists(path)) return TIniFile(path);
+  if (FileExists(path)) return IniFile(path);
   ReportMissingFile(dialogs);
   return std::nullopt;
 }
 
-ButtonCaptions ReadCaptions(const TIniFile& ini, const std::string& suffix) {
+ButtonCaptions ReadCaptions(const IniFile& ini, const std::string& suffix) {
   ButtonCaptions captions;
   captions.install = ini.ReadString(kSection, "AP_Install_" + suffix);
   captions.usb = ini.ReadString(kSection, "USB_Install_" + suffix);
@@ -54,7 +54,7 @@ ButtonCaptions ReadCaptions(const TIniFile& ini, const std::string& suffix) {
 }
 
 void ReadCompanyInfo(const std::string& folder, Dialogs& dialogs, LauncherSettings& settings) {
-  const std::optional<TIniFile> ini = OpenIni(folder, "\\CompanyInfo.ini", dialogs);
+  const std::optional<IniFile> ini = OpenIni(folder, "\\CompanyInfo.ini", dialogs);
   if (!ini) return;
   settings.title = ini->ReadString(kSection, "Title");
   settings.versionNumber = ini->ReadString(kSection, "VersionNumber");
@@ -69,7 +69,7 @@ LauncherSettings ReadLauncherSettings(const std::string& folder, Dialogs& dialog
   LauncherSettings settings;
   ReadCompanyInfo(folder, dialogs, settings);
   for (const LanguageFile& file : kLanguageFiles) {
-    if (const std::optional<TIniFile> ini = OpenIni(folder, file.name, dialogs))
+    if (const std::optional<IniFile> ini = OpenIni(folder, file.name, dialogs))
       settings.captions[file.language] = ReadCaptions(*ini, file.suffix);
   }
   return settings;

@@ -139,7 +139,7 @@ LinuxSystem ReadLinuxSystem(const LinuxSystemPlaces& places) {
   if (!data.empty() && IsExecutableFile(vexa)) {
     system.installedVexa = vexa.string();
     system.installedVersion =
-        TIniFile(data + "/System.ini").ReadString("Image_Envirnment", "Version_Info");
+        IniFile(data + "/System.ini").ReadString("Image_Envirnment", "Version_Info");
   }
   system.packages = PackagesIn(places.folder);
   system.packageInstaller =

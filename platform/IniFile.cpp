@@ -111,7 +111,7 @@ std::string_view WithoutEnclosingQuotes(std::string_view value) {
 std::string ValueOf(std::string_view text, const KeyLine& keyLine) {
   const std::string_view value =
       WithoutEnclosingQuotes(Trim(text.substr(keyLine.equalsOffset + 1)));
-  return std::string(value.substr(0, TIniFile::kMaxValue));
+  return std::string(value.substr(0, IniFile::kMaxValue));
 }
 
 // The line ending the file already uses; the platform's own for a file without one.
@@ -149,7 +149,7 @@ std::string AppendSection(const std::string& content, const std::string& section
 
 } // namespace
 
-std::string TIniFile::Lookup(const std::string& content, const std::string& section,
+std::string IniFile::Lookup(const std::string& content, const std::string& section,
                              const std::string& key, const std::string& defaultValue) {
   const std::vector<Line> lines = SplitLines(content);
   const Location where = Locate(content, lines, section, key);
@@ -159,7 +159,7 @@ std::string TIniFile::Lookup(const std::string& content, const std::string& sect
   return ValueOf(text, *KeyOf(text));
 }
 
-std::vector<std::pair<std::string, std::string>> TIniFile::Entries(const std::string& content,
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string& content,
                                                                    const std::string& section) {
   std::vector<std::pair<std::string, std::string>> entries;
   bool inSection = false;
@@ -176,7 +176,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::Entries(const std::st
   return entries;
 }
 
-std::string TIniFile::Replace(const std::string& content, const std::string& section,
+std::string IniFile::Replace(const std::string& content, const std::string& section,
                               const std::string& key, const std::string& value) {
   const std::vector<Line> lines = SplitLines(content);
   const Location where = Locate(content, lines, section, key);
@@ -194,14 +194,14 @@ std::string TIniFile::Replace(const std::string& content, const std::string& sec
   return AppendSection(content, SingleLine(section), keyValue, eol);
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
   const auto content = ReadFileBytes(path_);
   if (!content) return defaultValue;
   return Lookup(*content, section, key, defaultValue);
 }
 
-bool TIniFile::WriteString(const std::string& section, const std::string& key,
+bool IniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value, std::string* error) const {
   std::error_code ignored;
   const auto content = ReadFileBytes(path_);

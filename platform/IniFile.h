@@ -10,11 +10,11 @@
 
 namespace vexa {
 
-class TIniFile {
+class IniFile {
 public:
   static constexpr size_t kMaxValue = 2047;
 
-  explicit TIniFile(std::string path) : path_(std::move(path)) {}
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
   const std::string& Path() const { return path_; }
 
   // Absent file, section or key: the default.

@@ -98,7 +98,7 @@ CalibrationsRead ReadCalibrationsText(const std::string& text) {
   }
   // The first value of each key, as a lookup would find it.
   std::map<std::string, std::string> values;
-  for (auto& [key, value] : TIniFile::Entries(text, kSection))
+  for (auto& [key, value] : IniFile::Entries(text, kSection))
     values.emplace(UpperAscii(key), std::move(value));
   for (int code = 0; code < kZoomCodes; ++code) {
     const auto zoomCode = static_cast<uint8_t>(code);

@@ -386,15 +386,15 @@ TEST(Faults, SystemIniKilledDuringWriteBackHoldsTheOldOrTheNewContent) {
   for (int i = 0; i < 400; ++i) base += "[Section" + std::to_string(i) + "]\nKey=some value\n";
   folder.WriteFile("System.ini", base);
   const std::string valueA(2000, 'a'), valueB(1500, 'b');
-  const std::string contentA = TIniFile::Replace(base, "Section200", "Key", valueA);
-  const std::string contentB = TIniFile::Replace(base, "Section200", "Key", valueB);
+  const std::string contentA = IniFile::Replace(base, "Section200", "Key", valueA);
+  const std::string contentB = IniFile::Replace(base, "Section200", "Key", valueB);
   folder.WriteFile("System.ini", contentA);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delayUs(0, 20000);
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     const pid_t child = RunInChild([&] {
-      const TIniFile ini(path);
+      const IniFile ini(path);
       for (bool a = false;; a = !a) ini.WriteString("Section200", "Key", a ? valueA : valueB);
     });
     ASSERT_GT(child, 0);

@@ -1184,7 +1184,7 @@ TEST(MainWindowMeasuring, TheWaysInSpeakTheChosenLanguage) {
 // Every language file delivered has every text of the measuring window.
 TEST(MeasureTexts, EveryLanguageFileHasEveryText) {
   for (int mode = English; mode <= Russian; ++mode) {
-    const TIniFile ini(AppendName(AssetsFolder(), LanguageFileOf(mode).fileName));
+    const IniFile ini(AppendName(AssetsFolder(), LanguageFileOf(mode).fileName));
     for (int text = 0; text < kMeasureTextCount; ++text) {
       const char* key = MeasureTextKey(static_cast<MeasureText>(text));
       EXPECT_FALSE(ini.ReadString("Measure", key).empty())

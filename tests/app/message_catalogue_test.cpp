@@ -11,7 +11,7 @@
 using namespace vexa;
 
 TEST(BuiltInEnglish, EveryShownMessageIsTheDeliveredTextAndNoOtherIsBuiltIn) {
-  const TIniFile delivered(test::AssetsFolder() + "/System.ini");
+  const IniFile delivered(test::AssetsFolder() + "/System.ini");
   for (int number = 1; number <= kMessagesRead; ++number) {
     SCOPED_TRACE(number);
     const std::string text =

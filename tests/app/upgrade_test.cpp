@@ -40,7 +40,7 @@ protected:
   // Sets a key of a delivered file, as a package of another version would deliver it.
   void Deliver(const std::string& file, const std::string& section, const std::string& key,
                const std::string& value) {
-    ASSERT_TRUE(TIniFile(data_ / file).WriteString(section, key, value));
+    ASSERT_TRUE(IniFile(data_ / file).WriteString(section, key, value));
   }
 
   // The program entry's steps: the start folder chosen from elsewhere/ (the installed data
@@ -76,7 +76,7 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   // Before: version 3.04 delivered, and the copy an older vexa made, with Turkish chosen.
   Deliver("System.ini", "Image_Envirnment", "Version_Info", "3.04");
   fs::copy_file(data_ / "System.ini", root_ / "home/.local/share/vexa/System.ini");
-  ASSERT_TRUE(TIniFile(root_ / "home/.local/share/vexa/System.ini")
+  ASSERT_TRUE(IniFile(root_ / "home/.local/share/vexa/System.ini")
                   .WriteString("Image_Envirnment", "LanguageMode", "4"));
   const std::string oldCopy = root_.ReadFile("home/.local/share/vexa/System.ini");
   const std::string delivered = root_.ReadFile("prefix/share/vexa/System.ini");
@@ -85,7 +85,7 @@ TEST_F(InstalledUpgrade, TheNewFilesAreSeenAndTheLanguageChoiceIsKept) {
   EXPECT_EQ(Window().State().config.language.Get(), Turkish); // taken over from the old copy
   EXPECT_EQ(Version(), "Version  3.04");
   Action(Window(), "Russian1").trigger();
-  EXPECT_EQ(TIniFile(settings_).ReadString("Image_Envirnment", "LanguageMode"), "5");
+  EXPECT_EQ(IniFile(settings_).ReadString("Image_Envirnment", "LanguageMode"), "5");
   EXPECT_EQ(root_.ReadFile("prefix/share/vexa/System.ini"), delivered);
   EXPECT_EQ(root_.ReadFile("home/.local/share/vexa/System.ini"), oldCopy);
 

@@ -30,7 +30,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 std::string Setting(const std::string& file, const std::string& section, const std::string& key) {
-  return TIniFile(AssetPath(file)).ReadString(section, key);
+  return IniFile(AssetPath(file)).ReadString(section, key);
 }
 
 // ---- Windows bitmap header, read from the bytes of the file.
@@ -275,7 +275,7 @@ TEST(SettingsFiles, SystemIniHoldsTheSettingsButNoStoredLanguage) {
   EXPECT_EQ(Setting("System.ini", "Image_Envirnment", "Company_Title"), "Vadurir Ivovazevuv");
   EXPECT_FALSE(Setting("System.ini", "Image_Envirnment", "Version_Info").empty());
   EXPECT_EQ(
-      TIniFile(AssetPath("System.ini")).ReadString("Image_Envirnment", "LanguageMode", "absent"),
+      IniFile(AssetPath("System.ini")).ReadString("Image_Envirnment", "LanguageMode", "absent"),
       "absent");
 }
 

@@ -177,11 +177,11 @@ protected:
     fs::create_directories(root_ / "home/.local/share/vexa");
     const std::string copy = root_ / "home/.local/share/vexa/System.ini";
     fs::copy_file(test::AssetsFolder() + "/System.ini", copy, fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(TIniFile(copy).WriteString("Image_Envirnment", "LanguageMode", languageMode));
+    ASSERT_TRUE(IniFile(copy).WriteString("Image_Envirnment", "LanguageMode", languageMode));
   }
 
   std::string StoredChoice() const {
-    return TIniFile(root_ / "home/.config/vexa/vexa.ini")
+    return IniFile(root_ / "home/.config/vexa/vexa.ini")
         .ReadString("Image_Envirnment", "LanguageMode");
   }
 

@@ -48,7 +48,7 @@ TEST_P(NamesOutsideAscii, AreMadeWrittenReadFoundAndDeletedUnderTheirOwnNames) {
   EXPECT_EQ(ReadFileBytes(file), std::optional<std::string>("picture, again"));
   EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name + ".jpg"});
 
-  const TIniFile ini(folder + "/System.ini");
+  const IniFile ini(folder + "/System.ini");
   EXPECT_TRUE(ini.WriteString("Setting", "LanguageMode", "2"));
   EXPECT_EQ(ini.ReadString("Setting", "LanguageMode", ""), "2");
 

@@ -29,7 +29,7 @@ class IniLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(IniLookup, ReadsTheValueByTheProfileRules) {
   const LookupCase& c = GetParam();
-  EXPECT_EQ(TIniFile::Lookup(c.content, c.section, c.key, "<default>"), c.expected) << c.what;
+  EXPECT_EQ(IniFile::Lookup(c.content, c.section, c.key, "<default>"), c.expected) << c.what;
 }
 
 // The entries of a section read in one pass give, for the first of each key, what Lookup gives.
@@ -41,7 +41,7 @@ TEST_P(IniLookup, EntriesGiveTheFirstValueOfAKeyAsLookupDoes) {
     return a == b;
   };
   std::string first = "<default>";
-  for (const auto& [key, value] : TIniFile::Entries(c.content, c.section))
+  for (const auto& [key, value] : IniFile::Entries(c.content, c.section))
     if (sameName(key, c.key)) {
       first = value;
       break;
@@ -99,10 +99,10 @@ class IniReplace : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(IniReplace, RewritesOnlyThatKeyAndKeepsEveryOtherByte) {
   const ReplaceCase& c = GetParam();
-  const std::string after = TIniFile::Replace(c.before, c.section, c.key, c.value);
+  const std::string after = IniFile::Replace(c.before, c.section, c.key, c.value);
   EXPECT_EQ(after, c.after) << c.what;
   const std::string firstLine = c.value.substr(0, c.value.find_first_of("\r\n"));
-  EXPECT_EQ(TIniFile::Lookup(after, c.section, c.key), firstLine) << c.what;
+  EXPECT_EQ(IniFile::Lookup(after, c.section, c.key), firstLine) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,14 +151,14 @@ protected:
 
 TEST_F(IniFileOnDisk, ReadsFromTheFileAndGivesTheDefaultWhenAbsent) {
   folder.WriteFile("System.ini", original);
-  EXPECT_EQ(TIniFile(path).ReadString("english", "ENG_MESSAGE1", "d"), "File");
-  EXPECT_EQ(TIniFile(folder / "missing.ini").ReadString("English", "Eng_Message1", "d"), "d");
+  EXPECT_EQ(IniFile(path).ReadString("english", "ENG_MESSAGE1", "d"), "File");
+  EXPECT_EQ(IniFile(folder / "missing.ini").ReadString("English", "Eng_Message1", "d"), "d");
 }
 
 TEST_F(IniFileOnDisk, WriteChangesOneValueAndLeavesNoTemporaryFile) {
   folder.WriteFile("System.ini", original);
   std::string error;
-  ASSERT_TRUE(TIniFile(path).WriteString("Image_Envirnment", "LanguageMode", "5", &error)) << error;
+  ASSERT_TRUE(IniFile(path).WriteString("Image_Envirnment", "LanguageMode", "5", &error)) << error;
   std::string expected = original;
   expected.replace(expected.find("LanguageMode=0"), 14, "LanguageMode=5");
   EXPECT_EQ(folder.ReadFile("System.ini"), expected);
@@ -166,15 +166,15 @@ TEST_F(IniFileOnDisk, WriteChangesOneValueAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(IniFileOnDisk, WriteCreatesAnAbsentFile) {
-  ASSERT_TRUE(TIniFile(path).WriteString("s", "k", "v"));
-  EXPECT_EQ(TIniFile(path).ReadString("s", "k"), "v");
+  ASSERT_TRUE(IniFile(path).WriteString("s", "k", "v"));
+  EXPECT_EQ(IniFile(path).ReadString("s", "k"), "v");
 }
 
 TEST_F(IniFileOnDisk, ReadOnlyFileIsNotWrittenAndReportsIt) {
   folder.WriteFile("System.ini", original);
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::string error;
-  EXPECT_FALSE(TIniFile(path).WriteString("Image_Envirnment", "LanguageMode", "5", &error));
+  EXPECT_FALSE(IniFile(path).WriteString("Image_Envirnment", "LanguageMode", "5", &error));
   EXPECT_EQ(error, "Unable to write to " + path);
   EXPECT_EQ(folder.ReadFile("System.ini"), original);
   EXPECT_EQ(EntriesInFolder(), 1u);
@@ -184,7 +184,7 @@ TEST_F(IniFileOnDisk, TargetThatIsAFolderIsNotWritten) {
   fs::create_directory(path);
   fs::create_directory(folder / "System.ini/inner");
   std::string error;
-  EXPECT_FALSE(TIniFile(path).WriteString("s", "k", "v", &error));
+  EXPECT_FALSE(IniFile(path).WriteString("s", "k", "v", &error));
   EXPECT_EQ(error, "Unable to write to " + path);
   EXPECT_TRUE(fs::is_directory(folder / "System.ini/inner"));
   EXPECT_EQ(EntriesInFolder(), 1u);
@@ -194,7 +194,7 @@ TEST_F(IniFileOnDisk, FolderThatCannotTakeTheTemporaryFileFails) {
   folder.WriteFile("plain", "not a folder");
   const std::string inside = folder / "plain/System.ini";
   std::string error;
-  EXPECT_FALSE(TIniFile(inside).WriteString("s", "k", "v", &error));
+  EXPECT_FALSE(IniFile(inside).WriteString("s", "k", "v", &error));
   EXPECT_EQ(error, "Unable to write to " + inside);
   EXPECT_EQ(folder.ReadFile("plain"), "not a folder");
 }
@@ -203,7 +203,7 @@ TEST_F(IniFileOnDisk, WriteKeepsThePermissionsOfTheFile) {
   folder.WriteFile("System.ini", original);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const auto mode = fs::status(path).permissions(); // Windows keeps only read-only or not
-  ASSERT_TRUE(TIniFile(path).WriteString("English", "Eng_Message1", "x"));
+  ASSERT_TRUE(IniFile(path).WriteString("English", "Eng_Message1", "x"));
   EXPECT_EQ(fs::status(path).permissions(), mode);
 }
 
