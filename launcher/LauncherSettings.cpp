@@ -38,7 +38,7 @@ void ReportMissingFile(Dialogs& dialogs) {
 
 // The ini file of folder + name, or nothing (after the box) when the file is missing.
 std::optional<IniFile> OpenIni(const std::string& folder, const std::string& name,
-                                Dialogs& dialogs) {
+                               Dialogs& dialogs) {
   const std::string path = AppendName(folder, NativePath(name));
   if (FileExists(path)) return IniFile(path);
   ReportMissingFile(dialogs);

@@ -150,7 +150,7 @@ std::string AppendSection(const std::string& content, const std::string& section
 } // namespace
 
 std::string IniFile::Lookup(const std::string& content, const std::string& section,
-                             const std::string& key, const std::string& defaultValue) {
+                            const std::string& key, const std::string& defaultValue) {
   const std::vector<Line> lines = SplitLines(content);
   const Location where = Locate(content, lines, section, key);
   if (!where.keyLine) return defaultValue;
@@ -160,7 +160,7 @@ std::string IniFile::Lookup(const std::string& content, const std::string& secti
 }
 
 std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string& content,
-                                                                   const std::string& section) {
+                                                                  const std::string& section) {
   std::vector<std::pair<std::string, std::string>> entries;
   bool inSection = false;
   for (const Line& line : SplitLines(content)) {
@@ -177,7 +177,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::str
 }
 
 std::string IniFile::Replace(const std::string& content, const std::string& section,
-                              const std::string& key, const std::string& value) {
+                             const std::string& key, const std::string& value) {
   const std::vector<Line> lines = SplitLines(content);
   const Location where = Locate(content, lines, section, key);
   const std::string newValue = SingleLine(value);
@@ -195,14 +195,14 @@ std::string IniFile::Replace(const std::string& content, const std::string& sect
 }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& defaultValue) const {
+                                const std::string& defaultValue) const {
   const auto content = ReadFileBytes(path_);
   if (!content) return defaultValue;
   return Lookup(*content, section, key, defaultValue);
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value, std::string* error) const {
+                          const std::string& value, std::string* error) const {
   std::error_code ignored;
   const auto content = ReadFileBytes(path_);
   // An existing file that cannot be read is never overwritten.
