@@ -1,6 +1,6 @@
 // Help > About.
 #include "app/MainWindow.h"
-#include "dialogs/AboutDlg.h"
+#include "dialogs/AboutBox.h"
 
 namespace vexa {
 
@@ -10,7 +10,7 @@ AboutTexts MainWindow::AboutInputs() const {
 }
 
 void MainWindow::AboutClicked() {
-  TAboutDlg dialog(
+  AboutBox dialog(
       AboutInputs(), [this](const std::string& error) { ShowStandardError(error); }, this);
   try {
     dialog.exec();

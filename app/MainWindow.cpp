@@ -16,7 +16,7 @@
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/WindowSessionEvents.h"
-#include "dialogs/AboutDlg.h"
+#include "dialogs/AboutBox.h"
 #include "platform/Paths.h"
 #include "render/LiveFrame.h"
 

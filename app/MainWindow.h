@@ -17,7 +17,7 @@
 #include "app/ProgramState.h"
 #include "app/SnapshotHandOver.h"
 #include "app/SnapshotSequence.h"
-#include "dialogs/AboutDlg.h"
+#include "dialogs/AboutBox.h"
 #include "library/FillCache.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"

@@ -12,7 +12,7 @@ Program CreateProgram(Dialogs& dialogs, std::function<void()> endApplication,
       std::make_unique<MainWindow>(dialogs, std::move(endApplication), std::move(userSettingsFile));
   if (!program.Started()) return program;
   MainWindow& window = *program.window;
-  program.aboutDlg = std::make_unique<TAboutDlg>(
+  program.aboutBox = std::make_unique<AboutBox>(
       window.AboutInputs(),
       [&window](const std::string& error) { window.ShowStandardError(error); });
   return program;

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "dialogs/AboutDlg.h"
+#include "dialogs/AboutBox.h"
 
 namespace vexa {
 
 struct Program {
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<TAboutDlg> aboutDlg; // never shown
+  std::unique_ptr<AboutBox> aboutBox; // never shown
 
   // false when the start-up failed and the program ends without a window.
   bool Started() const { return window && !window->StartupFailed(); }

@@ -18,9 +18,9 @@ namespace {
 std::pair<std::string, std::string> OpenAbout(MainWindow& window) {
   std::pair<std::string, std::string> texts;
   QTimer::singleShot(0, [&texts] {
-    auto* dialog = qobject_cast<TAboutDlg*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    texts = {dialog->Label1->text().toStdString(), dialog->Label3->text().toStdString()};
+    texts = {dialog->titleLine->text().toStdString(), dialog->versionLine->text().toStdString()};
     dialog->accept();
   });
   Action(window, "About1").trigger();
@@ -34,7 +34,7 @@ TEST(About, ShowsCompanyTitleAndVersionWithTwoBlanks) {
   vexa.Start();
   EXPECT_EQ(OpenAbout(vexa.Window()),
             std::make_pair(std::string("Vadurir Ivovazevuv"), std::string("Version  3.05")));
-  EXPECT_EQ(vexa.Prog().aboutDlg->Label3->text().toStdString(), "Version  3.05");
+  EXPECT_EQ(vexa.Prog().aboutBox->versionLine->text().toStdString(), "Version  3.05");
   EXPECT_TRUE(vexa.dialogs.Boxes().empty());
 }
 
@@ -65,7 +65,7 @@ TEST(About, MissingLogoShowsOneErrorAtStartAndOneEachOpeningWithBuiltInTexts) {
 TEST(About, TheTopPictureShowsItsLensWhole) {
   VexaHarness vexa;
   vexa.Start();
-  TAboutDlg& dialog = *vexa.Prog().aboutDlg;
+  AboutBox& dialog = *vexa.Prog().aboutBox;
   const QImage shown = dialog.grab().toImage();
   const int width = shown.width();
   // The largest difference of a colour channel along row y.
@@ -82,7 +82,7 @@ TEST(About, TheTopPictureShowsItsLensWhole) {
       if (shown.pixel(x, y) != first) return false;
     return qBlue(first) > qRed(first) + 40;
   };
-  const int frameTop = dialog.Bevel1->y();
+  const int frameTop = dialog.textFrame->y();
   EXPECT_TRUE(plainField(0)) << "the lens is cut off at the dialog's top edge";
   EXPECT_TRUE(plainField(frameTop - 1)) << "the lens reaches the frame of the texts";
   EXPECT_GT(spread(frameTop / 2), 100) << "no lens in the middle";

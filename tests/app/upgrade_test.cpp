@@ -57,7 +57,7 @@ protected:
   }
 
   MainWindow& Window() { return *program_.window; }
-  std::string Version() { return program_.aboutDlg->Label3->text().toStdString(); }
+  std::string Version() { return program_.aboutBox->versionLine->text().toStdString(); }
 
   TempFolder root_;
   const fs::path data_ = fs::path(root_.Path()) / "prefix/share/vexa";

@@ -1,4 +1,4 @@
-#include "dialogs/AboutDlg.h"
+#include "dialogs/AboutBox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,7 +18,7 @@ constexpr const char* kMakerName = "Vadurir Ivovazevuv";
 constexpr const char* kMakerNotice = "All rights reserved.";
 constexpr const char* kMakerAddress = "http://www.example.com";
 
-// The rows of the built-in picture the dialog shows: Image2 lies 56 rows above the client area
+// The rows of the built-in picture the dialog shows: the picture lies 56 rows above the client area
 // and the frame of the texts begins at its row 136.
 constexpr int kPictureRowsAbove = 56;
 constexpr int kPictureRowsShown = 136;
@@ -56,72 +56,72 @@ QLabel* PurpleLabel(QWidget* parent, const char* name, const QString& text, int 
 
 } // namespace
 
-TAboutDlg::TAboutDlg(const AboutTexts& texts, std::function<void(const std::string&)> showLoadError,
-                     QWidget* parent)
+AboutBox::AboutBox(const AboutTexts& texts, std::function<void(const std::string&)> showLoadError,
+                   QWidget* parent)
     : QDialog(parent) {
   setObjectName("AboutDlg");
   setWindowTitle("About");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
   CreateControls();
-  FormCreate(texts, showLoadError);
+  ShowLogoAndTexts(texts, showLoadError);
 }
 
-void TAboutDlg::CreateControls() {
-  Image2 = new QLabel(this);
-  Image2->setObjectName("Image2");
-  Image2->setGeometry(0, -kPictureRowsAbove, 320, 193);
-  Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image2->setPixmap(QPixmap::fromImage(BuiltInPicture()));
+void AboutBox::CreateControls() {
+  picture = new QLabel(this);
+  picture->setObjectName("Image2");
+  picture->setGeometry(0, -kPictureRowsAbove, 320, 193);
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture->setPixmap(QPixmap::fromImage(BuiltInPicture()));
 
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setGeometry(0, 136, 321, 105);
-  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  textFrame = new QFrame(this);
+  textFrame->setObjectName("Bevel1");
+  textFrame->setGeometry(0, 136, 321, 105);
+  textFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  Label1 = PurpleLabel(this, "Label1", "Voruzi Dadazuv Izarizavuz", 8, 152);
-  QFont labelFont = Label1->font();
+  titleLine = PurpleLabel(this, "Label1", "Voruzi Dadazuv Izarizavuz", 8, 152);
+  QFont labelFont = titleLine->font();
   labelFont.setFamily("MS Sans Serif");
   labelFont.setPixelSize(11);
-  Label1->setFont(labelFont);
-  Label1->adjustSize();
-  Label3 = PurpleLabel(this, "Label3", "Version 3.05", 136, 152);
-  Label2 = PurpleLabel(this, "Label2", kMakerName, 8, 176);
-  Label5 = PurpleLabel(this, "Label5", kMakerNotice, 8, 200);
+  titleLine->setFont(labelFont);
+  titleLine->adjustSize();
+  versionLine = PurpleLabel(this, "Label3", "Version 3.05", 136, 152);
+  makerName = PurpleLabel(this, "Label2", kMakerName, 8, 176);
+  makerNotice = PurpleLabel(this, "Label5", kMakerNotice, 8, 200);
 
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
-  OKBtn->setGeometry(119, 248, 75, 21);
-  OKBtn->setDefault(true);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  okButton = new QPushButton("OK", this);
+  okButton->setObjectName("OKBtn");
+  okButton->setGeometry(119, 248, 75, 21);
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(120, 328, 81, 57);
+  smallLogo = new QLabel(this);
+  smallLogo->setObjectName("Image1");
+  smallLogo->setGeometry(120, 328, 81, 57);
 
-  Label4 = new QLabel(kMakerAddress, this);
-  Label4->setObjectName("Label4");
-  Label4->move(112, 288);
-  Label4->hide();
+  makerAddress = new QLabel(kMakerAddress, this);
+  makerAddress->setObjectName("Label4");
+  makerAddress->move(112, 288);
+  makerAddress->hide();
 }
 
-void TAboutDlg::FormCreate(const AboutTexts& texts,
-                           const std::function<void(const std::string&)>& showLoadError) {
+void AboutBox::ShowLogoAndTexts(const AboutTexts& texts,
+                                const std::function<void(const std::string&)>& showLoadError) {
   TBitmap logo;
   std::string error;
   if (!logo.LoadFromFile(AppendName(texts.startupFolder, "\\Small_Logo.bmp"), &error)) {
     showLoadError(error);
     return;
   }
-  Image1->resize(logo.Width(), logo.Height());
-  Image1->setPixmap(QPixmap::fromImage(logo.Image()));
+  smallLogo->resize(logo.Width(), logo.Height());
+  smallLogo->setPixmap(QPixmap::fromImage(logo.Image()));
   const int english = CodePageOfLanguage(0);
-  Label1->setText(DecodeText(texts.companyTitle, english));
-  Label1->adjustSize();
-  Label3->setText("Version  " + DecodeText(texts.versionInfo, english));
-  Label3->adjustSize();
+  titleLine->setText(DecodeText(texts.companyTitle, english));
+  titleLine->adjustSize();
+  versionLine->setText("Version  " + DecodeText(texts.versionInfo, english));
+  versionLine->adjustSize();
 }
 
-void TAboutDlg::Label4Click() { OpenDocument(Label4->text().toStdString()); }
+void AboutBox::OpenMakerAddress() { OpenDocument(makerAddress->text().toStdString()); }
 
 } // namespace vexa
