@@ -9,10 +9,10 @@
 
 namespace vexa::setup {
 
-void SetVersionLine(QLabel& label1, const QString& text) {
-  label1.setText(text);
-  const int needed = label1.fontMetrics().horizontalAdvance(text);
-  if (needed > label1.width()) label1.resize(needed, label1.height());
+void SetVersionLine(QLabel& versionLine, const QString& text) {
+  versionLine.setText(text);
+  const int needed = versionLine.fontMetrics().horizontalAdvance(text);
+  if (needed > versionLine.width()) versionLine.resize(needed, versionLine.height());
 }
 
 namespace {
@@ -89,25 +89,26 @@ void SetUpForm(QWidget& form) {
 LauncherControls BuildLauncherControls(QWidget& form) {
   SetUpForm(form);
   LauncherControls controls{};
-  controls.panel1 = new QWidget(&form);
-  controls.panel1->setObjectName(QStringLiteral("Panel1"));
-  controls.panel1->setGeometry(28, 0, kPictureWidth, kPictureHeight);
-  controls.image1 = new QLabel(controls.panel1);
-  controls.image1->setObjectName(QStringLiteral("Image1"));
-  controls.image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-  controls.image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  controls.image1->setPixmap(QPixmap::fromImage(BuiltInPicture()));
-  controls.installOrvoBtn =
+  controls.picturePanel = new QWidget(&form);
+  controls.picturePanel->setObjectName(QStringLiteral("Panel1"));
+  controls.picturePanel->setGeometry(28, 0, kPictureWidth, kPictureHeight);
+  controls.picture = new QLabel(controls.picturePanel);
+  controls.picture->setObjectName(QStringLiteral("Image1"));
+  controls.picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  controls.picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  controls.picture->setPixmap(QPixmap::fromImage(BuiltInPicture()));
+  controls.installApplicationButton =
       MakeButton(form, "InstallOrvoBtn", QStringLiteral("Install Microscope Application"),
                  qRgb(0x00, 0x80, 0x00), QRect(40, 248, 297, 49));
-  controls.installUSBBtn = MakeButton(form, "InstallUSBBtn", QStringLiteral("Install USB Driver"),
-                                      qRgb(0x80, 0x80, 0x00), QRect(40, 304, 297, 49));
-  controls.exitBtn = MakeButton(form, "ExitBtn", QStringLiteral("Exit"), qRgb(0x00, 0x00, 0x80),
-                                QRect(40, 360, 297, 65));
-  controls.label1 = MakeVersionLabel(form);
-  controls.label2 = MakeAddressLabel(form);
-  QWidget::setTabOrder(controls.installOrvoBtn, controls.installUSBBtn);
-  QWidget::setTabOrder(controls.installUSBBtn, controls.exitBtn);
+  controls.installDriverButton =
+      MakeButton(form, "InstallUSBBtn", QStringLiteral("Install USB Driver"),
+                 qRgb(0x80, 0x80, 0x00), QRect(40, 304, 297, 49));
+  controls.exitButton = MakeButton(form, "ExitBtn", QStringLiteral("Exit"), qRgb(0x00, 0x00, 0x80),
+                                   QRect(40, 360, 297, 65));
+  controls.versionLine = MakeVersionLabel(form);
+  controls.makerAddress = MakeAddressLabel(form);
+  QWidget::setTabOrder(controls.installApplicationButton, controls.installDriverButton);
+  QWidget::setTabOrder(controls.installDriverButton, controls.exitButton);
   return controls;
 }
 

@@ -13,17 +13,17 @@ inline const QString kBuiltInVersion = QStringLiteral("Version3.1");
 inline const QString kMakerAddress = QStringLiteral("http://www.example.com");
 
 struct LauncherControls {
-  QWidget* panel1;
-  QLabel* image1;
-  QPushButton* installOrvoBtn;
-  QPushButton* installUSBBtn;
-  QPushButton* exitBtn;
-  QLabel* label1;
-  QLabel* label2;
+  QWidget* picturePanel;
+  QLabel* picture;
+  QPushButton* installApplicationButton;
+  QPushButton* installDriverButton;
+  QPushButton* exitButton;
+  QLabel* versionLine;
+  QLabel* makerAddress;
 };
 
 // Sets the version line; the label widens to the right when the text needs more room.
-void SetVersionLine(QLabel& label1, const QString& text);
+void SetVersionLine(QLabel& versionLine, const QString& text);
 
 // Gives form its place, caption, colour and font, and creates its children.
 LauncherControls BuildLauncherControls(QWidget& form);

@@ -13,9 +13,9 @@ class Dialogs;
 namespace vexa::setup {
 
 struct ButtonCaptions {
-  std::string install; // InstallOrvoBtn
-  std::string usb;     // InstallUSBBtn
-  std::string exit;    // ExitBtn
+  std::string install; // the application installer's button
+  std::string usb;     // the driver installer's button
+  std::string exit;    // Exit
 };
 
 struct LauncherSettings {

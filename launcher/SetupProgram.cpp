@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "launcher/LauncherShell.h"
-#include "launcher/Main.h"
+#include "launcher/SetupWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/Terminal.h"
@@ -49,7 +49,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   vexa::QtDialogs dialogs;
   vexa::setup::SystemLauncherShell shell;
-  vexa::setup::TForm1 form(dialogs, shell, vexa::setup::SystemLauncherHooks(VEXA_DATA_FROM_BIN));
+  vexa::setup::SetupWindow form(dialogs, shell,
+                                vexa::setup::SystemLauncherHooks(VEXA_DATA_FROM_BIN));
   dialogs.SetParent(&form);
   form.show();
   return application.exec();

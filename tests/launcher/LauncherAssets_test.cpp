@@ -18,8 +18,8 @@ TEST_P(LauncherWithDeliveredFiles, StartsWithoutBoxesAndShowsReadableCaptions) {
 
   EXPECT_TRUE(launcher.dialogs.Boxes().empty());
   EXPECT_FALSE(launcher.form->windowTitle().isEmpty());
-  EXPECT_TRUE(launcher.form->Label1->text().startsWith("Version "));
-  EXPECT_GT(launcher.form->Label1->text().size(), QString("Version ").size());
+  EXPECT_TRUE(launcher.form->versionLine->text().startsWith("Version "));
+  EXPECT_GT(launcher.form->versionLine->text().size(), QString("Version ").size());
   EXPECT_FALSE(launcher.form->windowIcon().isNull());
   const std::vector<QString> captions = ButtonTexts(*launcher.form);
   for (const QString& caption : captions) {

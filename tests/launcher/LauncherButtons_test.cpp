@@ -38,13 +38,13 @@ TEST_F(LauncherButtons, InstallButtonsStartTheirCommandLinesFromTheDirectoryOfTh
   TempFolder elsewhere;
   {
     ScopedCurrentDirectory inStart(start_.Path());
-    launcher.form->InstallOrvoBtn->click();
-    launcher.form->InstallUSBBtn->click();
+    launcher.form->installApplicationButton->click();
+    launcher.form->installDriverButton->click();
   }
   {
     ScopedCurrentDirectory inElsewhere(elsewhere.Path());
-    launcher.form->InstallUSBBtn->click();
-    launcher.form->InstallOrvoBtn->click();
+    launcher.form->installDriverButton->click();
+    launcher.form->installApplicationButton->click();
   }
   const std::string here = std::filesystem::canonical(start_.Path()).string();
   const std::string there = std::filesystem::canonical(elsewhere.Path()).string();
@@ -61,14 +61,14 @@ TEST_F(LauncherButtons, AnInstallerThatDoesNotStartIsNamedInAnErrorBox) {
   const std::string here = std::filesystem::canonical(start_.Path()).string();
   struct Case {
     const char* what;
-    QPushButton* TForm1::*button;
+    QPushButton* SetupWindow::*button;
     std::string commandLine;
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"application installer", &TForm1::InstallOrvoBtn, here + "/setup.exe",
+      {"application installer", &SetupWindow::installApplicationButton, here + "/setup.exe",
        "Cannot start \"" + here + "/setup.exe\"."},
-      {"driver installer", &TForm1::InstallUSBBtn, here + kDriver,
+      {"driver installer", &SetupWindow::installDriverButton, here + kDriver,
        "Cannot start \"" + here + "/Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe\"."},
   };
   for (const Case& c : cases) {
@@ -92,8 +92,8 @@ TEST_F(LauncherButtons, AnInstallerThatDoesNotStartIsNamedInAnErrorBox) {
 TEST_F(LauncherButtons, EveryClickStartsTheInstallerAgain) {
   LauncherUnderTest launcher(start_.Path());
   ScopedCurrentDirectory inStart(start_.Path());
-  launcher.form->InstallUSBBtn->click();
-  launcher.form->InstallUSBBtn->click();
+  launcher.form->installDriverButton->click();
+  launcher.form->installDriverButton->click();
   ASSERT_EQ(launcher.shell.started.size(), 2u);
   EXPECT_EQ(launcher.shell.started[0], launcher.shell.started[1]);
   EXPECT_TRUE(launcher.form->isEnabled());
@@ -101,18 +101,18 @@ TEST_F(LauncherButtons, EveryClickStartsTheInstallerAgain) {
 
 TEST_F(LauncherButtons, ExitEndsWithStatusZero) {
   LauncherUnderTest launcher(start_.Path());
-  launcher.form->ExitBtn->click();
+  launcher.form->exitButton->click();
   EXPECT_EQ(launcher.exits, std::vector<int>{0});
   EXPECT_TRUE(launcher.shell.started.empty());
 }
 
 TEST_F(LauncherButtons, HiddenAddressLabelOpensItsTextWithTheDesktop) {
   LauncherUnderTest launcher(start_.Path());
-  QLabel* label = launcher.form->Label2;
+  QLabel* label = launcher.form->makerAddress;
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(label, &release);
-  launcher.form->Label2Click();
+  launcher.form->MakerAddressClicked();
   EXPECT_EQ(launcher.shell.opened,
             (std::vector<std::string>{label->text().toStdString(), label->text().toStdString()}));
   EXPECT_TRUE(launcher.shell.started.empty());
@@ -124,18 +124,20 @@ TEST(LauncherInstallers, TheDesktopShellReportsInstallersThatCannotStart) {
   enum class File { Absent, NotExecutable, Executable };
   struct Case {
     const char* what;
-    QPushButton* TForm1::*button;
+    QPushButton* SetupWindow::*button;
     std::string file;
     File state;
   };
   const std::string driver = "Windows_2K_XP_S2K3_Vista/CP210xVCPInstaller.exe";
   const std::vector<Case> cases = {
-      {"application installer missing", &TForm1::InstallOrvoBtn, "setup.exe", File::Absent},
-      {"application installer not executable", &TForm1::InstallOrvoBtn, "setup.exe",
+      {"application installer missing", &SetupWindow::installApplicationButton, "setup.exe",
+       File::Absent},
+      {"application installer not executable", &SetupWindow::installApplicationButton, "setup.exe",
        File::NotExecutable},
-      {"application installer starts", &TForm1::InstallOrvoBtn, "setup.exe", File::Executable},
-      {"driver installer missing", &TForm1::InstallUSBBtn, driver, File::Absent},
-      {"driver installer starts", &TForm1::InstallUSBBtn, driver, File::Executable},
+      {"application installer starts", &SetupWindow::installApplicationButton, "setup.exe",
+       File::Executable},
+      {"driver installer missing", &SetupWindow::installDriverButton, driver, File::Absent},
+      {"driver installer starts", &SetupWindow::installDriverButton, driver, File::Executable},
   };
   EnsureApplication();
   for (const Case& c : cases) {
@@ -149,7 +151,7 @@ TEST(LauncherInstallers, TheDesktopShellReportsInstallersThatCannotStart) {
     ScopedCurrentDirectory inFolder(folder.Path());
     ScriptedDialogs dialogs;
     SystemLauncherShell shell;
-    TForm1 form(dialogs, shell, LauncherHooks{[] { return std::string("0409"); }, [](int) {}});
+    SetupWindow form(dialogs, shell, LauncherHooks{[] { return std::string("0409"); }, [](int) {}});
     (form.*c.button)->click();
 
     const std::string path = std::filesystem::canonical(folder.Path()).string() + "/" + c.file;
@@ -177,9 +179,9 @@ TEST(LauncherExitDeathTest, RealExitEndsTheProcessWithStatusZero) {
         ScriptedDialogs dialogs;
         RecordingShell shell;
         LauncherHooks hooks = SystemLauncherHooks();
-        TForm1 form(dialogs, shell, hooks);
+        SetupWindow form(dialogs, shell, hooks);
         form.show();
-        form.ExitBtn->click();
+        form.exitButton->click();
         std::abort(); // not reached
       },
       ::testing::ExitedWithCode(0), "");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "launcher/LauncherShell.h"
-#include "launcher/Main.h"
+#include "launcher/SetupWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TempFolder.h"
@@ -129,16 +129,17 @@ struct LauncherUnderTest {
     ScopedCurrentDirectory inFolder(folder);
     LauncherHooks hooks{[languageId] { return languageId; },
                         [this](int status) { exits.push_back(status); }};
-    form = std::make_unique<TForm1>(dialogs, shell, hooks);
+    form = std::make_unique<SetupWindow>(dialogs, shell, hooks);
   }
   ScriptedDialogs dialogs;
   RecordingShell shell;
   std::vector<int> exits;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<SetupWindow> form;
 };
 
-inline std::vector<QString> ButtonTexts(const TForm1& form) {
-  return {form.InstallOrvoBtn->text(), form.InstallUSBBtn->text(), form.ExitBtn->text()};
+inline std::vector<QString> ButtonTexts(const SetupWindow& form) {
+  return {form.installApplicationButton->text(), form.installDriverButton->text(),
+          form.exitButton->text()};
 }
 
 } // namespace vexa::test

@@ -22,11 +22,11 @@ struct LinuxLauncher {
     ScopedCurrentDirectory inFolder(folder);
     LauncherHooks hooks{[] { return std::string("0409"); }, [](int) {},
                         [system] { return system; }};
-    form = std::make_unique<TForm1>(dialogs, shell, hooks);
+    form = std::make_unique<SetupWindow>(dialogs, shell, hooks);
   }
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<SetupWindow> form;
 };
 
 class LauncherOnLinux : public ::testing::Test {
@@ -65,7 +65,7 @@ TEST_F(LauncherOnLinux, TheApplicationEntryOpensThePackageOrSaysHowVexaIsInstall
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LinuxLauncher launcher(start_.Path(), c.system);
-    launcher.form->InstallOrvoBtn->click();
+    launcher.form->installApplicationButton->click();
     EXPECT_TRUE(launcher.shell.started.empty());
     const std::vector<BoxRequest> boxes = launcher.dialogs.Boxes();
     if (!c.opened.empty()) {
@@ -116,7 +116,7 @@ TEST_F(LauncherOnLinux, TheDriverEntrySaysWhetherTheSerialPortMayBeOpened) {
     system.udevRules = c.rules;
     system.inDialout = c.inDialout;
     LinuxLauncher launcher(start_.Path(), system);
-    launcher.form->InstallUSBBtn->click();
+    launcher.form->installDriverButton->click();
     EXPECT_TRUE(launcher.shell.started.empty());
     const std::vector<BoxRequest> boxes = launcher.dialogs.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -186,9 +186,9 @@ TEST(LauncherSystemHooks, OnLinuxNeitherEntryStartsAWindowsInstaller) {
   ScopedCurrentDirectory inFolder(folder.Path());
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  TForm1 form(dialogs, shell, SystemLauncherHooks());
-  form.InstallOrvoBtn->click();
-  form.InstallUSBBtn->click();
+  SetupWindow form(dialogs, shell, SystemLauncherHooks());
+  form.installApplicationButton->click();
+  form.installDriverButton->click();
   EXPECT_TRUE(shell.started.empty());
   const std::vector<BoxRequest> boxes = dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 2u);

@@ -27,9 +27,9 @@ void ExpectLoadErrorBox(const BoxRequest& box) {
   EXPECT_NE(box.text, kLoadFail);
 }
 
-void ExpectBuiltInTexts(const TForm1& form) {
+void ExpectBuiltInTexts(const SetupWindow& form) {
   EXPECT_EQ(form.windowTitle(), "Vadurir Ivovazevuv");
-  EXPECT_EQ(form.Label1->text(), "Version3.1");
+  EXPECT_EQ(form.versionLine->text(), "Version3.1");
   EXPECT_EQ(ButtonTexts(form),
             (std::vector<QString>{"Install Microscope Application", "Install USB Driver", "Exit"}));
 }
@@ -52,7 +52,7 @@ TEST_P(LauncherMissingLanguageFiles, ShowOneBoxEachAndStartOn) {
   ASSERT_EQ(boxes.size(), GetParam().boxes);
   for (const BoxRequest& box : boxes) ExpectMissingFileBox(box);
   EXPECT_EQ(launcher.form->windowTitle(), "Fixture Title");
-  EXPECT_EQ(launcher.form->Label1->text(), "Version 9.7");
+  EXPECT_EQ(launcher.form->versionLine->text(), "Version 9.7");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LauncherMissingLanguageFiles,
@@ -102,7 +102,7 @@ TEST_P(LauncherReadingOrder, ShowsOneBoxPerFileMissingWhenItsTurnComes) {
   ScopedCurrentDirectory inFolder(folder.Path());
   FilesAppearingOnBoxes dialogs(folder, GetParam().appearing);
   RecordingShell shell;
-  TForm1 form(dialogs, shell, {[] { return std::string("0409"); }, [](int) {}});
+  SetupWindow form(dialogs, shell, {[] { return std::string("0409"); }, [](int) {}});
 
   const std::vector<BoxRequest> boxes = dialogs.Boxes();
   ASSERT_GE(boxes.size(), GetParam().missingFileBoxes);
@@ -131,7 +131,7 @@ TEST(LauncherNoFiles, ShowsSixBoxesThenTheIconErrorAndKeepsTheBuiltInTexts) {
   for (size_t i = 0; i < 6; ++i) ExpectMissingFileBox(boxes[i]);
   ExpectLoadErrorBox(boxes[6]);
   ExpectBuiltInTexts(*launcher.form);
-  EXPECT_EQ(launcher.form->Image1->size(), QSize(320, 240));
+  EXPECT_EQ(launcher.form->picture->size(), QSize(320, 240));
 }
 
 struct LoadFailureCase {
@@ -155,8 +155,8 @@ TEST_P(LauncherLoadFailure, SkipsTheRestOfTheStart) {
   ExpectBuiltInTexts(*launcher.form);
 
   ScopedCurrentDirectory inFolder(folder.Path());
-  launcher.form->InstallOrvoBtn->click();
-  launcher.form->ExitBtn->click();
+  launcher.form->installApplicationButton->click();
+  launcher.form->exitButton->click();
   EXPECT_EQ(launcher.shell.started.size(), 1u);
   EXPECT_EQ(launcher.exits, std::vector<int>{0});
 }
@@ -187,7 +187,7 @@ TEST_P(LauncherVersionLine, IsVersionBlankAndTheValue) {
   WriteLauncherFolder(
       folder, {}, "Icon_File=icon.bmp\r\nStartup_BMP=pictures\\start.bmp\r\n" + GetParam().keys);
   LauncherUnderTest launcher(folder.Path());
-  const QLabel& label = *launcher.form->Label1;
+  const QLabel& label = *launcher.form->versionLine;
   EXPECT_EQ(label.text(), GetParam().line);
   EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())); // not cut
 }
@@ -223,7 +223,7 @@ TEST(LauncherPictures, IconAndStartupPictureAreShown) {
   const QImage icon = launcher.form->windowIcon().pixmap(32, 32).toImage();
   EXPECT_EQ(QColor(icon.pixel(16, 16)), QColor(0, 0, 255));
 
-  QLabel* image = launcher.form->Image1;
+  QLabel* image = launcher.form->picture;
   EXPECT_EQ(image->geometry(), QRect(0, 0, kStartupWidth, kStartupHeight));
   const QImage shown = image->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(0, 0)), kStartupColour);
@@ -240,9 +240,9 @@ TEST(LauncherPictures, LargePictureIsCutByThePanel) {
   large.save(QString::fromStdString(folder / "pictures/start.bmp"), "BMP");
   LauncherUnderTest launcher(folder.Path());
 
-  EXPECT_EQ(launcher.form->Image1->size(), QSize(400, 300));
-  EXPECT_EQ(launcher.form->Panel1->size(), QSize(320, 240));
-  const QImage panel = launcher.form->Panel1->grab().toImage();
+  EXPECT_EQ(launcher.form->picture->size(), QSize(400, 300));
+  EXPECT_EQ(launcher.form->picturePanel->size(), QSize(320, 240));
+  const QImage panel = launcher.form->picturePanel->grab().toImage();
   EXPECT_EQ(panel.size(), QSize(320, 240));
   EXPECT_EQ(QColor(panel.pixel(0, 0)), QColor(255, 255, 0));
   EXPECT_EQ(QColor(panel.pixel(319, 239)), QColor(0, 200, 0));

@@ -1,4 +1,4 @@
-#include "launcher/Main.h"
+#include "launcher/SetupWindow.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -55,38 +55,39 @@ LauncherHooks SystemLauncherHooks(const std::string& relativeData) {
   return hooks;
 }
 
-TForm1::TForm1(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks)
+SetupWindow::SetupWindow(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks)
     : dialogs_(dialogs), shell_(shell), hooks_(std::move(hooks)) {
   BuildControls();
-  FormCreate();
+  ApplySettings();
 }
 
-void TForm1::BuildControls() {
+void SetupWindow::BuildControls() {
   const LauncherControls controls = BuildLauncherControls(*this);
-  Panel1 = controls.panel1;
-  Image1 = controls.image1;
-  InstallOrvoBtn = controls.installOrvoBtn;
-  InstallUSBBtn = controls.installUSBBtn;
-  ExitBtn = controls.exitBtn;
-  Label1 = controls.label1;
-  Label2 = controls.label2;
-  connect(InstallOrvoBtn, &QPushButton::clicked, this, [this] { InstallOrvoBtnClick(); });
-  connect(InstallUSBBtn, &QPushButton::clicked, this, [this] { InstallUSBBtnClick(); });
-  connect(ExitBtn, &QPushButton::clicked, this, [this] { ExitBtnClick(); });
-  Label2->installEventFilter(this);
+  picturePanel = controls.picturePanel;
+  picture = controls.picture;
+  installApplicationButton = controls.installApplicationButton;
+  installDriverButton = controls.installDriverButton;
+  exitButton = controls.exitButton;
+  versionLine = controls.versionLine;
+  makerAddress = controls.makerAddress;
+  connect(installApplicationButton, &QPushButton::clicked, this,
+          [this] { InstallApplicationClicked(); });
+  connect(installDriverButton, &QPushButton::clicked, this, [this] { InstallDriverClicked(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { ExitClicked(); });
+  makerAddress->installEventFilter(this);
 }
 
-void TForm1::FormCreate() {
+void SetupWindow::ApplySettings() {
   const std::string folder = CurrentDirectory();
   settings_ = ReadLauncherSettings(folder, dialogs_);
   if (!ApplyIcon(folder)) return;
   if (!ApplyStartupPicture(folder)) return;
   setWindowTitle(EnglishText(settings_.title));
-  SetVersionLine(*Label1, QStringLiteral("Version ") + EnglishText(settings_.versionNumber));
+  SetVersionLine(*versionLine, QStringLiteral("Version ") + EnglishText(settings_.versionNumber));
   ApplyLanguage();
 }
 
-bool TForm1::ApplyIcon(const std::string& folder) {
+bool SetupWindow::ApplyIcon(const std::string& folder) {
   std::string error;
   const QImage icon = LoadPicture(FileInFolder(folder, settings_.iconFile), &error);
   if (icon.isNull()) {
@@ -97,36 +98,37 @@ bool TForm1::ApplyIcon(const std::string& folder) {
   return true;
 }
 
-bool TForm1::ApplyStartupPicture(const std::string& folder) {
+bool SetupWindow::ApplyStartupPicture(const std::string& folder) {
   std::string error;
-  const QImage picture = LoadPicture(FileInFolder(folder, settings_.startupBmp), &error);
-  if (picture.isNull()) {
+  const QImage startupPicture = LoadPicture(FileInFolder(folder, settings_.startupBmp), &error);
+  if (startupPicture.isNull()) {
     ShowError(error);
     return false;
   }
-  Image1->resize(picture.size());
-  Image1->setPixmap(QPixmap::fromImage(DrawAtTopLeft(Image1->pixmap().toImage(), picture)));
+  picture->resize(startupPicture.size());
+  picture->setPixmap(
+      QPixmap::fromImage(DrawAtTopLeft(picture->pixmap().toImage(), startupPicture)));
   return true;
 }
 
-void TForm1::ApplyLanguage() {
+void SetupWindow::ApplyLanguage() {
   languageIndex_ = LanguageOfLocaleId(hooks_.languageId());
   const ButtonCaptions& captions = settings_.captions[languageIndex_];
   const int codePage = CodePageOfLanguage(languageIndex_);
-  InstallOrvoBtn->setText(DecodeText(captions.install, codePage));
-  InstallUSBBtn->setText(DecodeText(captions.usb, codePage));
-  ExitBtn->setText(DecodeText(captions.exit, codePage));
+  installApplicationButton->setText(DecodeText(captions.install, codePage));
+  installDriverButton->setText(DecodeText(captions.usb, codePage));
+  exitButton->setText(DecodeText(captions.exit, codePage));
 }
 
-void TForm1::ShowError(const std::string& text) {
+void SetupWindow::ShowError(const std::string& text) {
   dialogs_.MessageBox({kProgramTitle, text, BoxIcon::Error, BoxButtons::Ok, false});
 }
 
-void TForm1::ShowInformation(const std::string& text) {
+void SetupWindow::ShowInformation(const std::string& text) {
   dialogs_.MessageBox({kProgramTitle, text, BoxIcon::Information, BoxButtons::Ok, false});
 }
 
-void TForm1::StartInstaller(const char* name) {
+void SetupWindow::StartInstaller(const char* name) {
   const std::string commandLine = AppendName(CurrentDirectory(), NativePath(name));
   if (!shell_.StartProgram(commandLine))
     ShowError("Cannot start \"" + WithoutTrailingBlanks(commandLine) + "\".");
@@ -134,7 +136,7 @@ void TForm1::StartInstaller(const char* name) {
 
 // On Linux: the package opened with the desktop's package installer, or a box saying how vexa
 // is installed, or that it is.
-void TForm1::InstallOrvoBtnClick() {
+void SetupWindow::InstallApplicationClicked() {
   if (!hooks_.linuxSystem) return StartInstaller(kApplicationInstaller);
   const ApplicationEntry entry = ApplicationEntryOf(hooks_.linuxSystem());
   if (!entry.openPackage.empty()) shell_.OpenDocument(entry.openPackage);
@@ -142,18 +144,18 @@ void TForm1::InstallOrvoBtnClick() {
 }
 
 // On Linux: a box about access to the microscope's serial port.
-void TForm1::InstallUSBBtnClick() {
+void SetupWindow::InstallDriverClicked() {
   if (!hooks_.linuxSystem) return StartInstaller(kDriverInstaller);
   ShowInformation(SerialAccessText(hooks_.linuxSystem()));
 }
 
-void TForm1::ExitBtnClick() { hooks_.exitProcess(0); }
+void SetupWindow::ExitClicked() { hooks_.exitProcess(0); }
 
-void TForm1::Label2Click() { shell_.OpenDocument(Label2->text().toStdString()); }
+void SetupWindow::MakerAddressClicked() { shell_.OpenDocument(makerAddress->text().toStdString()); }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
-    Label2Click();
+bool SetupWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == makerAddress && event->type() == QEvent::MouseButtonRelease) {
+    MakerAddressClicked();
     return true;
   }
   return QWidget::eventFilter(watched, event);

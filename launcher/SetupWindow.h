@@ -1,5 +1,5 @@
 #pragma once
-// The launcher window TForm1: a picture, a version line and three buttons that start the
+// SetupWindow, the launcher window: a picture, a version line and three buttons that start the
 // application installer, start the USB driver installer, or end the program.
 #include <QWidget>
 #include <functional>
@@ -30,26 +30,27 @@ struct LauncherHooks {
 // The system's own; relativeData leads from the launcher's bin/ to the installed data folder.
 LauncherHooks SystemLauncherHooks(const std::string& relativeData = "../share/vexa");
 
-class TForm1 : public QWidget {
+class SetupWindow : public QWidget {
 public:
-  // Builds the window and runs FormCreate; the caller shows it.
-  TForm1(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks = SystemLauncherHooks());
+  // Builds the window and runs ApplySettings; the caller shows it.
+  SetupWindow(Dialogs& dialogs, LauncherShell& shell, LauncherHooks hooks = SystemLauncherHooks());
 
-  void FormCreate();
-  void InstallOrvoBtnClick();
-  void InstallUSBBtnClick();
-  void ExitBtnClick();
-  void Label2Click();
+  void ApplySettings();
+  void InstallApplicationClicked();
+  void InstallDriverClicked();
+  void ExitClicked();
+  void MakerAddressClicked();
 
   int LanguageIndex() const { return languageIndex_; }
 
-  QWidget* Panel1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QPushButton* InstallOrvoBtn = nullptr;
-  QPushButton* InstallUSBBtn = nullptr;
-  QPushButton* ExitBtn = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
+  // Each control's objectName is its designed name, given after it.
+  QWidget* picturePanel = nullptr;                 // Panel1
+  QLabel* picture = nullptr;                       // Image1, on the panel
+  QPushButton* installApplicationButton = nullptr; // InstallOrvoBtn
+  QPushButton* installDriverButton = nullptr;      // InstallUSBBtn
+  QPushButton* exitButton = nullptr;               // ExitBtn
+  QLabel* versionLine = nullptr;                   // Label1
+  QLabel* makerAddress = nullptr;                  // Label2, hidden
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
