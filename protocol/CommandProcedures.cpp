@@ -15,6 +15,11 @@
 namespace vexa {
 namespace {
 
+// False for every command: the dispatch's last branch names it so that a command added to the
+// variant without a procedure there does not compile.
+template <typename>
+constexpr bool kNoProcedure = false;
+
 // The packet of each remote key.
 PacketCode PacketOf(RemoteKey key) {
   switch (key) {
@@ -81,6 +86,7 @@ void CommandProcedures::Run(const Command& command) {
         else if constexpr (std::is_same_v<T, command::StopLiveView>) StopLiveView(given);
         else if constexpr (std::is_same_v<T, command::TakeSnapshot>) TakeSnapshot(given);
         else if constexpr (std::is_same_v<T, command::PressKey>) PressKey(given);
+        else static_assert(kNoProcedure<T>);
       },
       command);
 }
