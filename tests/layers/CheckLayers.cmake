@@ -3,8 +3,13 @@
 # reads, fits and encodes its picture with render/, and its check of a whole picture decodes
 # it); and when protocol/ speaks a client's language: a display text (words for the user), a
 # numbered message, or a client's controls.
+# ROOT: the tree to look at (the sources, or a fixture of tests/layers/fixtures).
+# PLATFORM_QT_PART: the names of platform's Qt part, '|' between them (platform/CMakeLists.txt).
 cmake_policy(SET CMP0007 NEW)
-set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(Bitmap|BmpFile|BoxResample|Canvas|PixelAccess|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
+if(NOT IS_DIRECTORY "${ROOT}" OR NOT PLATFORM_QT_PART)
+  message(FATAL_ERROR "CheckLayers needs ROOT, a folder, and PLATFORM_QT_PART")
+endif()
+set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(${PLATFORM_QT_PART})\\.h)")
 set(allowed "^${ROOT}/cli/(UploadCommand|WholePicture)\\.cpp: #include[ \t]*\"render/")
 set(found "")
 foreach(folder serial protocol cli)
@@ -27,6 +32,7 @@ foreach(source ${sources})
   file(STRINGS ${source} lines)
   foreach(line ${lines})
     string(REGEX REPLACE "//.*$" "" code "${line}")
+    string(REPLACE ";" "\\;" code "${code}") # one entry of found, semicolons and all
     if(code MATCHES "${displayText}" OR code MATCHES "${clientWords}")
       string(STRIP "${code}" code)
       list(APPEND found "${source}: ${code}")
@@ -34,7 +40,10 @@ foreach(source ${sources})
   endforeach()
 endforeach()
 
+# One line each, as read (a fatal error's text would be wrapped).
 if(found)
   list(JOIN found "\n" text)
-  message(FATAL_ERROR "against the layers:\n${text}")
+  message(NOTICE "against the layers:\n${text}")
+  list(LENGTH found count)
+  message(FATAL_ERROR "${count} lines against the layers")
 endif()
