@@ -2,6 +2,7 @@
 #include "cli/Interruption.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "cli/ToolTiming.h"
 #include "cli/WholePicture.h"
 #include "platform/Environment.h"
 #include "platform/Terminal.h"
@@ -9,21 +10,13 @@
 namespace vexa::cli {
 namespace {
 
-using std::chrono::seconds;
-
-// The stream sends several frames a second; a snapshot is waited for at most about ten seconds.
-constexpr seconds kFirstFrameLimit{10};
-constexpr seconds kStopLimit{5};
-constexpr seconds kSnapshotLimit{30};
-constexpr seconds kKeyLimit{5};
-
 // Starts the live view and waits for its first frame; the view is stopped again either way.
 bool LiveViewRuns(Tool& tool) {
   MicroscopeSession& session = tool.link.Session();
   session.StartLiveView();
   const bool framed =
       tool.link.WaitUntil([&tool] { return tool.events.liveFrames > 0; }, kFirstFrameLimit);
-  tool.link.Carry([](MicroscopeSession& s) { s.StopLiveView(); }, kStopLimit);
+  tool.link.Carry([](MicroscopeSession& s) { s.StopLiveView(); }, kLiveStopLimit);
   return framed;
 }
 

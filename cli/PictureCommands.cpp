@@ -9,6 +9,7 @@
 #include "cli/ListOutput.h"
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "cli/ToolTiming.h"
 #include "cli/WholePicture.h"
 #include "platform/Environment.h"
 #include "platform/Terminal.h"
@@ -16,14 +17,6 @@
 
 namespace vexa::cli {
 namespace {
-
-using std::chrono::minutes;
-using std::chrono::seconds;
-
-// The session gives up on a list after about a second and on a picture after about five.
-constexpr seconds kListLimit{30};
-constexpr seconds kDeleteLimit{10};
-constexpr minutes kDownloadLimit{10};
 
 // The device's list; nothing, after saying why, when none came.
 std::optional<std::vector<PictureEntry>> ListOnDevice(Tool& tool) {

@@ -5,14 +5,13 @@
 
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
+#include "cli/ToolTiming.h"
 #include "platform/FileSystemPath.h"
 #include "protocol/UploadSending.h"
 #include "render/UploadPicture.h"
 
 namespace vexa::cli {
 namespace {
-
-constexpr std::chrono::minutes kUploadLimit{5};
 
 bool NamesJpeg(const std::string& path) {
   std::string extension = Utf8Path(FileSystemPath(path).extension());

@@ -99,9 +99,9 @@ std::vector<std::string> CommandProcedures::PortsToTry(const command::Connect& c
 }
 
 // Tries the ports in order (or only the one asked for); the first whose device answers the probe
-// within 200 ms stays open and is attached. The scan's end reports what answered and what was
-// passed over, in use by another program or for want of access rights. A command thread that is
-// stopping ends the scan at once: no port is probed after.
+// within timing::kProbeAnswerMs stays open and is attached. The scan's end reports what answered
+// and what was passed over, in use by another program or for want of access rights. A command
+// thread that is stopping ends the scan at once: no port is probed after.
 void CommandProcedures::Connect(const command::Connect& connect) {
   const std::vector<std::string> ports = PortsToTry(connect);
   const bool asked = ports.size() == 1;

@@ -24,8 +24,8 @@ void TDataProcThread::Execute() {
       idle = 0;
       continue;
     }
-    if (++idle > kIdlePollLimit) {
-      if (!WaitForWake(kIdleWaitMs)) return;
+    if (++idle > timing::kParserIdlePolls) {
+      if (!WaitForWake(timing::kParserIdleWaitMs)) return;
       idle = 0;
     }
   }

@@ -119,7 +119,8 @@ void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
   Request(command::PressKey{key});
 }
 
-// At most two seconds: a live view looks at its request every 100 ms, a key takes 100 ms.
+// At most timing::kIdleWaitLimitMs, well above a live view's look at its request
+// (timing::kLivePollMs) and a key's pause (timing::kKeyPauseMs).
 void MicroscopeSession::WaitForIdle() {
   for (int waited = 0; waited < timing::kIdleWaitLimitMs && !Idle();
        waited += timing::kIdleWaitStepMs)

@@ -51,7 +51,7 @@ public:
   void UploadPicture(std::vector<uint8_t> jpeg);
   // Live frames go to SessionEvents::LiveFrame while the live view runs.
   void StartLiveView();
-  // The running live view ends within 100 ms (LiveStop).
+  // The running live view ends within timing::kLivePollMs (LiveStop).
   void StopLiveView();
   // Resumes the command thread; with rearm, the live view is asked for again unless another
   // request (a key, a stop) is waiting, which is never overwritten.
@@ -59,9 +59,11 @@ public:
   // The next picture block is the snapshot (SnapshotBegan ... SnapshotEnded).
   void TakeSnapshot();
   // With pauseLiveView a running live view is stopped first; the key follows once the command
-  // thread has ended what it ran. The calling thread waits for that (at most about two seconds).
+  // thread has ended what it ran. The calling thread waits for that (at most
+  // timing::kLiveStopPauseMs and then timing::kIdleWaitLimitMs).
   void PressKey(RemoteKey key, bool pauseLiveView);
-  // On the calling thread: Detach, then 100 ms for the device to take it; the port stays open.
+  // On the calling thread: Detach, then timing::kDetachPauseMs for the device to take it; the
+  // port stays open.
   void Detach();
   void Close();
 

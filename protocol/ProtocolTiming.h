@@ -1,7 +1,10 @@
 #pragma once
-// Every wait, poll, pause and time-out the host keeps on the wire, in one place.
+// Every wait, poll, pause and time-out the host keeps on the wire, in one place, with the waits
+// of the session's own threads (the port reader's are in serial/SerialTiming.h, included here).
 // docs/protocol.md lists each command's packets with the constants it uses.
 #include <cstdint>
+
+#include "serial/SerialTiming.h"
 
 namespace vexa::timing {
 
@@ -39,5 +42,10 @@ constexpr int kUploadEndPauseMs = 100;
 constexpr int kPayloadPollMs = 10;
 constexpr uint32_t kPayloadStallPolls = 500;
 constexpr uint32_t kResumeGapPolls = 50;
+
+// The reply-parser thread: after more than this many polls that found nothing it waits for the
+// port reader's wake, ending that wait this often only to see a stop.
+constexpr int kParserIdlePolls = 1000;
+constexpr int kParserIdleWaitMs = 500;
 
 } // namespace vexa::timing

@@ -57,10 +57,10 @@ public:
   // Handles the packet at the head of the buffer, or drops one byte that starts none.
   // false when fewer than four bytes are held: a notice that comes alone is handled at once.
   bool ParseOne();
-  // Waits until need bytes are held, looking again every 10 ms and as soon as bytes arrive. It
-  // gives up after 501 polls without a new byte (Silent),
-  // at once when a stop is requested or the buffer was cleared by someone else meanwhile, and
-  // when the line, silent for a while, resumes with the start of another packet (CutOff).
+  // Waits until need bytes are held, looking again every timing::kPayloadPollMs and as soon as
+  // bytes arrive. It gives up after more than timing::kPayloadStallPolls polls without a new byte
+  // (Silent), at once when a stop is requested or the buffer was cleared by someone else meanwhile,
+  // and when the line, silent for a while, resumes with the start of another packet (CutOff).
   PayloadWait ReplyWait(uint32_t need);
 
 private:

@@ -17,7 +17,8 @@ class SessionEvents {
 public:
   virtual ~SessionEvents() = default;
 
-  // Progress of the running command, 0..100.
+  // Progress of the running command, 0..100; Connect's scan reports half the place in the scan
+  // order of the port it tries, which goes up to 127.
   virtual void ProgressChanged(int value) = 0;
 
   // A device on port answered the probe; the session attaches it next.

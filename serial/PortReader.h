@@ -5,17 +5,12 @@
 // the next open. It never spins: every loop waits on the port or on a wake.
 #include "platform/Thread.h"
 #include "serial/SerialPort.h"
+#include "serial/SerialTiming.h"
 
 namespace vexa {
 
 class PortReader : public TThread {
 public:
-  // A wait on the port ends this often to see a stop; one with no port open, to see an open.
-  static constexpr int kInputWaitMs = 100;
-  static constexpr int kClosedWaitMs = 500;
-  // The receive buffer is full: the reader gives the parser this long before it looks again.
-  static constexpr int kFullBufferWaitMs = 2;
-
   explicit PortReader(SerialPort& port);
   ~PortReader() override;
 
