@@ -162,7 +162,7 @@ void MainWindow::LoadLogo(const std::string& folder) {
 void MainWindow::CreateLiveFrameComposer() {
   ShownPictures& shown = state_.shown;
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
-      *state_.rendering.frameRing, shown.currentPictureNumber, shown.showMagnification,
+      *state_.rendering.frameRing, shown.liveFrameId, shown.showMagnification,
       shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
 }
 
