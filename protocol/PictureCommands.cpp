@@ -9,7 +9,8 @@ namespace {
 constexpr int kDownloadProgressEnd = 80;
 
 // The listed pictures among pictureIds, in their order.
-std::vector<uint32_t> ListedIds(const PictureTable& table, const std::vector<uint32_t>& pictureIds) {
+std::vector<uint32_t> ListedIds(const PictureTable& table,
+                                const std::vector<uint32_t>& pictureIds) {
   std::vector<uint32_t> kept;
   for (uint32_t id : pictureIds)
     if (table.Lists(id)) kept.push_back(id);

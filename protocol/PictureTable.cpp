@@ -53,7 +53,8 @@ bool PictureTable::Fill(uint32_t blockId, std::vector<uint8_t>&& bytes) {
   std::lock_guard<std::mutex> hold(lock_);
   for (ListedPicture& picture : pictures_) {
     if (PictureNumberOf(picture.entry.pictureId) != number) continue;
-    if (!picture.jpeg) picture.jpeg = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    if (!picture.jpeg)
+      picture.jpeg = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     return true;
   }
   return false;

@@ -266,7 +266,8 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
-  const std::vector<ListedPicture> downloaded = run.Window().Session().ListedPictures().Downloaded();
+  const std::vector<ListedPicture> downloaded =
+      run.Window().Session().ListedPictures().Downloaded();
   for (size_t i = 0; i < downloaded.size(); ++i) {
     const SharedBytes& data = downloaded[i].jpeg;
     TBitmap picture;

@@ -394,8 +394,7 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   }));
   EXPECT_EQ(list.topLevelItemCount(), 69);
   EXPECT_EQ(list.topLevelItem(66)->text(0), "00000068.jpg");
-  EXPECT_EQ(window.Session().ListedPictures().Entries().at(68).pictureId,
-            MakePictureId(70, 0x20));
+  EXPECT_EQ(window.Session().ListedPictures().Entries().at(68).pictureId, MakePictureId(70, 0x20));
   run.ClickRow(68);
   EXPECT_EQ(window.State().shown.currentPictureId.load(), MakePictureId(70, 0x20));
 }

@@ -75,7 +75,7 @@ protected:
   }
 
   void Run() {
-    FillCacheLinks links{downloadFinished, run,   table,   cacheFolder,
+    FillCacheLinks links{downloadFinished, run,     table,   cacheFolder,
                          previewPicture,   scratch, preview, view};
     while (FillCache(links)) ++steps;
   }

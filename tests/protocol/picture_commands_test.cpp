@@ -150,8 +150,8 @@ protected:
   test::RecordingEvents events{&sleeps};
   PictureTable table;
   ImageBuffer snapshots;
-  CommandProcedures procedures{{port, state, mailbox, events, table, snapshots,
-                                [this](int ms) { return Sleep(ms); }}};
+  CommandProcedures procedures{
+      {port, state, mailbox, events, table, snapshots, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;

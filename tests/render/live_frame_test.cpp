@@ -87,8 +87,8 @@ protected:
   std::atomic<bool> showMagnification_{false};
   std::atomic<bool> showRuler_{false};
   int resets_ = 0;
-  LiveFrameLinks links_{ring_, liveFrameId_, showMagnification_, showRuler_,
-                        '.',   [this] { ++resets_; }};
+  LiveFrameLinks links_{ring_,      liveFrameId_, showMagnification_,
+                        showRuler_, '.',          [this] { ++resets_; }};
 };
 
 TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {
