@@ -111,7 +111,7 @@ void MainWindow::SaveSnapshotIfRequested() {
 // a downloaded picture's cache file.
 void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
-  const uint32_t id = state_.shown.currentPictureNumber;
+  const uint32_t id = state_.shown.liveFrameId;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *this,
                                                cacheFile, state_.rendering.renderScratch);

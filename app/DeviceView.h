@@ -32,7 +32,8 @@ public:
   virtual void ApplyButtons(ButtonSet set) = 0;
   virtual void SetCameraButtonEnabled(bool enabled) = 0;
   virtual void ShowPictureRows(const std::vector<PictureEntry>& entries) = 0;
-  virtual void RemovePictureRow(int row) = 0;
+  // The rows show the pictures by PictureId: the first row of pictureId goes.
+  virtual void RemovePictureRowOf(uint32_t pictureId) = 0;
   virtual void ClearPictureRows() = 0;
 
   // Any thread.

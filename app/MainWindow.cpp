@@ -311,11 +311,6 @@ void MainWindow::SetControlEnabled(Control control, bool enabled) {
   widgets[static_cast<int>(control)]->setEnabled(enabled);
 }
 
-int MainWindow::SelectedRow() const {
-  QTreeWidgetItem* item = pictureList_->currentItem();
-  return item && item->isSelected() ? pictureList_->indexOfTopLevelItem(item) : -1;
-}
-
 void MainWindow::ShowStretchedInPreview(const TBitmap& source) {
   TBitmap& preview = state_.rendering.previewPicture;
   preview.Canvas().StretchDraw({0, 0, preview.Width(), preview.Height()}, source);

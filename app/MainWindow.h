@@ -94,7 +94,7 @@ public:
   void ApplyButtons(ButtonSet set) override { ApplyButtonSet(*this, set); }
   void SetCameraButtonEnabled(bool enabled) override;
   void ShowPictureRows(const std::vector<PictureEntry>& entries) override;
-  void RemovePictureRow(int row) override;
+  void RemovePictureRowOf(uint32_t pictureId) override;
   void ClearPictureRows() override;
   void DownloadFinished() override { state_.shown.downloadFinished = true; }
   SnapshotHandOver& Snapshot() override { return snapshotHandOver_; }
@@ -171,8 +171,9 @@ private:
   void PictureRowClicked();
   void ShowSelectedPicture();
   void ShowStillPicture(const std::string& path);
-  // The selected row of the picture list, -1 when none.
-  int SelectedRow() const;
+  // The PictureId of the picture list's selected row; nothing when none is selected.
+  std::optional<uint32_t> SelectedPictureId() const;
+  std::optional<ListedPicture> SelectedDownloadedPicture() const;
   void OverlayCheckClicked();
   void PublishOverlayChoice();
   void SaveClicked();
@@ -180,6 +181,7 @@ private:
   bool MayReplaceSavedPictures(const std::vector<std::string>& replaced);
   void DeleteClicked();
   void DeleteAllClicked();
+  bool AskBeforeDeleting(const std::string& text);
   void DownloadClicked();
   void UploadClicked();
   // The picture file the user chooses, as the device's JPEG; nothing when cancelled or unreadable.

@@ -72,12 +72,9 @@ void MainWindow::UpdateMeasureActions() {
 }
 
 std::optional<MeasuredPicture> MainWindow::SelectedPictureToMeasure() const {
-  const int row = SelectedRow();
-  if (row < 0) return std::nullopt;
-  const ImageBuffer downloaded = session_->DownloadedPictures();
-  const int node = NodeOfRow(session_->ListedPictures(), downloaded, row);
-  if (node < 0) return std::nullopt;
-  const uint32_t id = downloaded.KeyAt(node);
+  const std::optional<ListedPicture> downloaded = SelectedDownloadedPicture();
+  if (!downloaded) return std::nullopt;
+  const uint32_t id = downloaded->entry.pictureId;
   MeasuredPicture picture;
   picture.pictureFile = CacheFileName(state_.config.cacheFolder, PictureNumberOf(id));
   TBitmap cached;
@@ -86,8 +83,8 @@ std::optional<MeasuredPicture> MainWindow::SelectedPictureToMeasure() const {
   picture.zoomCode = ZoomCodeOf(id);
   picture.name = PictureName(id);
   picture.pictureId = id;
-  if (const SharedBytes bytes = downloaded.BytesAt(node))
-    picture.pictureDigest = PictureDigest(std::string(bytes->begin(), bytes->end()));
+  const std::vector<uint8_t>& bytes = *downloaded->jpeg;
+  picture.pictureDigest = PictureDigest(std::string(bytes.begin(), bytes.end()));
   return picture;
 }
 
@@ -110,7 +107,7 @@ void MainWindow::FreezeAndMeasure() {
   const FrameRing& ring = *state_.rendering.frameRing;
   MeasuredPicture picture;
   picture.image = ring.Bare(ring.DisplayPosition()).convertToFormat(QImage::Format_RGB32).copy();
-  picture.zoomCode = ZoomCodeOf(state_.shown.currentPictureNumber);
+  picture.zoomCode = ZoomCodeOf(state_.shown.liveFrameId);
   picture.name = texts(MeasureText::FrozenFrame).toStdString();
   OpenMeasureWindow(std::move(picture));
 }

@@ -9,6 +9,7 @@
 
 #include "app/ImageControl.h"
 #include "app/MainWindow.h"
+#include "app/MessageFormat.h"
 #include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
 #include "library/FillCache.h"
@@ -24,24 +25,42 @@ namespace {
 
 constexpr const char* kJpegFilter = "JPEG file (*.jpg)|*.jpg";
 
+// The numbered questions before something on the device is deleted.
+constexpr int kDeleteAllMessage = 10;
+constexpr int kDeleteOneMessage = 13;
+
+// A row of the picture list carries its picture's PictureId.
+constexpr int kPictureIdRole = Qt::UserRole;
+
 } // namespace
 
 void MainWindow::PictureRowClicked() {
-  if (SelectedRow() < 0) return;
+  if (!SelectedPictureId()) return;
   stillPreview_->show();
   ShowSelectedPicture();
 }
 
+std::optional<uint32_t> MainWindow::SelectedPictureId() const {
+  QTreeWidgetItem* item = pictureList_->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return item->data(0, kPictureIdRole).toUInt();
+}
+
+// The selected picture as the session holds it, when it was downloaded.
+std::optional<ListedPicture> MainWindow::SelectedDownloadedPicture() const {
+  const std::optional<uint32_t> id = SelectedPictureId();
+  if (!id) return std::nullopt;
+  std::optional<ListedPicture> picture = session_->ListedPictures().Find(*id);
+  if (!picture || !picture->jpeg) return std::nullopt;
+  return picture;
+}
+
 // Shows the picture of the selected row, when that row's picture was downloaded.
 void MainWindow::ShowSelectedPicture() {
-  const int row = SelectedRow();
-  if (row < 0) return;
-  const PictureTable listed = session_->ListedPictures();
-  const std::optional<PictureEntry> entry = listed.EntryAt(row);
-  if (!entry || NodeOfRow(listed, session_->DownloadedPictures(), row) < 0) return;
-  const uint32_t id = entry->pictureId;
+  const std::optional<ListedPicture> picture = SelectedDownloadedPicture();
+  if (!picture) return;
+  const uint32_t id = picture->entry.pictureId;
   state_.shown.currentPictureId = id;
-  state_.shown.currentPictureNumber = PictureNumberOf(id);
   ShowStillPicture(CacheFileName(state_.config.cacheFolder, PictureNumberOf(id)));
 }
 
@@ -71,12 +90,9 @@ void MainWindow::PublishOverlayChoice() {
 }
 
 void MainWindow::SaveClicked() {
-  const int row = SelectedRow();
-  if (row < 0) return;
-  const ImageBuffer downloaded = session_->DownloadedPictures();
-  const int node = NodeOfRow(session_->ListedPictures(), downloaded, row);
-  if (node < 0) return; // not downloaded: nothing to save
-  const uint32_t key = downloaded.KeyAt(node);
+  const std::optional<ListedPicture> picture = SelectedDownloadedPicture();
+  if (!picture) return; // none selected, or not downloaded: nothing to save
+  const uint32_t key = picture->entry.pictureId;
   const auto chosen = ChooseFileToWrite(dialogs_, {kJpegFilter, "jpg", PictureName(key)}, "vexa");
   if (!chosen) return;
   std::string error;
@@ -87,12 +103,12 @@ void MainWindow::SaveClicked() {
 }
 
 void MainWindow::SaveAllClicked() {
-  const ImageBuffer downloaded = session_->DownloadedPictures();
-  if (downloaded.Count() == 0) {
+  const std::vector<uint32_t> downloaded = session_->ListedPictures().DownloadedIds();
+  if (downloaded.empty()) {
     ShowMessageBox(8, BoxIcon::Information);
     return;
   }
-  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.KeyAt(0))});
+  const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.front())});
   if (!chosen) return;
   if (!MayReplaceSavedPictures(FilesSaveAllReplaces(downloaded, chosen->path))) return;
   std::string error;
@@ -113,9 +129,26 @@ bool MainWindow::MayReplaceSavedPictures(const std::vector<std::string>& replace
   return dialogs_.MessageBox(question) == BoxAnswer::Ok;
 }
 
-// The delete button and the list's Delete.
-void MainWindow::DeleteClicked() { session_->DeletePicture(SelectedRow()); }
-void MainWindow::DeleteAllClicked() { session_->DeleteAllPictures(); }
+// The delete button and the list's Delete: the user is asked by the picture's number first.
+void MainWindow::DeleteClicked() {
+  const std::optional<uint32_t> id = SelectedPictureId();
+  if (!id) return;
+  if (!AskBeforeDeleting(FormatWithNumber(MessageText(kDeleteOneMessage), PictureNumberOf(*id))))
+    return;
+  session_->DeletePicture(*id);
+}
+
+void MainWindow::DeleteAllClicked() {
+  if (!AskBeforeDeleting(FormatWithoutArgument(MessageText(kDeleteAllMessage)))) return;
+  session_->DeleteAllPictures();
+}
+
+// A device box with OK and Cancel, a warning, where Enter refuses; true for OK.
+bool MainWindow::AskBeforeDeleting(const std::string& text) {
+  BoxRequest question{kDeviceBoxCaption, text, BoxIcon::Warning, BoxButtons::OkCancel, true};
+  question.defaultAnswer = BoxAnswer::Cancel;
+  return dialogs_.MessageBox(question) == BoxAnswer::Ok;
+}
 
 void MainWindow::DownloadClicked() { session_->DownloadAll(); }
 
@@ -155,11 +188,9 @@ void MainWindow::ShowMessageBox(int message, BoxIcon icon) {
 void MainWindow::OnFillCacheTimer() {
   if (!FillCacheDue(state_.shown.fillCache, state_.shown.downloadFinished)) return;
   const PictureTable listed = session_->ListedPictures();
-  const ImageBuffer downloaded = session_->DownloadedPictures();
   FillCacheLinks links{state_.shown.downloadFinished,
                        state_.shown.fillCache,
                        listed,
-                       downloaded,
                        state_.config.cacheFolder,
                        state_.rendering.previewPicture,
                        state_.rendering.renderScratch,
@@ -190,15 +221,23 @@ void MainWindow::ShowPictureRows(const std::vector<PictureEntry>& entries) {
   items.reserve(static_cast<qsizetype>(entries.size()));
   for (const PictureEntry& entry : entries) {
     const PictureRow row = RowTexts(entry);
-    items.push_back(
+    auto* item =
         new QTreeWidgetItem({QString::fromStdString(row.name), QString::fromStdString(row.size),
-                             QString::fromStdString(row.zoom)}));
+                             QString::fromStdString(row.zoom)});
+    item->setData(0, kPictureIdRole, QVariant::fromValue(entry.pictureId));
+    items.push_back(item);
   }
   pictureList_->clear();
   pictureList_->addTopLevelItems(items);
 }
 
-void MainWindow::RemovePictureRow(int row) { delete pictureList_->takeTopLevelItem(row); }
+void MainWindow::RemovePictureRowOf(uint32_t pictureId) {
+  for (int row = 0; row < pictureList_->topLevelItemCount(); ++row) {
+    if (pictureList_->topLevelItem(row)->data(0, kPictureIdRole).toUInt() != pictureId) continue;
+    delete pictureList_->takeTopLevelItem(row);
+    return;
+  }
+}
 
 void MainWindow::ClearPictureRows() { pictureList_->clear(); }
 

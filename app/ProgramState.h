@@ -17,9 +17,10 @@ namespace vexa {
 
 // What the window shows of the device's pictures, shared with the live frames' composing.
 struct ShownPictures {
-  // The picture last shown from the list, and the word of the last live frame.
+  // The PictureId of the picture last shown from the list, and that of the last live frame
+  // composed (number and zoom code, each).
   std::atomic<uint32_t> currentPictureId{0};
-  std::atomic<uint32_t> currentPictureNumber{0};
+  std::atomic<uint32_t> liveFrameId{0};
   // Published copies of the overlay check boxes, for the live frames.
   std::atomic<bool> showMagnification{false};
   std::atomic<bool> showRuler{false};

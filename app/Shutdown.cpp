@@ -17,7 +17,7 @@ void MainWindow::Exit() {
   window_.BeginClose();
   session_->Detach();
   session_->Close();
-  DeleteCachedPictures(state_.config.cacheFolder, session_->DownloadedPictures().Keys());
+  DeleteCachedPictures(state_.config.cacheFolder, session_->ListedPictures().DownloadedIds());
   endApplication_();
 }
 
@@ -25,7 +25,7 @@ void MainWindow::WindowClosing() {
   ending_ = true;
   window_.BeginClose();
   session_->Detach();
-  DeleteCachedPictures(state_.config.cacheFolder, session_->DownloadedPictures().Keys());
+  DeleteCachedPictures(state_.config.cacheFolder, session_->ListedPictures().DownloadedIds());
 }
 
 } // namespace vexa

@@ -162,8 +162,8 @@ void MainWindow::LoadLogo(const std::string& folder) {
 void MainWindow::CreateLiveFrameComposer() {
   ShownPictures& shown = state_.shown;
   liveFrames_ = std::make_unique<LiveFrameLinks>(LiveFrameLinks{
-      *state_.rendering.frameRing, shown.currentPictureNumber, shown.showMagnification,
-      shown.showRuler, UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
+      *state_.rendering.frameRing, shown.liveFrameId, shown.showMagnification, shown.showRuler,
+      UserDecimalSeparator(), [this] { resetPreviewGeometry_ = true; }});
 }
 
 // Without a profile folder nothing is made at the root of the file system.

@@ -1,6 +1,5 @@
 #include "app/WindowSessionEvents.h"
 
-#include "app/MessageFormat.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 
@@ -10,9 +9,7 @@ namespace {
 // The window's numbered messages for what the session tells.
 constexpr int kNoPicturesMessage = 8;
 constexpr int kNoListMessage = 9;
-constexpr int kDeleteAllMessage = 10;
 constexpr int kUploadSentMessage = 12;
-constexpr int kDeleteOneMessage = 13;
 constexpr int kConnectedMessage = 14;
 constexpr int kNoMicroscopeMessage = 15;
 constexpr int kSaveSnapshotMessage = 16;
@@ -73,10 +70,10 @@ void WindowSessionEvents::NothingToDownload() { Tell(kNoPicturesMessage, BoxIcon
 
 void WindowSessionEvents::DownloadBegan() { Buttons(ButtonSet::Busy, false); }
 
-void WindowSessionEvents::PictureDeleted(int row, uint32_t pictureId) {
-  Post([this, row, pictureId] {
+void WindowSessionEvents::PictureDeleted(uint32_t pictureId) {
+  Post([this, pictureId] {
     DeleteFileIfExists(CacheFileName(view_.CacheFolder(), PictureNumberOf(pictureId)));
-    view_.RemovePictureRow(row);
+    view_.RemovePictureRowOf(pictureId);
   });
 }
 
@@ -122,20 +119,6 @@ bool WindowSessionEvents::AskOkCancel(const std::string& caption,
         return view_.Boxes().MessageBox(request) == BoxAnswer::Ok;
       },
       false);
-}
-
-bool WindowSessionEvents::AskBeforeDeleting(const std::function<std::string()>& text) {
-  return AskOkCancel(kDeviceBoxCaption, text, BoxIcon::Warning, BoxAnswer::Cancel);
-}
-
-bool WindowSessionEvents::ConfirmDeletePicture(uint32_t pictureNumber) {
-  return AskBeforeDeleting(
-      [&] { return FormatWithNumber(view_.MessageText(kDeleteOneMessage), pictureNumber); });
-}
-
-bool WindowSessionEvents::ConfirmDeleteAll() {
-  return AskBeforeDeleting(
-      [&] { return FormatWithoutArgument(view_.MessageText(kDeleteAllMessage)); });
 }
 
 bool WindowSessionEvents::ConfirmSaveSnapshot() {

@@ -1,6 +1,6 @@
 #pragma once
 // The window's side of the device session: every event is handed to the window thread in order
-// and turned there into the window's button sets, list rows and boxes; the questions wait for
+// and turned there into the window's button sets, list rows and boxes; the question waits for
 // the user's answer. Device boxes are titled "Vadurir Ivovazevuv" and kept on top; a numbered
 // message is taken from the current language at the moment its box is shown.
 #include <functional>
@@ -25,10 +25,10 @@ public:
   void NothingToDownload() override;
   void DownloadBegan() override;
   // The window takes the pictures from the session when the download has finished.
-  void PictureArrived(int, uint32_t, SharedBytes) override {}
-  void PictureMissing(int, uint32_t) override {}
+  void PictureArrived(uint32_t, SharedBytes) override {}
+  void PictureMissing(uint32_t) override {}
   void DownloadFinished() override { view_.DownloadFinished(); }
-  void PictureDeleted(int row, uint32_t pictureId) override;
+  void PictureDeleted(uint32_t pictureId) override;
   void AllPicturesDeleted(const std::vector<uint32_t>& downloadedIds) override;
   void LiveViewBegan() override;
   bool LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) override;
@@ -40,8 +40,6 @@ public:
   void UploadEnded() override;
   void MemoryFull() override;
   void DeviceLost() override;
-  bool ConfirmDeletePicture(uint32_t pictureNumber) override;
-  bool ConfirmDeleteAll() override;
   bool ConfirmSaveSnapshot() override;
   void SaveSnapshotAs(const std::string& proposedName) override;
 
@@ -57,8 +55,6 @@ private:
   // An OK/Cancel box on the window thread; true for OK. Enter presses defaultAnswer.
   bool AskOkCancel(const std::string& caption, const std::function<std::string()>& text,
                    BoxIcon icon, BoxAnswer defaultAnswer = BoxAnswer::Ok);
-  // A question before something on the device is deleted: a warning, and Enter refuses.
-  bool AskBeforeDeleting(const std::function<std::string()>& text);
 
   DeviceView& view_;
 };

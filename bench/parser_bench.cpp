@@ -25,19 +25,23 @@ struct ParserBench {
   std::mutex receiveLock;
   DeviceState state;
   PictureTable table;
-  ImageBuffer downloaded;
   ImageBuffer snapshots;
   ReplyParser parser{ParserLinks{buffer,
                                  receiveLock,
                                  state,
                                  table,
-                                 downloaded,
                                  snapshots,
                                  [](const uint8_t*, int32_t n) { return n; },
                                  [] {},
                                  {},
                                  [](int) { return true; }}};
-  ParserBench() { state.collectDownloads.store(true); }
+  // The blocks of PictureDataStream fill in the pictures listed, numbers 1 to kBlocks.
+  ParserBench() {
+    state.collectDownloads.store(true);
+    std::vector<PictureEntry> listed;
+    for (uint32_t number = 1; number <= kBlocks; ++number) listed.push_back({number, 0});
+    table.Replace(listed);
+  }
 };
 
 // Appends stream in pieces; after each piece, drain(buffer) takes what it can.
@@ -64,8 +68,8 @@ void ParserPictureBlocks(benchmark::State& state) {
     Feed(bench.buffer, bench.receiveLock, stream, [&] {
       while (bench.buffer.Count() >= packet) bench.parser.ParseOne();
     });
-    if (bench.downloaded.Count() != kBlocks) state.SkipWithError("blocks were not routed");
-    bench.downloaded.Clear();
+    if (bench.table.Downloaded().size() != kBlocks) state.SkipWithError("blocks were not routed");
+    bench.table.ForgetDownloads();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }

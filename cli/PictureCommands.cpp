@@ -28,12 +28,6 @@ std::optional<std::vector<PictureEntry>> ListOnDevice(Tool& tool) {
   return std::nullopt;
 }
 
-std::optional<int> RowOf(const std::vector<PictureEntry>& entries, uint32_t number) {
-  for (size_t row = 0; row < entries.size(); ++row)
-    if (PictureNumberOf(entries[row].pictureId) == number) return static_cast<int>(row);
-  return std::nullopt;
-}
-
 // "3, 5, 7-12": runs of three or more numbers as ranges.
 std::string NumberList(const std::vector<uint32_t>& numbers) {
   std::string text;
@@ -50,36 +44,33 @@ std::string NumberList(const std::vector<uint32_t>& numbers) {
   return text;
 }
 
-// The rows the command asks for; numbers the device does not hold are named in one line and
-// counted.
-std::vector<int> ChosenRows(const Tool& tool, const std::vector<PictureEntry>& entries,
-                            int& missing) {
-  std::vector<int> rows;
-  if (tool.options.command == Command::GetAll) {
-    for (size_t row = 0; row < entries.size(); ++row) rows.push_back(static_cast<int>(row));
-    return rows;
-  }
-  std::map<uint32_t, int> rowOfNumber;
-  for (size_t row = 0; row < entries.size(); ++row)
-    rowOfNumber.emplace(PictureNumberOf(entries[row].pictureId), static_cast<int>(row));
+// The listed pictures the command asks for; numbers the device does not hold are named in one
+// line and counted.
+std::vector<PictureEntry> ChosenPictures(const Tool& tool, const std::vector<PictureEntry>& entries,
+                                         int& missing) {
+  if (tool.options.command == Command::GetAll) return entries;
+  std::map<uint32_t, PictureEntry> entryOfNumber;
+  for (const PictureEntry& entry : entries)
+    entryOfNumber.emplace(PictureNumberOf(entry.pictureId), entry);
+  std::vector<PictureEntry> chosen;
   std::vector<uint32_t> absent;
   for (uint32_t number : tool.options.numbers) {
-    const auto row = rowOfNumber.find(number);
-    if (row != rowOfNumber.end()) rows.push_back(row->second);
+    const auto entry = entryOfNumber.find(number);
+    if (entry != entryOfNumber.end()) chosen.push_back(entry->second);
     else absent.push_back(number);
   }
   if (!absent.empty())
     tool.Error(std::string(absent.size() > 1 ? "no pictures " : "no picture ") +
                NumberList(absent) + " on the microscope");
   missing += static_cast<int>(absent.size());
-  return rows;
+  return chosen;
 }
 
-std::vector<int> RowsNotHeld(const FolderRecord& record, const std::vector<PictureEntry>& entries,
-                             const std::vector<int>& rows) {
-  std::vector<int> wanted;
-  for (int row : rows)
-    if (!HoldsPicture(record, entries[row])) wanted.push_back(row);
+std::vector<PictureEntry> PicturesNotHeld(const FolderRecord& record,
+                                          const std::vector<PictureEntry>& chosen) {
+  std::vector<PictureEntry> wanted;
+  for (const PictureEntry& entry : chosen)
+    if (!HoldsPicture(record, entry)) wanted.push_back(entry);
   return wanted;
 }
 
@@ -89,14 +80,18 @@ std::vector<int> RowsNotHeld(const FolderRecord& record, const std::vector<Pictu
 // holds its picture afterwards is noted in the folder's record.
 class Download {
 public:
-  Download(Tool& tool, const std::vector<PictureEntry>& entries, FolderRecord& record)
-      : tool_(tool), entries_(entries), record_(record) {}
+  Download(Tool& tool, const std::vector<PictureEntry>& pictures, FolderRecord& record)
+      : tool_(tool), record_(record) {
+    for (const PictureEntry& entry : pictures) entries_.emplace(entry.pictureId, entry);
+  }
 
-  void Received(int row, const SharedBytes& jpeg) {
-    const PictureEntry& entry = entries_[row];
+  void Received(uint32_t pictureId, const SharedBytes& jpeg) {
+    const auto listed = entries_.find(pictureId);
+    if (listed == entries_.end()) return;
+    const PictureEntry& entry = listed->second;
     const std::string name = PictureName(entry.pictureId);
     std::lock_guard<std::mutex> hold(mutex_);
-    ended_.insert(row);
+    ended_.insert(pictureId);
     if (!jpeg) return failures_.push_back(name + ": it did not arrive from the microscope");
     const std::vector<uint8_t>& bytes = *jpeg;
     if (bytes.size() != entry.size)
@@ -142,14 +137,14 @@ public:
   }
 
   // Says every picture that was not written; their number.
-  int ReportFailures(const std::vector<int>& rows) {
+  int ReportFailures(const std::vector<PictureEntry>& pictures) {
     std::lock_guard<std::mutex> hold(mutex_);
     for (const std::string& note : notes_) tool_.Error(note);
     for (const std::string& failure : failures_) tool_.Error(failure);
     int notEnded = 0;
-    for (int row : rows) {
-      if (ended_.count(row)) continue;
-      tool_.Error(PictureName(entries_[row].pictureId) + ": not downloaded");
+    for (const PictureEntry& entry : pictures) {
+      if (ended_.count(entry.pictureId)) continue;
+      tool_.Error(PictureName(entry.pictureId) + ": not downloaded");
       ++notEnded;
     }
     return static_cast<int>(failures_.size()) + notEnded;
@@ -203,10 +198,10 @@ private:
   }
 
   Tool& tool_;
-  const std::vector<PictureEntry>& entries_;
-  FolderRecord& record_; // guarded by mutex_ while the download runs
-  std::mutex mutex_;     // guards the members below
-  std::set<int> ended_;
+  std::map<uint32_t, PictureEntry> entries_; // the pictures asked for, by PictureId
+  FolderRecord& record_;                     // guarded by mutex_ while the download runs
+  std::mutex mutex_;                         // guards the members below
+  std::set<uint32_t> ended_;
   std::deque<std::string> lines_;
   std::vector<std::string> notes_;
   std::vector<std::string> failures_;
@@ -214,9 +209,9 @@ private:
   int done_ = 0;
 };
 
-uint64_t BytesOfRows(const std::vector<PictureEntry>& entries, const std::vector<int>& rows) {
+uint64_t BytesOf(const std::vector<PictureEntry>& pictures) {
   uint64_t bytes = 0;
-  for (int row : rows) bytes += entries[row].size;
+  for (const PictureEntry& entry : pictures) bytes += entry.size;
   return bytes;
 }
 
@@ -225,17 +220,20 @@ struct Tally {
   int failed = 0;
 };
 
-// Downloads the rows; how many pictures were written (or found in place) and how many not.
-Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries,
-                   const std::vector<int>& rows, FolderRecord& record) {
-  Download download(tool, entries, record);
-  tool.events.OnPicture(
-      [&download](int row, const SharedBytes& jpeg) { download.Received(row, jpeg); });
+// Downloads the pictures; how many were written (or found in place) and how many not.
+Tally DownloadPictures(Tool& tool, const std::vector<PictureEntry>& pictures,
+                       FolderRecord& record) {
+  Download download(tool, pictures, record);
+  tool.events.OnPicture([&download](uint32_t pictureId, const SharedBytes& jpeg) {
+    download.Received(pictureId, jpeg);
+  });
   MicroscopeSession& session = tool.link.Session();
   const uint64_t before = session.ReceivedBytes();
-  const int count = static_cast<int>(rows.size());
-  tool.progress.Begin(BytesOfRows(entries, rows));
-  tool.link.Carry([&rows](MicroscopeSession& s) { s.DownloadPictures(rows); }, kDownloadLimit,
+  const int count = static_cast<int>(pictures.size());
+  std::vector<uint32_t> ids;
+  for (const PictureEntry& entry : pictures) ids.push_back(entry.pictureId);
+  tool.progress.Begin(BytesOf(pictures));
+  tool.link.Carry([&ids](MicroscopeSession& s) { s.DownloadPictures(ids); }, kDownloadLimit,
                   [&] {
                     download.Print();
                     const int k = std::min(download.Ended() + 1, count);
@@ -249,7 +247,7 @@ Tally DownloadRows(Tool& tool, const std::vector<PictureEntry>& entries,
   if (!Interrupted()) download.SettleConflicts();
   download.SaveRecord();
   if (tool.events.lost) tool.ReportLoss();
-  const int failed = download.ReportFailures(rows);
+  const int failed = download.ReportFailures(pictures);
   return {download.Done(), failed};
 }
 
@@ -276,17 +274,17 @@ int GetPictures(Tool& tool) {
   const auto entries = ListOnDevice(tool);
   if (!entries) return kNotFound;
   Tally tally;
-  std::vector<int> rows = ChosenRows(tool, *entries, tally.failed);
-  const size_t chosen = rows.size();
+  std::vector<PictureEntry> pictures = ChosenPictures(tool, *entries, tally.failed);
+  const size_t chosen = pictures.size();
   FolderRecord record(tool.options.folder);
-  if (tool.options.onlyNew) rows = RowsNotHeld(record, *entries, rows);
-  tally.done += static_cast<int>(chosen - rows.size());
-  if (chosen > 0 && rows.empty())
+  if (tool.options.onlyNew) pictures = PicturesNotHeld(record, pictures);
+  tally.done += static_cast<int>(chosen - pictures.size());
+  if (chosen > 0 && pictures.empty())
     tool.Note("nothing new: " + tool.options.folder + " holds " +
               (chosen > 1 ? "all " + std::to_string(chosen) + " pictures" : "the picture") +
               " already");
-  if (!rows.empty()) {
-    const Tally downloaded = DownloadRows(tool, *entries, rows, record);
+  if (!pictures.empty()) {
+    const Tally downloaded = DownloadPictures(tool, pictures, record);
     tally.done += downloaded.done;
     tally.failed += downloaded.failed;
   }
@@ -300,26 +298,25 @@ int DeletePictures(Tool& tool) {
   if (!listed) return kNotFound;
   int failed = 0;
   int deleted = 0;
+  const std::vector<PictureEntry> chosen = ChosenPictures(tool, *listed, failed);
   std::vector<uint32_t> numbers;
-  for (int row : ChosenRows(tool, *listed, failed))
-    numbers.push_back(PictureNumberOf((*listed)[row].pictureId));
+  for (const PictureEntry& entry : chosen) numbers.push_back(PictureNumberOf(entry.pictureId));
   if (numbers.empty()) return StatusOf(deleted, failed);
   if (!tool.Confirm("Delete picture" + std::string(numbers.size() > 1 ? "s " : " ") +
                     NumberList(numbers) + " from the microscope?")) {
     tool.Note("nothing deleted");
     return kDone;
   }
-  tool.events.deleteAnswer = true;
   MicroscopeSession& session = tool.link.Session();
-  for (uint32_t number : numbers) {
-    const auto row = RowOf(session.ListedPictures().Entries(), number);
-    if (!row) continue;
-    tool.link.Carry([row](MicroscopeSession& s) { s.DeletePicture(*row); }, kDeleteLimit);
-    if (RowOf(session.ListedPictures().Entries(), number)) {
+  for (const PictureEntry& entry : chosen) {
+    const uint32_t id = entry.pictureId;
+    if (!session.ListedPictures().Lists(id)) continue; // named twice: deleted already
+    tool.link.Carry([id](MicroscopeSession& s) { s.DeletePicture(id); }, kDeleteLimit);
+    if (session.ListedPictures().Lists(id)) {
       ++failed;
       break;
     }
-    tool.out << PictureName(number) << '\n';
+    tool.out << PictureName(id) << '\n';
     ++deleted;
   }
   if (tool.events.lost) tool.ReportLoss();
@@ -376,7 +373,6 @@ int DeleteAllPictures(Tool& tool) {
     case Answer::No: tool.Note("nothing deleted"); return kDone;
     case Answer::Refused: return kNothingDone;
   }
-  tool.events.deleteAnswer = true;
   tool.link.Carry([](MicroscopeSession& session) { session.DeleteAllPictures(); }, kDeleteLimit);
   if (tool.events.allDeleted) return kDone;
   if (tool.events.lost) tool.ReportLoss();

@@ -22,22 +22,22 @@ std::optional<std::vector<PictureEntry>> ToolEvents::Entries() const {
   return entries_;
 }
 
-void ToolEvents::PictureArrived(int row, uint32_t, SharedBytes jpeg) {
-  HandPicture(row, std::move(jpeg));
+void ToolEvents::PictureArrived(uint32_t pictureId, SharedBytes jpeg) {
+  HandPicture(pictureId, std::move(jpeg));
 }
 
-void ToolEvents::PictureMissing(int row, uint32_t) { HandPicture(row, nullptr); }
+void ToolEvents::PictureMissing(uint32_t pictureId) { HandPicture(pictureId, nullptr); }
 
-void ToolEvents::HandPicture(int row, SharedBytes jpeg) {
-  std::function<void(int, SharedBytes)> handler;
+void ToolEvents::HandPicture(uint32_t pictureId, SharedBytes jpeg) {
+  std::function<void(uint32_t, SharedBytes)> handler;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     handler = pictureHandler_;
   }
-  if (handler) handler(row, std::move(jpeg));
+  if (handler) handler(pictureId, std::move(jpeg));
 }
 
-void ToolEvents::OnPicture(std::function<void(int, SharedBytes)> handler) {
+void ToolEvents::OnPicture(std::function<void(uint32_t, SharedBytes)> handler) {
   std::lock_guard<std::mutex> hold(mutex_);
   pictureHandler_ = std::move(handler);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the session tells vexa-cli, kept for the command that waits on it. The questions are
-// answered as the command decided beforehand; the pictures of a download are handed to the
-// command as each one's wait ends.
+// What the session tells vexa-cli, kept for the command that waits on it. The snapshot's
+// question is answered yes; the pictures of a download are handed to the command as each one's
+// wait ends.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -22,10 +22,10 @@ public:
   void ListDidNotArrive() override {}
   void NothingToDownload() override {}
   void DownloadBegan() override {}
-  void PictureArrived(int row, uint32_t pictureId, SharedBytes jpeg) override;
-  void PictureMissing(int row, uint32_t pictureId) override;
+  void PictureArrived(uint32_t pictureId, SharedBytes jpeg) override;
+  void PictureMissing(uint32_t pictureId) override;
   void DownloadFinished() override { downloadFinished = true; }
-  void PictureDeleted(int, uint32_t) override {}
+  void PictureDeleted(uint32_t) override {}
   void AllPicturesDeleted(const std::vector<uint32_t>&) override { allDeleted = true; }
   void LiveViewBegan() override {}
   bool LiveFrame(uint32_t, const uint8_t*, uint32_t) override;
@@ -38,8 +38,6 @@ public:
   void UploadEnded() override {}
   void MemoryFull() override { memoryFull = true; }
   void DeviceLost() override { lost = true; }
-  bool ConfirmDeletePicture(uint32_t) override { return deleteAnswer; }
-  bool ConfirmDeleteAll() override { return deleteAnswer; }
   bool ConfirmSaveSnapshot() override { return true; }
   // The command writes the snapshot to the file it was given.
   void SaveSnapshotAs(const std::string&) override {}
@@ -52,7 +50,7 @@ public:
   SharedBytes Snapshot() const;
   // Called on the session's command thread for each picture of a download: its bytes, or
   // nullptr when it did not arrive.
-  void OnPicture(std::function<void(int row, SharedBytes jpeg)> handler);
+  void OnPicture(std::function<void(uint32_t pictureId, SharedBytes jpeg)> handler);
 
   std::atomic<int> progress{0};
   std::atomic<bool> connected{false};
@@ -62,16 +60,15 @@ public:
   std::atomic<bool> memoryFull{false};
   std::atomic<bool> lost{false};
   std::atomic<int> liveFrames{0};
-  std::atomic<bool> deleteAnswer{false};
 
 private:
-  void HandPicture(int row, SharedBytes jpeg);
+  void HandPicture(uint32_t pictureId, SharedBytes jpeg);
 
   mutable std::mutex mutex_; // guards the members below
   ScanReport scan_;
   std::optional<std::vector<PictureEntry>> entries_;
   SharedBytes snapshot_;
-  std::function<void(int, SharedBytes)> pictureHandler_;
+  std::function<void(uint32_t, SharedBytes)> pictureHandler_;
 };
 
 } // namespace vexa::cli

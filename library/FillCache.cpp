@@ -17,17 +17,17 @@ constexpr int kProgressAtStart = 80;
 constexpr int kProgressSpan = 20;
 constexpr int kProgressFull = 100;
 
-// Renders and caches the picture of one row; nothing when that went well, otherwise why not in
+// Renders and caches the picture of one entry; nothing when that went well, otherwise why not in
 // plain words.
-std::optional<std::string> CacheRow(FillCacheLinks& links, int row, const PictureEntry& entry) {
-  const int node = NodeOfRow(links.table, links.downloaded, row);
-  std::optional<TMemoryStream> data;
-  if (node >= 0) data = links.downloaded.DataAt(node);
-  if (!data) return "it did not arrive from the microscope";
-  if (!IsWholeJpeg(data->Data(), data->Size())) return "the picture data is damaged";
+std::optional<std::string> CachePicture(FillCacheLinks& links, const PictureEntry& entry) {
   const uint32_t pictureId = entry.pictureId;
+  const std::optional<ListedPicture> picture = links.table.Find(pictureId);
+  if (!picture || !picture->jpeg) return "it did not arrive from the microscope";
+  const std::vector<uint8_t>& jpeg = *picture->jpeg;
+  if (!IsWholeJpeg(jpeg.data(), jpeg.size())) return "the picture data is damaged";
+  TMemoryStream data(jpeg.data(), jpeg.size());
   const RenderResult result = RenderAndCache(
-      *data, pictureId, links.previewPicture, links.preview,
+      data, pictureId, links.previewPicture, links.preview,
       CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)), links.renderScratch);
   if (result.ok) return std::nullopt;
   if (result.undecodable) return "the picture data is damaged";
@@ -57,7 +57,7 @@ bool FillCache(FillCacheLinks& links) {
   const int count = static_cast<int>(run.entries.size());
   for (int step = 0; step < kRowsPerStep && run.nextRow < count; ++step) {
     const int row = run.nextRow++;
-    if (const auto why = CacheRow(links, row, run.entries[row]))
+    if (const auto why = CachePicture(links, run.entries[row]))
       run.problems.push_back(RowTexts(run.entries[row]).name + ": " + *why);
     links.view.SetProgress(kProgressAtStart + kProgressSpan * (row + 1) / count);
   }

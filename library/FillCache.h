@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
-#include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
 #include "render/Preview.h"
 #include "render/RenderAndCache.h"
@@ -41,8 +40,8 @@ struct FillCacheRun {
 struct FillCacheLinks {
   std::atomic<bool>& downloadFinished;
   FillCacheRun& run;
+  // The session's pictures as they stand, with the downloaded bytes.
   const PictureTable& table;
-  const ImageBuffer& downloaded;
   const std::string& cacheFolder;
   TBitmap& previewPicture;
   RenderScratch& renderScratch;

@@ -51,12 +51,12 @@ bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jp
       jpegPath, error);
 }
 
-std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
+std::vector<std::string> FilesSaveAllReplaces(const std::vector<uint32_t>& downloadedIds,
                                               const std::string& chosenPath) {
   const std::string folder = FolderPrefixOf(chosenPath);
   std::vector<std::string> replaced;
-  for (int node = 0; node < static_cast<int>(downloaded.Count()); ++node) {
-    const std::string path = folder + PictureName(downloaded.KeyAt(node));
+  for (uint32_t id : downloadedIds) {
+    const std::string path = folder + PictureName(id);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
       replaced.push_back(path);
@@ -64,20 +64,20 @@ std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
   return replaced;
 }
 
-bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
+bool SaveAllPictures(const std::vector<uint32_t>& downloadedIds, const std::string& cacheFolder,
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error) {
   const std::string folder = FolderPrefixOf(chosenPath);
-  const int count = static_cast<int>(downloaded.Count());
-  for (int node = 0; node < count; ++node) {
-    const uint32_t key = downloaded.KeyAt(node);
+  const size_t count = downloadedIds.size();
+  for (size_t node = 0; node < count; ++node) {
+    const uint32_t key = downloadedIds[node];
     if (SaveCachedPictureAsJpeg(CacheFileName(cacheFolder, PictureNumberOf(key)),
                                 folder + PictureName(key), kSaveAllQuality,
                                 SavedPictureScale(key, calibrations), error))
       continue;
     std::string notSaved;
-    for (int rest = node; rest < count; ++rest)
-      notSaved += (rest == node ? "" : ", ") + PictureName(downloaded.KeyAt(rest));
+    for (size_t rest = node; rest < count; ++rest)
+      notSaved += (rest == node ? "" : ", ") + PictureName(downloadedIds[rest]);
     if (error) *error += "\nThese pictures were not saved: " + notSaved;
     return false;
   }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "protocol/Calibrations.h"
-#include "protocol/ImageBuffer.h"
 #include "protocol/PictureScale.h"
 #include "protocol/PictureTable.h"
 
@@ -29,15 +28,15 @@ bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jp
                              const PictureScale& scale, std::string* error = nullptr);
 
 // The files that SaveAllPictures would replace, in list order.
-std::vector<std::string> FilesSaveAllReplaces(const ImageBuffer& downloaded,
+std::vector<std::string> FilesSaveAllReplaces(const std::vector<uint32_t>& downloadedIds,
                                               const std::string& chosenPath);
 
-// Saves every downloaded picture, in list order, into the folder of chosenPath under its own
-// PictureName (the file name in chosenPath is not used), each with its SavedPictureScale. Stops
-// at the first picture that fails, with *error naming its file and why (the system's words: a
-// full disk is "No space left on device") and then every picture not saved, that one and those
-// after it; the files written before it stay.
-bool SaveAllPictures(const ImageBuffer& downloaded, const std::string& cacheFolder,
+// Saves every downloaded picture (downloadedIds, in list order), into the folder of chosenPath
+// under its own PictureName (the file name in chosenPath is not used), each with its
+// SavedPictureScale. Stops at the first picture that fails, with *error naming its file and why
+// (the system's words: a full disk is "No space left on device") and then every picture not saved,
+// that one and those after it; the files written before it stay.
+bool SaveAllPictures(const std::vector<uint32_t>& downloadedIds, const std::string& cacheFolder,
                      const std::string& chosenPath, const Calibrations& calibrations,
                      std::string* error = nullptr);
 

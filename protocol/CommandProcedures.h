@@ -21,9 +21,8 @@ struct CommandLinks {
   DeviceState& state;
   CommandMailbox& mailbox;
   SessionEvents& events;
-  // The rows a picture list shows: the entries listed last, less those deleted since.
+  // The entries listed last, less those deleted since, with the bytes downloaded.
   PictureTable& pictureTable;
-  ImageBuffer& downloadedPictures;
   // The picture block that answers a snapshot.
   ImageBuffer& snapshotPictures;
   // The command thread's stop-aware sleep: false once it is stopping.
@@ -68,9 +67,9 @@ private:
   static std::vector<std::string> PortsToTry(const command::Connect& connect);
   // Probes the open port; on an answer reports the connection.
   ProbeResult Probe(const std::string& portName);
-  // Asks for the picture list and reports it; the number of entries, or nothing when no list
-  // came (the user was told when it did not arrive).
-  std::optional<int> List();
+  // Asks for the picture list and reports it; its entries, or nothing when no list came (the
+  // user was told when it did not arrive).
+  std::optional<std::vector<PictureEntry>> List();
 
   CommandLinks links_;
 };

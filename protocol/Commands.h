@@ -21,12 +21,13 @@ struct Connect {
 struct ListPictures {};
 // Lists the pictures, then downloads every one.
 struct DownloadAll {};
-// Downloads the pictures of these rows of the list reported last.
+// Downloads these pictures (PictureIds) of the list reported last, in this order.
 struct DownloadPictures {
-  std::vector<int> rows;
+  std::vector<uint32_t> pictureIds;
 };
+// The client has asked the user before it asks for either.
 struct DeletePicture {
-  int row = -1;
+  uint32_t pictureId = 0;
 };
 struct DeleteAllPictures {};
 // 1 to 65534 bytes; none only ends an upload the client began.

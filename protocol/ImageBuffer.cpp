@@ -2,8 +2,6 @@
 
 #include <iterator>
 
-#include "protocol/Packets.h"
-
 namespace vexa {
 
 ImageBuffer::ImageBuffer(const ImageBuffer& other) {
@@ -40,13 +38,6 @@ uint32_t ImageBuffer::KeyAt(int index) const {
   return node ? node->key : 0;
 }
 
-std::optional<TMemoryStream> ImageBuffer::DataAt(int index) const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  const Node* node = NodeAt(index);
-  if (!node) return std::nullopt;
-  return TMemoryStream(node->data->data(), node->data->size());
-}
-
 SharedBytes ImageBuffer::BytesAt(int index) const {
   std::lock_guard<std::mutex> hold(mutex_);
   const Node* node = NodeAt(index);
@@ -56,23 +47,6 @@ SharedBytes ImageBuffer::BytesAt(int index) const {
 uint32_t ImageBuffer::Count() const {
   std::lock_guard<std::mutex> hold(mutex_);
   return static_cast<uint32_t>(nodes_.size());
-}
-
-std::vector<uint32_t> ImageBuffer::Keys() const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  std::vector<uint32_t> keys;
-  for (const Node& node : nodes_) keys.push_back(node.key);
-  return keys;
-}
-
-int ImageBuffer::IndexOfNumber(uint32_t pictureNumber) const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  int index = 0;
-  for (const Node& node : nodes_) {
-    if (PictureNumberOf(node.key) == pictureNumber) return index;
-    ++index;
-  }
-  return -1;
 }
 
 // Caller holds mutex_.

@@ -1,16 +1,12 @@
 #pragma once
 // ImageBuffer: a first-in first-out list of received picture blocks (key and bytes), with a
-// lock of its own around every operation. Instances: DownloadedPictures, SnapshotPictures. The
-// bytes of a block never change once it is appended: copies of the list, and the clients it is
-// handed to, share them.
+// lock of its own around every operation: the snapshot pictures. The bytes of a block never
+// change once it is appended: copies of the list, and the clients it is handed to, share them.
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
-
-#include "platform/MemoryStream.h"
 
 namespace vexa {
 
@@ -29,15 +25,9 @@ public:
   void RemoveAt(int index); // index <= 0: the head; no such node: nothing
   void Clear();
   uint32_t KeyAt(int index) const; // 0 when there is no such node
-  // A copy of the node's stream (the list may change meanwhile); nothing when there is no node.
-  std::optional<TMemoryStream> DataAt(int index) const;
   // The node's bytes themselves; nullptr when there is no node.
   SharedBytes BytesAt(int index) const;
   uint32_t Count() const;
-  // Index of the first node whose key has this PictureNumber, or -1.
-  int IndexOfNumber(uint32_t pictureNumber) const;
-  // Every node's key, head first.
-  std::vector<uint32_t> Keys() const;
 
 private:
   struct Node {

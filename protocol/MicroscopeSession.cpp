@@ -11,7 +11,7 @@ namespace vexa {
 // The command thread exists before the parser, which wakes it when a reply is settled.
 MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
   procedures_ = std::make_unique<CommandProcedures>(
-      CommandLinks{port_, state_, mailbox_, events_, table_, downloaded_, snapshots_,
+      CommandLinks{port_, state_, mailbox_, events_, table_, snapshots_,
                    [this](int ms) { return commandThread_->SleepMs(ms); },
                    [this](int ms) { return commandThread_->WaitMs(ms); }});
   commandThread_ = std::make_unique<TCmdProcThread>(
@@ -21,7 +21,6 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
       receiveLock_,
       state_,
       table_,
-      downloaded_,
       snapshots_,
       [this](const uint8_t* bytes, int32_t count) { return port_.Write(bytes, count); },
       [this] { events_.MemoryFull(); },
@@ -66,8 +65,8 @@ void MicroscopeSession::ConnectToPath(std::string path) {
 
 void MicroscopeSession::ListPictures() { Request(command::ListPictures{}); }
 
-void MicroscopeSession::DownloadPictures(std::vector<int> rows) {
-  RequestRouted(command::DownloadPictures{std::move(rows)}, Route::Downloads);
+void MicroscopeSession::DownloadPictures(std::vector<uint32_t> pictureIds) {
+  RequestRouted(command::DownloadPictures{std::move(pictureIds)}, Route::Downloads);
 }
 
 void MicroscopeSession::DownloadAll() { RequestRouted(command::DownloadAll{}, Route::Downloads); }
@@ -80,7 +79,9 @@ void MicroscopeSession::RequestRouted(Command command, Route route) {
   commandThread_->Resume();
 }
 
-void MicroscopeSession::DeletePicture(int row) { Request(command::DeletePicture{row}); }
+void MicroscopeSession::DeletePicture(uint32_t pictureId) {
+  Request(command::DeletePicture{pictureId});
+}
 
 void MicroscopeSession::DeleteAllPictures() { Request(command::DeleteAllPictures{}); }
 

@@ -41,11 +41,12 @@ public:
   void Connect();
   void ConnectTo(int portNumber);
   void ConnectToPath(std::string path);
-  // Lists the pictures (PicturesListed); DownloadPictures then downloads rows of that list.
+  // Lists the pictures (PicturesListed); DownloadPictures then downloads pictures of that list.
   void ListPictures();
-  void DownloadPictures(std::vector<int> rows);
+  void DownloadPictures(std::vector<uint32_t> pictureIds);
   void DownloadAll();
-  void DeletePicture(int row);
+  // The client asks the user before it deletes.
+  void DeletePicture(uint32_t pictureId);
   void DeleteAllPictures();
   // Sends the JPEG bytes (1 to 65534 of them); empty bytes only end an upload the client began.
   void UploadPicture(std::vector<uint8_t> jpeg);
@@ -83,11 +84,10 @@ public:
   // Picture blocks go to the live view (LiveFrame), from a StartLiveView until a download or a
   // snapshot is asked for.
   bool ShowsLiveFrames() const { return state_.showLiveFrames.load(); }
-  // Copies, each taken under its lock: the picture list as the session holds it (the entries
-  // listed last, less those deleted since), and the pictures of the last download in the order
-  // they arrived (their bytes shared, never changed).
+  // A copy, taken under its lock: the pictures as the session holds them (the entries listed
+  // last, less those deleted since), with the bytes of those the last download brought (shared,
+  // never changed).
   PictureTable ListedPictures() const { return table_; }
-  ImageBuffer DownloadedPictures() const { return downloaded_; }
 
 private:
   void Request(Command command);
@@ -101,7 +101,6 @@ private:
   SerialPort port_{receiveBuffer_, receiveLock_};
   DeviceState state_;
   PictureTable table_;
-  ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   CommandMailbox mailbox_;
   std::unique_ptr<CommandProcedures> procedures_;

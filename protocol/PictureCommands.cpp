@@ -8,46 +8,44 @@ namespace {
 
 constexpr int kDownloadProgressEnd = 80;
 
-// The listed rows among rows, in their order.
-std::vector<int> ListedRows(const std::vector<int>& rows, int listed) {
-  std::vector<int> kept;
-  for (int row : rows)
-    if (row >= 0 && row < listed) kept.push_back(row);
+// The listed pictures among pictureIds, in their order.
+std::vector<uint32_t> ListedIds(const PictureTable& table,
+                                const std::vector<uint32_t>& pictureIds) {
+  std::vector<uint32_t> kept;
+  for (uint32_t id : pictureIds)
+    if (table.Lists(id)) kept.push_back(id);
   return kept;
 }
 
-// Asks for the picture of each row in turn; false when the thread stops or the device has gone
-// meanwhile.
-bool RequestPictures(const CommandLinks& links, const std::vector<int>& rows) {
-  const int count = static_cast<int>(rows.size());
+// Asks for each picture in turn; false when the thread stops or the device has gone meanwhile.
+bool RequestPictures(const CommandLinks& links, const std::vector<uint32_t>& pictureIds) {
+  const int count = static_cast<int>(pictureIds.size());
   for (int i = 0; i < count; ++i) {
-    const std::optional<PictureEntry> entry = links.pictureTable.EntryAt(rows[i]);
-    if (!entry) continue;
-    const uint32_t number = PictureNumberOf(entry->pictureId);
+    const uint32_t id = pictureIds[i];
+    if (!links.pictureTable.Lists(id)) continue;
     links.state.replyState.store(ReplyState::Pending);
-    if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, number)) return false;
+    if (!WritePacketWithArgument(links.port, PacketCode::GetPicture, PictureNumberOf(id)))
+      return false;
     const Wait wait = WaitForReply(links, timing::kReplyPollMs, timing::kPicturePolls);
     if (wait == Wait::Stopped || wait == Wait::Lost) return false;
-    const int node = links.downloadedPictures.IndexOfNumber(number);
-    if (node >= 0)
-      links.events.PictureArrived(rows[i], entry->pictureId,
-                                  links.downloadedPictures.BytesAt(node));
-    else links.events.PictureMissing(rows[i], entry->pictureId);
+    const std::optional<ListedPicture> picture = links.pictureTable.Find(id);
+    if (picture && picture->jpeg) links.events.PictureArrived(id, picture->jpeg);
+    else links.events.PictureMissing(id);
     links.events.ProgressChanged((kDownloadProgressEnd * i + kDownloadProgressEnd) / count);
   }
   return true;
 }
 
-void DownloadListed(const CommandLinks& links, const std::vector<int>& rows) {
-  links.downloadedPictures.Clear();
+void DownloadListed(const CommandLinks& links, const std::vector<uint32_t>& pictureIds) {
+  links.pictureTable.ForgetDownloads();
   links.events.DownloadBegan();
   links.events.ProgressChanged(0);
-  if (RequestPictures(links, rows)) links.events.DownloadFinished();
+  if (RequestPictures(links, pictureIds)) links.events.DownloadFinished();
 }
 
 } // namespace
 
-std::optional<int> CommandProcedures::List() {
+std::optional<std::vector<PictureEntry>> CommandProcedures::List() {
   links_.state.replyState.store(ReplyState::Pending);
   if (!WritePacket(links_.port, PacketCode::ListPictures)) return std::nullopt;
   const Wait listed = WaitForReply(links_, timing::kReplyPollMs, timing::kListPolls);
@@ -57,53 +55,48 @@ std::optional<int> CommandProcedures::List() {
     return std::nullopt;
   }
   if (links_.state.replyState.load() == ReplyState::Failed) return std::nullopt;
-  const std::vector<PictureEntry> entries = links_.pictureTable.Entries();
+  std::vector<PictureEntry> entries = links_.pictureTable.Entries();
   links_.events.PicturesListed(entries);
-  return static_cast<int>(entries.size());
+  return entries;
 }
 
 void CommandProcedures::ListPictures(const command::ListPictures&) { List(); }
 
 void CommandProcedures::DownloadAll(const command::DownloadAll&) {
-  const std::optional<int> listed = List();
+  const std::optional<std::vector<PictureEntry>> listed = List();
   if (!listed) return;
-  if (*listed == 0) {
+  if (listed->empty()) {
     links_.events.NothingToDownload();
-    links_.downloadedPictures.Clear();
+    links_.pictureTable.ForgetDownloads();
     return;
   }
-  std::vector<int> rows(*listed);
-  for (int row = 0; row < *listed; ++row) rows[row] = row;
-  DownloadListed(links_, rows);
+  std::vector<uint32_t> ids;
+  for (const PictureEntry& entry : *listed) ids.push_back(entry.pictureId);
+  DownloadListed(links_, ids);
 }
 
-// The rows refer to the list reported last; rows it no longer has are left out.
+// The pictures refer to the list reported last; those it no longer has are left out.
 void CommandProcedures::DownloadPictures(const command::DownloadPictures& download) {
-  DownloadListed(links_, ListedRows(download.rows, links_.pictureTable.Count()));
+  DownloadListed(links_, ListedIds(links_.pictureTable, download.pictureIds));
 }
 
-// Deletes the picture that the row shows: its PictureId comes from the row's own entry,
-// whatever the downloaded pictures hold. Nothing changes unless the packet was written.
+// Deletes the picture with its whole PictureId, as listed. The client asked the user before;
+// nothing changes unless the table lists the picture and the packet was written.
 void CommandProcedures::DeletePicture(const command::DeletePicture& deletion) {
-  const int r = deletion.row;
-  const std::optional<PictureEntry> entry = links_.pictureTable.EntryAt(r);
-  if (!entry) return;
-  const uint32_t id = entry->pictureId;
-  if (!links_.events.ConfirmDeletePicture(PictureNumberOf(id))) return;
+  const uint32_t id = deletion.pictureId;
+  if (!links_.pictureTable.Lists(id)) return;
   if (!WritePacketWithArgument(links_.port, PacketCode::DeletePicture, id)) return;
-  const int node = NodeOfRow(links_.pictureTable, links_.downloadedPictures, r);
-  if (node >= 0) links_.downloadedPictures.RemoveAt(node);
-  links_.pictureTable.RemoveRow(r);
-  links_.events.PictureDeleted(r, id);
+  links_.pictureTable.Remove(id);
+  links_.events.PictureDeleted(id);
   links_.state.deviceMemoryFull.store(false);
 }
 
+// The client asked the user before.
 void CommandProcedures::DeleteAllPictures(const command::DeleteAllPictures&) {
-  if (!links_.events.ConfirmDeleteAll()) return;
   if (!WritePacket(links_.port, PacketCode::DeleteAllPictures)) return;
+  const std::vector<uint32_t> downloaded = links_.pictureTable.DownloadedIds();
   links_.pictureTable.Clear();
-  links_.events.AllPicturesDeleted(links_.downloadedPictures.Keys());
-  links_.downloadedPictures.Clear();
+  links_.events.AllPicturesDeleted(downloaded);
   links_.state.deviceMemoryFull.store(false);
 }
 

@@ -1,38 +1,99 @@
 #include "protocol/PictureTable.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace vexa {
 
-void PictureTable::Replace(std::vector<PictureEntry> entries) {
+void PictureTable::Replace(const std::vector<PictureEntry>& entries) {
+  std::vector<ListedPicture> pictures;
+  pictures.reserve(entries.size());
   std::lock_guard<std::mutex> hold(lock_);
-  entries_ = std::move(entries);
+  std::unordered_map<uint32_t, SharedBytes> kept;
+  for (const ListedPicture& picture : pictures_)
+    if (picture.jpeg) kept.emplace(PictureNumberOf(picture.entry.pictureId), picture.jpeg);
+  for (const PictureEntry& entry : entries) {
+    SharedBytes jpeg;
+    if (const auto held = kept.find(PictureNumberOf(entry.pictureId)); held != kept.end()) {
+      jpeg = std::move(held->second);
+      kept.erase(held);
+    }
+    pictures.push_back({entry, std::move(jpeg)});
+  }
+  pictures_ = std::move(pictures);
 }
 
 std::vector<PictureEntry> PictureTable::Entries() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return entries_;
+  std::vector<PictureEntry> entries;
+  entries.reserve(pictures_.size());
+  for (const ListedPicture& picture : pictures_) entries.push_back(picture.entry);
+  return entries;
 }
 
-std::optional<PictureEntry> PictureTable::EntryAt(int row) const {
+std::vector<ListedPicture> PictureTable::Pictures() const {
   std::lock_guard<std::mutex> hold(lock_);
-  if (row < 0 || row >= static_cast<int>(entries_.size())) return std::nullopt;
-  return entries_[static_cast<size_t>(row)];
+  return pictures_;
 }
 
 int PictureTable::Count() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return static_cast<int>(entries_.size());
+  return static_cast<int>(pictures_.size());
 }
 
-bool PictureTable::RemoveRow(int row) {
+std::optional<ListedPicture> PictureTable::Find(uint32_t pictureId) const {
   std::lock_guard<std::mutex> hold(lock_);
-  if (row < 0 || row >= static_cast<int>(entries_.size())) return false;
-  entries_.erase(entries_.begin() + row);
+  for (const ListedPicture& picture : pictures_)
+    if (picture.entry.pictureId == pictureId) return picture;
+  return std::nullopt;
+}
+
+bool PictureTable::Fill(uint32_t blockId, std::vector<uint8_t>&& bytes) {
+  const uint32_t number = PictureNumberOf(blockId);
+  std::lock_guard<std::mutex> hold(lock_);
+  for (ListedPicture& picture : pictures_) {
+    if (PictureNumberOf(picture.entry.pictureId) != number) continue;
+    if (!picture.jpeg)
+      picture.jpeg = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return true;
+  }
+  return false;
+}
+
+void PictureTable::ForgetDownloads() {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (ListedPicture& picture : pictures_) picture.jpeg = nullptr;
+}
+
+std::vector<ListedPicture> PictureTable::Downloaded() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<ListedPicture> downloaded;
+  for (const ListedPicture& picture : pictures_)
+    if (picture.jpeg) downloaded.push_back(picture);
+  return downloaded;
+}
+
+std::vector<uint32_t> PictureTable::DownloadedIds() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<uint32_t> ids;
+  for (const ListedPicture& picture : pictures_)
+    if (picture.jpeg) ids.push_back(picture.entry.pictureId);
+  return ids;
+}
+
+bool PictureTable::Remove(uint32_t pictureId) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const ListedPicture& p) {
+    return p.entry.pictureId == pictureId;
+  });
+  if (found == pictures_.end()) return false;
+  pictures_.erase(found);
   return true;
 }
 
 void PictureTable::Clear() {
   std::lock_guard<std::mutex> hold(lock_);
-  entries_.clear();
+  pictures_.clear();
 }
 
 std::string PictureName(uint32_t pictureId) {
@@ -40,16 +101,6 @@ std::string PictureName(uint32_t pictureId) {
   std::string digits = std::to_string(PictureNumberOf(pictureId));
   if (digits.size() < kDigits) digits.insert(0, kDigits - digits.size(), '0');
   return digits + ".jpg";
-}
-
-int NodeOfRow(const PictureTable& table, const ImageBuffer& downloaded, int row) {
-  const std::optional<PictureEntry> entry = table.EntryAt(row);
-  if (!entry) return -1;
-  const uint32_t number = PictureNumberOf(entry->pictureId);
-  if (row < static_cast<int>(downloaded.Count()) &&
-      PictureNumberOf(downloaded.KeyAt(row)) == number)
-    return row;
-  return downloaded.IndexOfNumber(number);
 }
 
 } // namespace vexa

@@ -1,8 +1,9 @@
 #pragma once
-// PictureTable: the device's picture list as the host holds it: every entry of the last list the
-// device sent, less those deleted since. The reply parser replaces it on a PictureList (before
-// ReplyState turns Done), the command thread removes rows, every thread reads it; each call holds
-// the table's lock, and what leaves it is a copy.
+// PictureTable: the device's pictures as the host holds them: every entry of the last list the
+// device sent, less those deleted since, each with its downloaded bytes once they came. The reply
+// parser replaces the list on a PictureList (before ReplyState turns Done) and fills in the bytes
+// of each picture block of a download; the command thread removes pictures; every thread reads
+// it. Each call holds the table's lock, and what leaves it is a copy whose bytes are shared.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,33 +21,50 @@ struct PictureEntry {
   bool operator==(const PictureEntry&) const = default;
 };
 
+// A listed picture and its bytes as received; nullptr while it has not been downloaded.
+struct ListedPicture {
+  PictureEntry entry;
+  SharedBytes jpeg;
+};
+
 class PictureTable {
 public:
   PictureTable() = default;
-  // A copy of the table as it stands, taken under its lock.
-  PictureTable(const PictureTable& other) : entries_(other.Entries()) {}
+  // A copy of the table as it stands, taken under its lock; the bytes are shared.
+  PictureTable(const PictureTable& other) : pictures_(other.Pictures()) {}
   PictureTable& operator=(const PictureTable&) = delete;
-  void Replace(std::vector<PictureEntry> entries);
+
+  // The device's new list. A picture listed again keeps the bytes it had (matched by its
+  // PictureNumber, as the device answers by number).
+  void Replace(const std::vector<PictureEntry>& entries);
   std::vector<PictureEntry> Entries() const;
-  // The entry of row; nothing for a row the table does not have.
-  std::optional<PictureEntry> EntryAt(int row) const;
+  std::vector<ListedPicture> Pictures() const;
   int Count() const;
-  // Removes row; the rows after it move one up. false when there is no such row.
-  bool RemoveRow(int row);
+  // The listed picture of pictureId (zoom code and all); nothing when the table does not list it.
+  std::optional<ListedPicture> Find(uint32_t pictureId) const;
+  bool Lists(uint32_t pictureId) const { return Find(pictureId).has_value(); }
+
+  // A picture block of a download: its bytes go to the listed picture of the block's
+  // PictureNumber (the zoom code aside) unless that one has bytes already. false when the table
+  // lists no such picture.
+  bool Fill(uint32_t blockId, std::vector<uint8_t>&& bytes);
+  // A download begins: no picture has bytes any more.
+  void ForgetDownloads();
+  // The downloaded pictures, in list order.
+  std::vector<ListedPicture> Downloaded() const;
+  std::vector<uint32_t> DownloadedIds() const;
+
+  // Removes the picture of pictureId with its bytes; false when the table does not list it.
+  bool Remove(uint32_t pictureId);
   void Clear();
 
 private:
-  mutable std::mutex lock_; // guards entries_
-  std::vector<PictureEntry> entries_;
+  mutable std::mutex lock_; // guards pictures_
+  std::vector<ListedPicture> pictures_;
 };
 
 // The name a picture is known by: its PictureNumber in eight digits with leading zeros (all of
 // them when it has more) and ".jpg", e.g. "00000123.jpg".
 std::string PictureName(uint32_t pictureId);
-
-// The downloaded node that holds the picture of row: node `row` when it carries that row's
-// PictureNumber, otherwise the first node that does (a download that timed out shifts the later
-// nodes), otherwise -1. Rows outside the table give -1.
-int NodeOfRow(const PictureTable& table, const ImageBuffer& downloaded, int row);
 
 } // namespace vexa

@@ -150,10 +150,9 @@ void ReplyParser::RouteBlock() {
     links_.composeLiveFrame(block_.pictureId, data.data(), static_cast<uint32_t>(data.size()));
   const bool toDownloads = state.collectDownloads.load();
   const bool toSnapshots = state.collectNextSnapshot.exchange(false);
-  // The bytes move into the last list that takes them; a first one gets a copy.
+  // The bytes move into the last place that takes them; a first one gets a copy.
   if (toDownloads)
-    links_.downloadedPictures.Append(block_.pictureId,
-                                     toSnapshots ? std::vector<uint8_t>(data) : std::move(data));
+    links_.table.Fill(block_.pictureId, toSnapshots ? std::vector<uint8_t>(data) : std::move(data));
   if (toSnapshots) links_.snapshotPictures.Append(state.snapshotCounter.load(), std::move(data));
 }
 
@@ -277,14 +276,14 @@ bool ReplyParser::TakeLateRest() {
   return true;
 }
 
-// A late picture block is still a downloaded picture while downloads are collected; it settles
-// nothing, its request having been given up.
+// A late picture block is still a downloaded picture while downloads are collected (its own
+// listed picture's, whichever is asked for now); it settles nothing, its request having been
+// given up.
 void ReplyParser::FinishLate() {
   const LatePayload late = std::move(*late_);
   late_.reset();
   if (late.code != PacketCode::PictureData || !links_.state.collectDownloads.load()) return;
-  if (BlockFromPayload(late.bytes))
-    links_.downloadedPictures.Append(block_.pictureId, std::move(block_.data));
+  if (BlockFromPayload(late.bytes)) links_.table.Fill(block_.pictureId, std::move(block_.data));
 }
 
 TThread::Waited ReplyParser::WaitForBytes(int ms) {

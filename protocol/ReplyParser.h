@@ -22,8 +22,8 @@ struct ParserLinks {
   ReceiveBuffer& buffer;
   std::mutex& receiveLock;
   DeviceState& state;
+  // The listed pictures; a download's blocks fill in their bytes.
   PictureTable& table;
-  ImageBuffer& downloadedPictures;
   ImageBuffer& snapshotPictures;
   // Writes bytes to the device; returns the bytes written.
   std::function<int32_t(const uint8_t*, int32_t)> writeToPort;
@@ -64,7 +64,7 @@ public:
   PayloadWait ReplyWait(uint32_t need);
 
 private:
-  // The block being routed; its bytes (at most kBlockSlotSize) move on into a list.
+  // The block being routed; its bytes (at most kBlockSlotSize) move on into the table or a list.
   struct BlockSlot {
     uint32_t pictureId = 0;
     std::vector<uint8_t> data;

@@ -2,7 +2,8 @@
 // What a device session tells its client (the window, the command-line tool, a test) about the
 // device, in the session's own terms. Calls come on the session's own threads (the command
 // thread, the reply parser) in the order things happen; each returns at once, except the
-// questions, which wait for the answer. The client decides what each means on its screen.
+// question, which waits for the answer. The client decides what each means on its screen.
+// Pictures are named by their PictureId (number and zoom code).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,14 +36,13 @@ public:
   virtual void NothingToDownload() = 0;
   // A download asks for its pictures one after the other from now on.
   virtual void DownloadBegan() = 0;
-  // The wait for the picture of row has ended: it arrived (its bytes, as received; its id
-  // carries the number and zoom code), or it did not.
-  virtual void PictureArrived(int row, uint32_t pictureId, SharedBytes jpeg) = 0;
-  virtual void PictureMissing(int row, uint32_t pictureId) = 0;
+  // The wait for a picture has ended: it arrived (its bytes, as received), or it did not.
+  virtual void PictureArrived(uint32_t pictureId, SharedBytes jpeg) = 0;
+  virtual void PictureMissing(uint32_t pictureId) = 0;
   // Every picture asked for has been asked for.
   virtual void DownloadFinished() = 0;
-  // The picture of row was deleted on the device.
-  virtual void PictureDeleted(int row, uint32_t pictureId) = 0;
+  // The picture was deleted on the device.
+  virtual void PictureDeleted(uint32_t pictureId) = 0;
   // Every picture was deleted on the device; downloadedIds are the pictures that had arrived.
   virtual void AllPicturesDeleted(const std::vector<uint32_t>& downloadedIds) = 0;
 
@@ -69,9 +69,7 @@ public:
   // The device has gone: the port hung up, failed, or took a write only in part.
   virtual void DeviceLost() = 0;
 
-  // Questions in the middle of a command; each waits for the client's answer.
-  virtual bool ConfirmDeletePicture(uint32_t pictureNumber) = 0;
-  virtual bool ConfirmDeleteAll() = 0;
+  // The question in the middle of a command; waits for the client's answer.
   virtual bool ConfirmSaveSnapshot() = 0;
   // The snapshot is to be saved: the client saves SnapshotTaken's picture to a file it chooses,
   // proposedName ("P" + date + "_" + counter + ".jpg") proposed. Waits while it chooses.

@@ -23,7 +23,7 @@ bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* 
   const int position = links.ring.WritePosition();
   TBitmap& slot = links.ring.Slot(position);
   slot.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, frame);
-  links.currentPictureNumber.store(pictureId, std::memory_order_release);
+  links.liveFrameId.store(pictureId, std::memory_order_release);
   const OverlayChoice choice = PublishedChoice(links);
   links.ring.KeepBare(position, choice.magnification || choice.ruler ? slot.Image() : QImage());
   slot.Canvas().brushColor = clBlack;

@@ -15,7 +15,7 @@ namespace vexa {
 struct LiveFrameLinks {
   FrameRing& ring;
   // The whole id of the last composed frame, zoom code included.
-  std::atomic<uint32_t>& currentPictureNumber;
+  std::atomic<uint32_t>& liveFrameId;
   // Published copies of the two overlay check boxes.
   std::atomic<bool>& showMagnification;
   std::atomic<bool>& showRuler;

@@ -67,10 +67,10 @@ public:
   void ListDidNotArrive() override {}
   void NothingToDownload() override {}
   void DownloadBegan() override {}
-  void PictureArrived(int, uint32_t, SharedBytes) override {}
-  void PictureMissing(int, uint32_t) override {}
+  void PictureArrived(uint32_t, SharedBytes) override {}
+  void PictureMissing(uint32_t) override {}
   void DownloadFinished() override {}
-  void PictureDeleted(int, uint32_t) override {}
+  void PictureDeleted(uint32_t) override {}
   void AllPicturesDeleted(const std::vector<uint32_t>&) override {}
   void LiveViewBegan() override {}
   void SnapshotBegan() override {}
@@ -81,8 +81,6 @@ public:
   void UploadEnded() override {}
   void MemoryFull() override {}
   void DeviceLost() override {}
-  bool ConfirmDeletePicture(uint32_t) override { return false; }
-  bool ConfirmDeleteAll() override { return false; }
   bool ConfirmSaveSnapshot() override { return false; }
   void SaveSnapshotAs(const std::string&) override {}
 

@@ -124,7 +124,7 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   MainWindow& window = run.Window();
   run.CameraButton().click();
   ASSERT_TRUE(run.WaitForPackets({kLiveStart}));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return window.State().shown.currentPictureNumber != 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window.State().shown.liveFrameId != 0; }));
   const std::string saved = run.vexa.profile / "snap.jpg";
   run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Ok);
   run.vexa.dialogs.QueueFileAnswer(FileDialogResult{saved, 1});
@@ -139,7 +139,7 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   EXPECT_EQ(picture.Height(), 240);
   // The live view's zoom, 0x00 (the stored pictures' zooms do not count): the ruler's 3.20 mm
   // over 185 pixels, 578 pixels per centimetre.
-  EXPECT_EQ(window.State().shown.currentPictureNumber >> 24, 0x00u);
+  EXPECT_EQ(window.State().shown.liveFrameId >> 24, 0x00u);
   EXPECT_EQ(ReadJpegDensity(ReadFileBytes(saved).value_or("")), (JfifDensity{2, 578, 578}));
   const auto boxes = run.Boxes();
   ASSERT_GE(boxes.size(), 2u);

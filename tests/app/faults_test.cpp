@@ -93,15 +93,15 @@ struct Faulty : MicroscopeHarness {
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
     EXPECT_TRUE(WaitUntilIdle());
     EXPECT_EQ(LastBox(), Message(7));
-    const ImageBuffer downloaded = Window().Session().DownloadedPictures();
-    ASSERT_EQ(downloaded.Count(), 3u);
+    const std::vector<ListedPicture> downloaded = Window().Session().ListedPictures().Downloaded();
+    ASSERT_EQ(downloaded.size(), 3u);
     for (uint32_t number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
       EXPECT_TRUE(fs::exists(CacheFile(number)));
-      auto data = downloaded.DataAt(int(number) - 1);
-      ASSERT_TRUE(data.has_value());
+      const SharedBytes& data = downloaded[number - 1].jpeg;
+      ASSERT_TRUE(data);
       TBitmap picture;
-      EXPECT_TRUE(DecodeJpegStream(picture, *data));
+      EXPECT_TRUE(DecodeJpegBytes(picture, data->data(), data->size()));
       EXPECT_EQ(picture.Width(), 320);
     }
   }
@@ -195,7 +195,7 @@ TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
   run.DownloadButton().click();
   run.ExpectLost();
   EXPECT_NE(run.LastBox(), run.Message(7));
-  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(run.Window().Session().ListedPictures().Downloaded().size(), 0u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
 }
@@ -266,11 +266,12 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   EXPECT_NE(run.LastBox(), run.Message(7));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
-  const ImageBuffer downloaded = run.Window().Session().DownloadedPictures();
-  for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
-    auto data = downloaded.DataAt(i);
+  const std::vector<ListedPicture> downloaded =
+      run.Window().Session().ListedPictures().Downloaded();
+  for (size_t i = 0; i < downloaded.size(); ++i) {
+    const SharedBytes& data = downloaded[i].jpeg;
     TBitmap picture;
-    EXPECT_TRUE(data && DecodeJpegStream(picture, *data)) << i;
+    EXPECT_TRUE(data && DecodeJpegBytes(picture, data->data(), data->size())) << i;
   }
   run.StartMicroscopeAgain();
   run.ConnectAgain();
@@ -296,7 +297,7 @@ TEST(Faults, AKilledSimulatorBeforeADeleteLeavesTheListAndTheCache) {
   ProcessEventsFor(milliseconds(200));
   EXPECT_EQ(run.List().topLevelItemCount(), 3);
   EXPECT_TRUE(fs::exists(run.CacheFile(1)));
-  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 3u);
+  EXPECT_EQ(run.Window().Session().ListedPictures().Downloaded().size(), 3u);
   EXPECT_EQ(run.LossBoxes(), 1);
   run.StartMicroscopeAgain();
   run.ConnectAgain();
@@ -333,7 +334,7 @@ TEST(Faults, AListOfThousandsOfEntriesShowsEveryRowAndTheDownloadGoesOn) {
   MainWindow& window = run.Window();
   // The session may finish before the window has taken the list's event: wait for both.
   ASSERT_TRUE(ProcessEventsUntil([&] {
-    return window.Session().DownloadedPictures().Count() == 3 &&
+    return window.Session().ListedPictures().Downloaded().size() == 3 &&
            run.List().topLevelItemCount() == 5000;
   }));
   EXPECT_EQ(run.List().topLevelItem(4999)->text(0), "00005000.jpg");
@@ -348,7 +349,7 @@ TEST(Faults, OversizedBlocksLetTheDownloadEndAndTheDeviceStaysUsable) {
                            "00000001.jpg: it did not arrive from the microscope\n"
                            "00000002.jpg: it did not arrive from the microscope\n"
                            "00000003.jpg: it did not arrive from the microscope");
-  EXPECT_EQ(run.Window().Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(run.Window().Session().ListedPictures().Downloaded().size(), 0u);
   run.Reconnect();
 }
 

@@ -70,7 +70,7 @@ struct Scene : MicroscopeHarness {
 
   MainWindow& Window() { return vexa.Window(); }
   MeasureWindow* Open() { return Window().findChild<MeasureWindow*>("MeasureWindow"); }
-  uint8_t ShownZoomCode() { return static_cast<uint8_t>(Window().State().shown.currentPictureNumber >> 24); }
+  uint8_t ShownZoomCode() { return static_cast<uint8_t>(Window().State().shown.liveFrameId >> 24); }
   const FrameRing& Ring() { return *Window().State().rendering.frameRing; }
   // Waits for a frame composed after this call to be on screen.
   bool NextFrameShown() {

@@ -98,9 +98,10 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
-  const auto& table = window.Session().ListedPictures();
+  const std::vector<PictureEntry> table = window.Session().ListedPictures().Entries();
+  ASSERT_EQ(table.size(), 3u);
   auto size = [&](int i) {
-    std::string digits = std::to_string(table.EntryAt(i)->size);
+    std::string digits = std::to_string(table[i].size);
     return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
   };
   EXPECT_EQ(Rows(run.List()), (std::vector<std::string>{"00000001.jpg " + size(0) + " 7",
@@ -114,10 +115,12 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
     EXPECT_EQ(cached.Height(), 240);
     EXPECT_EQ(cached.Format(), PixelFormat::Bits24);
     // The zoom correction keeps the centre: the cache's centre is the picture's centre.
-    auto data = window.Session().DownloadedPictures().DataAt(int(number) - 1);
-    ASSERT_TRUE(data.has_value());
+    const std::vector<ListedPicture> downloaded = window.Session().ListedPictures().Downloaded();
+    ASSERT_EQ(downloaded.size(), 3u);
+    const SharedBytes& data = downloaded[number - 1].jpeg;
+    ASSERT_TRUE(data);
     TBitmap source;
-    ASSERT_TRUE(DecodeJpegStream(source, *data));
+    ASSERT_TRUE(DecodeJpegBytes(source, data->data(), data->size()));
     const TColor a = cached.Canvas().Pixel(160, 120), b = source.Canvas().Pixel(160, 120);
     for (int shift : {0, 8, 16}) EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
   }
@@ -156,8 +159,9 @@ TEST(Pictures, APictureThatNeverArrivesLeavesItsRowWithoutPicture) {
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_EQ(run.bar, (std::vector<int>{20, 40, 60, 80, 85, 90, 95, 100, 0}));
   ASSERT_EQ(run.List().topLevelItemCount(), 4);
-  EXPECT_EQ(window.Session().DownloadedPictures().Count(), 3u);
-  const uint32_t missing = PictureNumberOf(window.Session().ListedPictures().EntryAt(3)->pictureId);
+  EXPECT_EQ(window.Session().ListedPictures().Downloaded().size(), 3u);
+  const uint32_t missing =
+      PictureNumberOf(window.Session().ListedPictures().Entries().at(3).pictureId);
   EXPECT_FALSE(std::filesystem::exists(run.CacheFile(missing)));
   // A row without its picture shows nothing; the others show their own.
   run.ClickRow(1);
@@ -355,7 +359,7 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
   EXPECT_EQ(run.List().topLevelItemCount(), 2);
-  EXPECT_EQ(window.Session().ListedPictures().EntryAt(1)->pictureId, MakePictureId(3, 0x2F));
+  EXPECT_EQ(window.Session().ListedPictures().Entries().at(1).pictureId, MakePictureId(3, 0x2F));
   EXPECT_EQ(window.Session().ListedPictures().Count(), 2);
   EXPECT_FALSE(fs::exists(run.CacheFile(2)));
   EXPECT_TRUE(fs::exists(run.CacheFile(3)));
@@ -390,12 +394,12 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   }));
   EXPECT_EQ(list.topLevelItemCount(), 69);
   EXPECT_EQ(list.topLevelItem(66)->text(0), "00000068.jpg");
-  EXPECT_EQ(window.Session().ListedPictures().EntryAt(68)->pictureId, MakePictureId(70, 0x20));
+  EXPECT_EQ(window.Session().ListedPictures().Entries().at(68).pictureId, MakePictureId(70, 0x20));
   run.ClickRow(68);
-  EXPECT_EQ(window.State().shown.currentPictureNumber, 70u);
+  EXPECT_EQ(window.State().shown.currentPictureId.load(), MakePictureId(70, 0x20));
 }
 
-TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
+TEST(Pictures, CancelledDeletesSendNothingAndDeleteAllEmptiesEverything) {
   Downloaded run;
   run.Download();
   MainWindow& window = run.Window();
@@ -407,6 +411,16 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   EXPECT_TRUE(run.WaitUntilIdle());
   EXPECT_EQ(run.List().topLevelItemCount(), 3);
 
+  // Delete All refused: nothing changes either.
+  run.vexa.dialogs.QueueBoxAnswer(BoxAnswer::Cancel);
+  before = run.Boxes().size();
+  Button(window, "DelAllBtn").click();
+  ASSERT_TRUE(run.WaitForBoxes(before + 1));
+  EXPECT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(run.List().topLevelItemCount(), 3);
+  EXPECT_EQ(window.Session().ListedPictures().Downloaded().size(), 3u);
+  EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
+
   before = run.Boxes().size();
   Button(window, "DelAllBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
@@ -417,9 +431,9 @@ TEST(Pictures, CancelledDeleteSendsNothingAndDeleteAllEmptiesEverything) {
   EXPECT_EQ(run.Boxes()[before].buttons, BoxButtons::OkCancel);
   EXPECT_EQ(run.Boxes()[before].defaultAnswer, BoxAnswer::Cancel);
   EXPECT_EQ(run.Boxes()[before].icon, BoxIcon::Warning);
-  // Only Delete All follows the download: the cancelled delete sent nothing.
+  // Only Delete All follows the download: the cancelled deletes sent nothing.
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 24 00 00"})));
   EXPECT_EQ(run.List().topLevelItemCount(), 0);
-  EXPECT_EQ(window.Session().DownloadedPictures().Count(), 0u);
+  EXPECT_EQ(window.Session().ListedPictures().Downloaded().size(), 0u);
   for (uint32_t number = 1; number <= 3; ++number) EXPECT_FALSE(fs::exists(run.CacheFile(number)));
 }

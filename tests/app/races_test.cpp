@@ -103,10 +103,10 @@ TEST(Races, APictureCutOffMidBlockCostsOnlyItself) {
   EXPECT_EQ(run.Boxes().back().text,
             "These pictures could not be downloaded:\n00000002.jpg: it did not arrive from the "
             "microscope");
-  const ImageBuffer downloaded = window.Session().DownloadedPictures();
-  ASSERT_EQ(downloaded.Count(), 2u);
-  EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(0)), 1u);
-  EXPECT_EQ(PictureNumberOf(downloaded.KeyAt(1)), 3u);
+  const std::vector<uint32_t> downloaded = window.Session().ListedPictures().DownloadedIds();
+  ASSERT_EQ(downloaded.size(), 2u);
+  EXPECT_EQ(PictureNumberOf(downloaded[0]), 1u);
+  EXPECT_EQ(PictureNumberOf(downloaded[1]), 3u);
   const std::string cacheFolder = window.State().config.cacheFolder;
   EXPECT_TRUE(fs::exists(cacheFolder + "1.bmp"));
   EXPECT_FALSE(fs::exists(cacheFolder + "2.bmp"));
@@ -146,7 +146,7 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
       },
       seconds(10)));
   ProcessEventsFor(milliseconds(300)); // frames already on the line are shown meanwhile
-  window.State().shown.currentPictureNumber = MakePictureId(2, 0x05);
+  window.State().shown.liveFrameId = MakePictureId(2, 0x05);
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }, seconds(20)));
 
   EXPECT_EQ(ReadAll(cacheFile), cached);

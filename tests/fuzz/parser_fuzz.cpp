@@ -12,14 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::mutex lock;
   static DeviceState state;
   static PictureTable table;
-  static ImageBuffer downloads, snapshots;
+  static ImageBuffer snapshots;
   buffer.Clear();
-  downloads.Clear();
+  // A picture whose block may come, so that a download's blocks are kept.
+  table.Replace({{MakePictureId(1, 0), 0}});
   snapshots.Clear();
   state.collectDownloads = size % 2 == 0;
   state.collectNextSnapshot = size % 3 == 0;
   state.showLiveFrames = size % 5 == 0;
-  ParserLinks links{buffer, lock, state, table, downloads, snapshots,
+  ParserLinks links{buffer, lock, state, table, snapshots,
                     [](const uint8_t*, int32_t count) { return count; }, [] {},
                     [](uint32_t, const uint8_t* bytes, uint32_t length) {
                       // Touch every byte handed over, so a wrong length shows.

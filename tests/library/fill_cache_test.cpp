@@ -69,13 +69,13 @@ protected:
     downloadFinished = true;
   }
 
+  // The reply parser fills the bytes of a listed picture in.
   void Download(uint32_t key, const std::string& bytes) {
-    downloaded.Append(key, reinterpret_cast<const uint8_t*>(bytes.data()),
-                      static_cast<uint32_t>(bytes.size()));
+    table.Fill(key, std::vector<uint8_t>(bytes.begin(), bytes.end()));
   }
 
   void Run() {
-    FillCacheLinks links{downloadFinished, run,     table,   downloaded, cacheFolder,
+    FillCacheLinks links{downloadFinished, run,     table,   cacheFolder,
                          previewPicture,   scratch, preview, view};
     while (FillCache(links)) ++steps;
   }
@@ -102,7 +102,6 @@ protected:
   FillCacheRun run;
   int steps = 0; // calls that left rows for the next
   PictureTable table;
-  ImageBuffer downloaded;
   TBitmap previewPicture{320, 240};
   RenderScratch scratch;
   SilentPreview preview;
@@ -126,11 +125,9 @@ TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
 // Hundreds of pictures are rendered a few rows a call: the window handles its events between.
 TEST_F(FillCacheTest, ManyPicturesAreRenderedInStepsAndAllCached) {
   std::vector<PictureEntry> entries;
-  for (uint32_t number = 1; number <= 200; ++number) {
-    entries.push_back({number, 0});
-    Download(number, JpegOfNumber(number));
-  }
+  for (uint32_t number = 1; number <= 200; ++number) entries.push_back({number, 0});
   table.Replace(entries);
+  for (uint32_t number = 1; number <= 200; ++number) Download(number, JpegOfNumber(number));
   Run();
   EXPECT_EQ(steps, 200 / kRowsPerStep - 1);
   EXPECT_EQ(view.events.back(), "ready");
@@ -173,7 +170,7 @@ TEST_F(FillCacheTest, ADamagedPictureIsReportedInTheEndBoxAndTheOthersAreCached)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    downloaded.Clear();
+    table.ForgetDownloads();
     view.events.clear();
     view.failures.clear();
     downloadFinished = true;

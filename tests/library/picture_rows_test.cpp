@@ -1,4 +1,5 @@
-// List row texts of table entries, removing an entry, and which downloaded node holds a row.
+// List row texts of table entries, removing a picture, and which listed picture a downloaded
+// block fills.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -60,74 +61,100 @@ std::vector<uint32_t> IdsOf(const PictureTable& table) {
 
 struct RemoveCase {
   const char* what;
-  int row;
+  uint32_t pictureId;
   std::vector<uint32_t> expected;
 };
 
-// The rows after the removed one keep their pictures and sizes, whatever the table's length.
-TEST(PictureRowsTest, RemoveRowMovesTheLaterRowsUp) {
+// The rows after the removed picture keep their pictures and sizes, whatever the table's length.
+TEST(PictureRowsTest, RemoveTakesOutThePictureAndTheLaterRowsMoveUp) {
   std::vector<uint32_t> thousands;
   for (uint32_t i = 0; i < 3000; ++i) thousands.push_back(100 + i);
   const std::vector<RemoveCase> cases = {
-      {"row 0 of 3", 0, {11, 12}},
-      {"middle row of 3", 1, {10, 12}},
-      {"last row of 3", 2, {10, 11}},
-      {"row past the table", 3, {10, 11, 12}},
-      {"row before the table", -1, {10, 11, 12}},
+      {"first of 3", 10, {11, 12}},
+      {"middle of 3", 11, {10, 12}},
+      {"last of 3", 12, {10, 11}},
+      {"a picture not listed", 13, {10, 11, 12}},
+      {"no picture", 0, {10, 11, 12}},
+      {"the number under another zoom code", MakePictureId(11, 0x20), {10, 11, 12}},
   };
   for (const RemoveCase& c : cases) {
     SCOPED_TRACE(c.what);
     PictureTable table;
     Fill(table, {10, 11, 12});
-    EXPECT_EQ(table.RemoveRow(c.row), c.row >= 0 && c.row < 3);
+    EXPECT_EQ(table.Remove(c.pictureId), c.expected.size() < 3);
     EXPECT_EQ(IdsOf(table), c.expected);
     EXPECT_EQ(table.Count(), static_cast<int>(c.expected.size()));
   }
   PictureTable large;
   Fill(large, thousands);
-  ASSERT_TRUE(large.RemoveRow(64));
-  EXPECT_EQ(large.Count(), 2999);
-  EXPECT_EQ(large.EntryAt(64), (PictureEntry{165, 1065}));
-  EXPECT_EQ(large.EntryAt(2998), (PictureEntry{3099, 3999}));
-  EXPECT_EQ(large.EntryAt(2999), std::nullopt);
+  ASSERT_TRUE(large.Remove(164));
+  const std::vector<PictureEntry> entries = large.Entries();
+  ASSERT_EQ(entries.size(), 2999u);
+  EXPECT_EQ(entries[64], (PictureEntry{165, 1065}));
+  EXPECT_EQ(entries[2998], (PictureEntry{3099, 3999}));
+  EXPECT_FALSE(large.Lists(164));
 }
 
-void Download(ImageBuffer& buffer, const std::vector<uint32_t>& keys) {
-  const uint8_t byte = 0xFF;
-  for (uint32_t key : keys) buffer.Append(key, &byte, 1);
+// Block i of a download carries the byte i.
+void Download(PictureTable& table, const std::vector<uint32_t>& blockIds) {
+  for (size_t i = 0; i < blockIds.size(); ++i)
+    table.Fill(blockIds[i], std::vector<uint8_t>{static_cast<uint8_t>(i)});
 }
 
-struct PairCase {
+// For each listed picture, the block whose bytes it holds; -1 for none.
+std::vector<int> BlockOfRows(const PictureTable& table) {
+  std::vector<int> blocks;
+  for (const ListedPicture& picture : table.Pictures())
+    blocks.push_back(picture.jpeg ? (*picture.jpeg)[0] : -1);
+  return blocks;
+}
+
+struct FillCase {
   const char* what;
-  std::vector<uint32_t> downloaded;
-  int row;
-  int expected;
+  std::vector<uint32_t> blocks;
+  std::vector<int> blockOfRow;
 };
 
-TEST(PictureRowsTest, NodeOfRowFindsTheNodeHoldingTheRowsPicture) {
+TEST(PictureRowsTest, ABlockFillsTheListedPictureOfItsNumber) {
   // Rows: numbers 5, 6, 7, the middle one with another zoom code in its block key.
-  PictureTable table;
-  Fill(table, {MakePictureId(5, 0x20), MakePictureId(6, 0x21), 7});
   const uint32_t six = MakePictureId(6, 0x21);
-  const std::vector<PairCase> cases = {
-      {"all arrived", {MakePictureId(5, 0x20), six, 7}, 1, 1},
-      {"all arrived, last row", {MakePictureId(5, 0x20), six, 7}, 2, 2},
-      {"key with another zoom code", {5, MakePictureId(6, 0x33), 7}, 1, 1},
-      {"middle timed out: later row shifted", {5, 7}, 2, 1},
-      {"middle timed out: its row has none", {5, 7}, 1, -1},
-      {"middle timed out: first row unchanged", {5, 7}, 0, 0},
-      {"first timed out", {six, 7}, 0, -1},
-      {"nothing downloaded", {}, 0, -1},
-      {"row before the table", {5, six, 7}, -1, -1},
-      {"row after the table", {5, six, 7, 8}, 3, -1},
-      {"number twice: own index first", {7, six, 7}, 2, 2},
+  const std::vector<FillCase> cases = {
+      {"all arrived", {MakePictureId(5, 0x20), six, 7}, {0, 1, 2}},
+      {"key with another zoom code", {5, MakePictureId(6, 0x33), 7}, {0, 1, 2}},
+      {"middle timed out: the later row keeps its own", {5, 7}, {0, -1, 1}},
+      {"first timed out", {six, 7}, {-1, 0, 1}},
+      {"nothing downloaded", {}, {-1, -1, -1}},
+      {"a block the list does not have", {5, six, 8, 7}, {0, 1, 3}},
+      {"number twice: the first block stays", {7, six, 7}, {-1, 1, 0}},
   };
-  for (const PairCase& c : cases) {
+  for (const FillCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ImageBuffer downloaded;
-    Download(downloaded, c.downloaded);
-    EXPECT_EQ(NodeOfRow(table, downloaded, c.row), c.expected);
+    PictureTable table;
+    Fill(table, {MakePictureId(5, 0x20), six, 7});
+    Download(table, c.blocks);
+    EXPECT_EQ(BlockOfRows(table), c.blockOfRow);
+    EXPECT_EQ(table.Find(six)->jpeg != nullptr, c.blockOfRow[1] >= 0);
   }
+  PictureTable table;
+  Fill(table, {5, 7});
+  EXPECT_TRUE(table.Fill(MakePictureId(7, 0x10), {1}));
+  EXPECT_FALSE(table.Fill(6, {2}));
+  EXPECT_EQ(table.DownloadedIds(), std::vector<uint32_t>{7});
+}
+
+// A list that comes again keeps the bytes of the pictures it lists again; a download begins
+// without any.
+TEST(PictureRowsTest, AListAgainKeepsTheBytesOfItsPicturesAndADownloadForgetsThem) {
+  PictureTable table;
+  Fill(table, {5, 6, 7});
+  Download(table, {5, 7});
+  Fill(table, {MakePictureId(7, 0x20), 8, 5});
+  EXPECT_EQ(BlockOfRows(table), (std::vector<int>{1, -1, 0}));
+  EXPECT_EQ(table.DownloadedIds(), (std::vector<uint32_t>{MakePictureId(7, 0x20), 5}));
+  EXPECT_EQ(table.Downloaded().size(), 2u);
+  table.ForgetDownloads();
+  EXPECT_EQ(BlockOfRows(table), (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(table.Count(), 3);
 }
 
 } // namespace

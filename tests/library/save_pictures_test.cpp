@@ -54,14 +54,13 @@ protected:
   }
 
   void Download(std::initializer_list<uint32_t> keys) {
-    const uint8_t anyByte = 0xFF;
-    for (uint32_t key : keys) downloaded.Append(key, &anyByte, 1);
+    downloaded.insert(downloaded.end(), keys.begin(), keys.end());
   }
 
   test::TempFolder folder;
   std::string cacheFolder = folder / "cache/";
   std::string outFolder = folder / "out";
-  ImageBuffer downloaded;
+  std::vector<uint32_t> downloaded; // the PictureIds of the downloaded pictures, in list order
 };
 
 TEST(PictureName, EightDigitsOfThePictureNumberWithoutTheZoomCode) {

@@ -152,11 +152,10 @@ protected:
   CommandMailbox mailbox_;
   test::RecordingEvents events_;
   PictureTable pictureTable_;
-  ImageBuffer downloaded_;
   ImageBuffer snapshots_;
   std::function<bool(int)> sleep_ = RealSleep;
-  CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_, downloaded_,
-                                 snapshots_, [this](int ms) { return sleep_(ms); }}};
+  CommandProcedures procedures_{{port_, state_, mailbox_, events_, pictureTable_, snapshots_,
+                                 [this](int ms) { return sleep_(ms); }}};
 };
 
 } // namespace

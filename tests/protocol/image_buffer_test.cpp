@@ -6,14 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/Packets.h"
-
 namespace vexa {
 namespace {
 
-std::string Text(const std::optional<TMemoryStream>& stream) {
-  if (!stream) return "<none>";
-  return std::string(stream->Bytes().begin(), stream->Bytes().end());
+std::string Text(const SharedBytes& bytes) {
+  if (!bytes) return "<none>";
+  return std::string(bytes->begin(), bytes->end());
 }
 
 void Add(ImageBuffer& list, uint32_t key, const std::string& bytes) {
@@ -25,7 +23,7 @@ void Add(ImageBuffer& list, uint32_t key, const std::string& bytes) {
 std::vector<std::string> Contents(const ImageBuffer& list) {
   std::vector<std::string> nodes;
   for (int i = 0; i < static_cast<int>(list.Count()); ++i)
-    nodes.push_back(std::to_string(list.KeyAt(i)) + ":" + Text(list.DataAt(i)));
+    nodes.push_back(std::to_string(list.KeyAt(i)) + ":" + Text(list.BytesAt(i)));
   return nodes;
 }
 
@@ -60,7 +58,7 @@ TEST_F(ImageBufferTest, LookupByIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(list.KeyAt(c.index), c.key);
-    EXPECT_EQ(Text(list.DataAt(c.index)), c.data);
+    EXPECT_EQ(Text(list.BytesAt(c.index)), c.data);
   }
 }
 
@@ -88,7 +86,7 @@ TEST_F(ImageBufferTest, RemovingFromEmptyAndClearingLeaveAUsableList) {
   list.Clear();
   EXPECT_EQ(list.Count(), 0u);
   EXPECT_EQ(list.KeyAt(0), 0u);
-  EXPECT_FALSE(list.DataAt(0).has_value());
+  EXPECT_EQ(list.BytesAt(0), nullptr);
   list.RemoveAt(0);
   EXPECT_EQ(list.Count(), 0u);
   Add(list, 7, "n");
@@ -98,26 +96,11 @@ TEST_F(ImageBufferTest, RemovingFromEmptyAndClearingLeaveAUsableList) {
   EXPECT_EQ(Contents(list), (std::vector<std::string>{"8:m"}));
 }
 
-TEST_F(ImageBufferTest, DataAtIsACopyThatOutlivesTheNode) {
-  std::optional<TMemoryStream> copy = list.DataAt(2);
+TEST_F(ImageBufferTest, BytesAtAreSharedAndOutliveTheNode) {
+  const SharedBytes bytes = list.BytesAt(2);
+  EXPECT_EQ(list.BytesAt(2), bytes);
   list.Clear();
-  EXPECT_EQ(Text(copy), "xyz");
-}
-
-TEST(ImageBufferNumberTest, IndexOfNumberIgnoresTheZoomCode) {
-  ImageBuffer list;
-  Add(list, MakePictureId(5, 0x12), "a");
-  Add(list, MakePictureId(7, 0x34), "b");
-  Add(list, MakePictureId(7, 0x00), "c");
-  struct Case {
-    uint32_t number;
-    int index;
-  };
-  const Case cases[] = {{5, 0}, {7, 1}, {6, -1}, {0, -1}, {MakePictureId(5, 0x12), -1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    EXPECT_EQ(list.IndexOfNumber(c.number), c.index);
-  }
+  EXPECT_EQ(Text(bytes), "xyz");
 }
 
 TEST(ImageBufferConcurrencyTest, AppendsFromOneThreadWhileAnotherRemovesLoseNothing) {
@@ -134,7 +117,7 @@ TEST(ImageBufferConcurrencyTest, AppendsFromOneThreadWhileAnotherRemovesLoseNoth
       continue;
     }
     EXPECT_EQ(list.KeyAt(0), expected++);
-    EXPECT_EQ(Text(list.DataAt(0)), "block");
+    EXPECT_EQ(Text(list.BytesAt(0)), "block");
     list.RemoveAt(0);
     ++taken;
   }

@@ -73,9 +73,17 @@ struct Block {
 std::vector<Block> Blocks(const ImageBuffer& list) {
   std::vector<Block> blocks;
   for (int i = 0; i < static_cast<int>(list.Count()); ++i) {
-    const auto data = list.DataAt(i);
-    blocks.push_back({list.KeyAt(i), data ? data->Bytes() : Bytes{}});
+    const SharedBytes data = list.BytesAt(i);
+    blocks.push_back({list.KeyAt(i), data ? *data : Bytes{}});
   }
+  return blocks;
+}
+
+// The downloaded pictures of the table, in list order.
+std::vector<Block> Blocks(const PictureTable& table) {
+  std::vector<Block> blocks;
+  for (const ListedPicture& picture : table.Downloaded())
+    blocks.push_back({picture.entry.pictureId, *picture.jpeg});
   return blocks;
 }
 
@@ -87,7 +95,10 @@ std::vector<Block> OneBlockIf(bool routed, uint32_t key, const Bytes& data) {
 // The parser with everything it touches, recording what it writes, shows and composes.
 // Its sleep returns at once; the bytes queued in `arrivals` come in one piece per poll.
 struct Rig {
-  Rig() { state.replyState.store(ReplyState::Pending); }
+  Rig() {
+    state.replyState.store(ReplyState::Pending);
+    table.Replace(Listed());
+  }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
@@ -96,7 +107,6 @@ struct Rig {
                        lock,
                        state,
                        table,
-                       downloads,
                        snapshots,
                        [this](const uint8_t* bytes, int32_t n) {
                          written.insert(written.end(), bytes, bytes + n);
@@ -134,12 +144,18 @@ struct Rig {
     return std::vector<PictureEntry>(9, {0xDEAD, 0xBEEF});
   }
   void FillTableWithSentinels() { table.Replace(Sentinels()); }
+  // The pictures listed at the start, whose bytes a download's blocks fill in: numbers 1 to 16,
+  // zoom code 0.
+  static std::vector<PictureEntry> Listed() {
+    std::vector<PictureEntry> entries;
+    for (uint32_t number = 1; number <= 16; ++number) entries.push_back({number, 0});
+    return entries;
+  }
 
   std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
   std::mutex lock;
   DeviceState state;
   PictureTable table;
-  ImageBuffer downloads;
   ImageBuffer snapshots;
   Bytes written;
   int memoryFullBoxes = 0;
@@ -322,7 +338,7 @@ TEST(ParserTest, AListArrivingInPiecesIsAppliedOnlyWhenWhole) {
   EXPECT_EQ(rig->polls, 90);
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
   ASSERT_EQ(rig->table.Count(), 3);
-  EXPECT_EQ(rig->table.EntryAt(2), (PictureEntry{102, 1002}));
+  EXPECT_EQ(rig->table.Entries()[2], (PictureEntry{102, 1002}));
   EXPECT_EQ(rig->buffer->Count(), 0u);
 }
 
@@ -344,6 +360,7 @@ TEST(ParserTest, BlocksAreRoutedByTheSwitches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto rig = MakeRig();
+    rig->table.Replace({{id, 300}});
     rig->state.showLiveFrames = c.live;
     rig->state.collectDownloads = c.downloads;
     rig->state.collectNextSnapshot = c.snapshot;
@@ -352,7 +369,7 @@ TEST(ParserTest, BlocksAreRoutedByTheSwitches) {
     rig->Drain();
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
     EXPECT_EQ(rig->liveFrames, OneBlockIf(c.live, id, jpeg));
-    EXPECT_EQ(Blocks(rig->downloads), OneBlockIf(c.downloads, id, jpeg));
+    EXPECT_EQ(Blocks(rig->table), OneBlockIf(c.downloads, id, jpeg));
     EXPECT_EQ(Blocks(rig->snapshots), OneBlockIf(c.snapshot, 7, jpeg));
     EXPECT_FALSE(rig->state.collectNextSnapshot.load()) << "the snapshot switch is one-shot";
     EXPECT_TRUE(rig->state.probeAcknowledged.load());
@@ -379,7 +396,7 @@ TEST(ParserTest, ALiveBlockWithoutAComposerGoesNowhereAndStillSettles) {
   rig->Feed(PictureData(4, Filler(9)) + kMarker);
   rig->Drain();
   EXPECT_TRUE(rig->liveFrames.empty());
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{4, Filler(9)}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{4, Filler(9)}}));
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
 }
 
@@ -391,7 +408,7 @@ TEST(ParserTest, PacketLookalikesInsidePictureBytesAreNeverExamined) {
                      Header(PacketCode::ProbeAck) + Bytes{0xFF, 0xD9};
   rig->Feed(PictureData(9, jpeg) + Bytes{0x00});
   EXPECT_EQ(rig->Drain(), 1);
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{9, jpeg}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{9, jpeg}}));
   EXPECT_TRUE(rig->written.empty());
   EXPECT_FALSE(rig->state.probeAcknowledged.load());
   EXPECT_FALSE(rig->state.deviceMemoryFull.load());
@@ -427,7 +444,7 @@ TEST(ParserTest, MalformedBlocksAreTakenWholeUnroutedAndSettled) {
     rig->Feed(c.packet + kMarker);
     rig->Drain();
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
-    EXPECT_EQ(rig->downloads.Count(), c.routed ? 1u : 0u);
+    EXPECT_EQ(rig->table.Downloaded().size(), c.routed ? 1u : 0u);
     EXPECT_EQ(rig->snapshots.Count(), c.routed ? 1u : 0u);
     EXPECT_EQ(rig->liveFrames.size(), c.routed ? 1u : 0u);
     EXPECT_TRUE(rig->written.empty());
@@ -442,7 +459,7 @@ TEST(ParserTest, TheLargestBlockFitsTheSlot) {
   const Bytes jpeg = Filler(65535 - 8);
   rig->Feed(PictureData(2, jpeg) + kMarker);
   rig->Drain();
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{2, jpeg}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{2, jpeg}}));
   EXPECT_EQ(rig->buffer->Count(), 1u);
 }
 
@@ -468,7 +485,7 @@ TEST(ParserTest, APayloadThatStopsArrivingFailsAndEmptiesTheBuffer) {
     EXPECT_EQ(rig->settledWakes, 1);
     EXPECT_EQ(rig->buffer->Count(), 0u);
     EXPECT_EQ(rig->table.Entries(), Rig::Sentinels());
-    EXPECT_EQ(rig->downloads.Count(), 0u);
+    EXPECT_TRUE(rig->table.Downloaded().empty());
     // One poll sees the bytes already held, 501 more see nothing new.
     EXPECT_EQ(rig->polls, 502);
   }
@@ -491,7 +508,7 @@ TEST(ParserTest, TheLateRestOfABlockIsTakenAsThatBlock) {
   rig->Drain();
   rig->Feed(Bytes(block.begin() + 50, block.end()) + PictureData(2, Filler(9)) + kMarker);
   rig->Drain();
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{1, jpeg}, {2, Filler(9)}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{1, jpeg}, {2, Filler(9)}}));
   EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done) << "the next block settles its request";
   EXPECT_TRUE(rig->state.probeAcknowledged.load());
   EXPECT_EQ(rig->buffer->Count(), 1u);
@@ -517,7 +534,7 @@ TEST(ParserTest, APacketThatStartsAfterASilenceCutsTheBlockOff) {
     rig->state.replyState.store(ReplyState::Pending);
     if (c.arrivalPoll == 0) rig->Feed(next);
     rig->Drain();
-    EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{2, Filler(9)}}));
+    EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{2, Filler(9)}}));
     EXPECT_EQ(rig->state.replyState.load(), ReplyState::Done);
     EXPECT_TRUE(rig->state.probeAcknowledged.load());
   }
@@ -532,7 +549,7 @@ TEST(ParserTest, AShortPauseDoesNotCutABlockOff) {
   rig->Feed(Bytes(block.begin(), block.begin() + 32));
   rig->arrivals[timing::kResumeGapPolls - 1] = Bytes(block.begin() + 32, block.end());
   rig->Drain();
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{1, jpeg}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{1, jpeg}}));
 }
 
 // A port opened anew meanwhile: the late rest of the old connection's block is not awaited.
@@ -653,6 +670,9 @@ TEST(ParserTest, TenMegabytesOfNoiseLoseNoPacketBetweenThem) {
     stream.insert(stream.end(), block.begin(), block.end());
   }
   stream.insert(stream.end(), kMarker.begin(), kMarker.end());
+  std::vector<PictureEntry> listed;
+  for (const Block& block : expected) listed.push_back({block.key, 0});
+  rig->table.Replace(listed);
   // A packet cut by a piece waits for its rest, which arrives while the parser polls.
   size_t at = 0;
   auto feedNext = [&] {
@@ -668,7 +688,7 @@ TEST(ParserTest, TenMegabytesOfNoiseLoseNoPacketBetweenThem) {
     feedNext();
     rig->Drain();
   }
-  EXPECT_EQ(Blocks(rig->downloads), expected);
+  EXPECT_EQ(Blocks(rig->table), expected);
   EXPECT_EQ(rig->written.size(), kProbeAck.size() * kProbes);
   EXPECT_TRUE(rig->state.probeAcknowledged.load());
 }
@@ -704,7 +724,7 @@ TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
 
   rig->Feed(Bytes(picture.begin() + 1, picture.end()));
   ASSERT_TRUE(test::WaitUntil([&] { return rig->state.replyState.load() == ReplyState::Done; }));
-  EXPECT_EQ(Blocks(rig->downloads), (std::vector<Block>{{12, Filler(40)}}));
+  EXPECT_EQ(Blocks(rig->table), (std::vector<Block>{{12, Filler(40)}}));
   EXPECT_EQ(recorder.Written(), kProbeAck);
 }
 

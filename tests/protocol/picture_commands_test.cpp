@@ -1,6 +1,7 @@
 // Download all, delete one and delete all, run on the test's thread against a scripted device
 // that answers in the procedures' sleeps; asserts the bytes on the wire, the events (rows, bar,
-// notices, questions, deletions) and which sleep each wait ended in.
+// notices, deletions; no question: the client asks before it deletes) and which sleep each wait
+// ended in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ protected:
   void AnswerPacket(const Bytes& packet) {
     if (packet[1] == static_cast<uint8_t>(PacketCode::ListPictures)) {
       if (!listReply) return;
-      FillTable(*listReply);
+      if (!listFails) FillTable(*listReply); // a list cut off is not applied
       Settle(listFails ? ReplyState::Failed : ReplyState::Done);
     } else if (packet[1] == static_cast<uint8_t>(PacketCode::GetPicture)) {
       const uint32_t number = ReadU32(&packet[4]);
@@ -100,7 +101,7 @@ protected:
   static Bytes PictureBytes(uint32_t key) {
     return {0xD8, static_cast<uint8_t>(PictureNumberOf(key))};
   }
-  void Download(uint32_t key) { downloaded.Append(key, PictureBytes(key)); }
+  void Download(uint32_t key) { table.Fill(key, PictureBytes(key)); }
 
   // What reached the device, the procedure's sleeps included, once count bytes came (or the
   // patience ran out) and nothing more followed.
@@ -118,22 +119,19 @@ protected:
                                          << "\n  expected " << ::testing::PrintToString(expected);
   }
 
-  std::vector<uint32_t> Keys() const {
-    std::vector<uint32_t> keys;
-    for (uint32_t i = 0; i < downloaded.Count(); ++i)
-      keys.push_back(downloaded.KeyAt(static_cast<int>(i)));
-    return keys;
-  }
+  // The pictures that hold downloaded bytes, in list order.
+  std::vector<uint32_t> Keys() const { return table.DownloadedIds(); }
 
-  // The rows and downloads that a finished download of these pictures leaves.
-  void Listed(const std::vector<uint32_t>& ids) {
+  // The rows and downloads that a finished download of these pictures leaves; arrived: those of
+  // them that arrived (all when not given).
+  void Listed(const std::vector<uint32_t>& ids,
+              const std::optional<std::vector<uint32_t>>& arrived = std::nullopt) {
     FillTable(ids);
     events.rows = table.Entries();
-    for (uint32_t id : ids) Download(id);
+    for (uint32_t id : arrived.value_or(ids)) Download(id);
   }
 
-  // Deletes the picture of row.
-  void DeleteRow(int row) { procedures.Run(command::DeletePicture{row}); }
+  void Delete(uint32_t pictureId) { procedures.Run(command::DeletePicture{pictureId}); }
 
   std::vector<uint32_t> RowIds() const {
     std::vector<uint32_t> ids;
@@ -151,10 +149,9 @@ protected:
   CommandMailbox mailbox;
   test::RecordingEvents events{&sleeps};
   PictureTable table;
-  ImageBuffer downloaded;
   ImageBuffer snapshots;
-  CommandProcedures procedures{{port, state, mailbox, events, table, downloaded, snapshots,
-                                [this](int ms) { return Sleep(ms); }}};
+  CommandProcedures procedures{
+      {port, state, mailbox, events, table, snapshots, [this](int ms) { return Sleep(ms); }}};
 
   std::optional<std::vector<uint32_t>> listReply;
   bool listFails = false;
@@ -205,22 +202,22 @@ TEST_F(PictureCommandsTest, DownloadAllListsRowsAndAsksForEveryPictureByNumber) 
   EXPECT_EQ(sleeps, picture7);
 }
 
-TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadRowsAsksForThoseRowsOfTheList) {
+TEST_F(PictureCommandsTest, ListOnlyListsAndDownloadPicturesAsksForThosePicturesOfTheList) {
   listReply = {kId5, kId6, kId7};
   procedures.Run(command::ListPictures{});
   EXPECT_TRUE(WireIs(Header(PacketCode::ListPictures)));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
   EXPECT_FALSE(events.downloadFinished);
 
-  // Rows the list does not have are left out; each picture's end is told, arrived or not.
+  // Pictures the list does not have are left out; each picture's end is told, arrived or not.
   silent = {5};
-  procedures.Run(command::DownloadPictures{{2, 7, 0, -1}});
+  procedures.Run(command::DownloadPictures{{kId7, MakePictureId(9, 0x21), kId5, 0}});
   EXPECT_TRUE(
       WireIs(Concat({Header(PacketCode::ListPictures), WithArgument(PacketCode::GetPicture, 7),
                      WithArgument(PacketCode::GetPicture, 5)})));
   using Received = test::RecordingEvents::Received;
   EXPECT_EQ(events.received,
-            (std::vector<Received>{{2, kId7, PictureBytes(kId7), true}, {0, kId5, {}, false}}));
+            (std::vector<Received>{{kId7, PictureBytes(kId7), true}, {kId5, {}, false}}));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId7});
   EXPECT_TRUE(events.downloadFinished);
 }
@@ -252,7 +249,7 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
     events.events.clear();
     events.progress.clear();
     events.listings = 0;
-    downloaded.Clear();
+    FillTable({kId6});
     Download(kId6);
     wire.clear();
 
@@ -269,65 +266,59 @@ TEST_F(PictureCommandsTest, DownloadAllEndingsBeforeAnyPictureIsRequested) {
   }
 }
 
-TEST_F(PictureCommandsTest, DeleteRowAsksByNumberSendsTheWholeIdAndRemovesItEverywhere) {
+TEST_F(PictureCommandsTest, DeleteSendsTheWholeIdAndRemovesItEverywhere) {
   Listed({kId5, kId6, kId7});
-  DeleteRow(0);
+  Delete(kId5);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
-  EXPECT_EQ(events.questions, std::vector<std::string>{"delete 5?"}); // without its zoom code
+  EXPECT_TRUE(events.questions.empty()); // the client asked before
   EXPECT_EQ(table.Entries(), (std::vector<PictureEntry>{{kId6, 101}, {kId7, 102}}));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId5});
 }
 
-TEST_F(PictureCommandsTest, DeleteRowAfterATimedOutDownloadTakesTheRightNode) {
-  Listed({kId5, kId7});
-  FillTable({kId5, kId6, kId7}); // picture 6 never arrived
-  events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
+TEST_F(PictureCommandsTest, DeleteAfterATimedOutDownloadTakesTheRightPicture) {
+  Listed({kId5, kId6, kId7}, std::vector<uint32_t>{kId5, kId7}); // picture 6 never arrived
   state.deviceMemoryFull.store(true);
-  DeleteRow(2);
+  Delete(kId7);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId7)));
   EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6}));
+  EXPECT_EQ(table.Entries(), (std::vector<PictureEntry>{{kId5, 100}, {kId6, 101}}));
   EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId7});
   EXPECT_FALSE(state.deviceMemoryFull.load());
 }
 
-TEST_F(PictureCommandsTest, DeleteRowOfARowNotDownloadedKeepsTheDownloads) {
-  Listed({kId5, kId7});
-  FillTable({kId5, kId6, kId7});
-  events.rows.insert(events.rows.begin() + 1, PictureEntry{kId6, 0});
-  DeleteRow(1);
+TEST_F(PictureCommandsTest, DeleteOfAPictureNotDownloadedKeepsTheDownloads) {
+  Listed({kId5, kId6, kId7}, std::vector<uint32_t>{kId5, kId7});
+  Delete(kId6);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId6)));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId7}));
-  EXPECT_EQ(table.EntryAt(1)->pictureId, kId7);
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_EQ(table.Entries()[1].pictureId, kId7);
   EXPECT_EQ(events.deletedIds, std::vector<uint32_t>{kId6});
 }
 
-TEST_F(PictureCommandsTest, DeleteRowDoesNothingWithoutARowOrConsent) {
+TEST_F(PictureCommandsTest, DeleteDoesNothingForAPictureTheTableDoesNotList) {
   struct Case {
     const char* what;
-    int row;
-    bool cancel;
-    size_t questions;
+    uint32_t pictureId;
   };
   const std::vector<Case> cases = {
-      {"no selection", -1, false, 0},
-      {"row past the table", 3, false, 0},
-      {"cancelled", 1, true, 1},
+      {"no picture", 0},
+      {"a picture not listed", MakePictureId(9, 0x21)},
+      {"a listed number under another zoom code", MakePictureId(6, 0x00)},
   };
   Listed({kId5, kId6, kId7});
   state.deviceMemoryFull.store(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    events.questions.clear();
-    if (c.cancel) events.answers.push_back(false);
-    DeleteRow(c.row);
+    Delete(c.pictureId);
     EXPECT_TRUE(Wire(0).empty());
-    EXPECT_EQ(events.questions.size(), c.questions);
+    EXPECT_TRUE(events.questions.empty());
     EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(table.Count(), 3);
@@ -342,7 +333,7 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesT
   procedures.Run(command::DeleteAllPictures{});
 
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
-  EXPECT_EQ(events.questions, std::vector<std::string>{"delete all?"});
+  EXPECT_TRUE(events.questions.empty()); // the client asked before
   EXPECT_TRUE(events.rows.empty());
   EXPECT_EQ(events.allDeleted, (std::vector<uint32_t>{kId5, kId6}));
   EXPECT_TRUE(Keys().empty());
@@ -356,16 +347,6 @@ TEST_F(PictureCommandsTest, DeleteAllWithNothingDownloadedStillSendsAndEmptiesTh
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
   EXPECT_TRUE(events.rows.empty());
   EXPECT_EQ(events.allDeleted, std::vector<uint32_t>{});
-}
-
-TEST_F(PictureCommandsTest, DeleteAllCancelledChangesNothing) {
-  Listed({kId5});
-  events.answers.push_back(false);
-  procedures.Run(command::DeleteAllPictures{});
-  EXPECT_TRUE(Wire(0).empty());
-  EXPECT_EQ(RowIds(), std::vector<uint32_t>{kId5});
-  EXPECT_EQ(Keys(), std::vector<uint32_t>{kId5});
-  EXPECT_FALSE(events.allDeleted.has_value());
 }
 
 } // namespace

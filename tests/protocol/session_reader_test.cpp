@@ -56,7 +56,7 @@ TEST_F(SessionOnItsOwn, AnswersArriveAndALostDeviceIsToldWithoutAnyonePumping) {
     return count;
   });
   EXPECT_EQ(arrived, 5);
-  EXPECT_EQ(session_.DownloadedPictures().Count(), 5u);
+  EXPECT_EQ(session_.ListedPictures().Downloaded().size(), 5u);
 
   microscope_.reset(); // unplugged: its end of the port closes
   EXPECT_TRUE(test::WaitUntil([&] { return events_.Read([](auto& e) { return e.lost; }) == 1; }));

@@ -83,12 +83,12 @@ protected:
   TColor CentreOf(int slot) { return ring_.Slot(slot).Canvas().Pixel(160, 120); }
 
   FrameRing ring_;
-  std::atomic<uint32_t> currentPictureNumber_{0};
+  std::atomic<uint32_t> liveFrameId_{0};
   std::atomic<bool> showMagnification_{false};
   std::atomic<bool> showRuler_{false};
   int resets_ = 0;
-  LiveFrameLinks links_{ring_, currentPictureNumber_, showMagnification_, showRuler_,
-                        '.',   [this] { ++resets_; }};
+  LiveFrameLinks links_{ring_,      liveFrameId_, showMagnification_,
+                        showRuler_, '.',          [this] { ++resets_; }};
 };
 
 TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {
@@ -162,7 +162,7 @@ TEST_F(LiveFrame, UndecodableFrameIsDroppedAndChangesNothing) {
     EXPECT_FALSE(ComposeLiveFrame(links_, 0x21000007, c.data, c.length));
     EXPECT_EQ(ring_.WritePosition(), 2);
     EXPECT_EQ(ring_.DisplayPosition(), 0);
-    EXPECT_EQ(currentPictureNumber_.load(), 0x2F000042u);
+    EXPECT_EQ(liveFrameId_.load(), 0x2F000042u);
     EXPECT_EQ(resets_, 1) << "no reset of the preview for a dropped frame";
     TBitmap before = slotBefore;
     EXPECT_TRUE(SamePixels(ring_.Slot(ring_.WritePosition()), before));
@@ -258,7 +258,7 @@ TEST_F(LiveFrame, CurrentPictureNumberHoldsTheWholeIdOfTheLastFrame) {
   const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey, 64, 48));
   for (uint32_t id : {0x2F000123u, 0xF3FFFFFFu, 0x00000001u, 0x21ABCDEFu}) {
     ASSERT_TRUE(Compose(id, jpeg));
-    EXPECT_EQ(currentPictureNumber_.load(), id) << std::hex << id;
+    EXPECT_EQ(liveFrameId_.load(), id) << std::hex << id;
   }
 }
 

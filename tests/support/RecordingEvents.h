@@ -1,6 +1,7 @@
 #pragma once
-// A session client for tests: records every event in order and answers the questions from a
+// A session client for tests: records every event in order and answers the question from a
 // queue (yes when it is empty). Safe to be told things from the session's threads.
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -36,20 +37,23 @@ public:
   void ListDidNotArrive() override { Log("list did not arrive"); }
   void NothingToDownload() override { Log("nothing to download"); }
   void DownloadBegan() override { Log("download began"); }
-  void PictureArrived(int row, uint32_t pictureId, SharedBytes jpeg) override {
+  void PictureArrived(uint32_t pictureId, SharedBytes jpeg) override {
     Locked([&] {
-      received.push_back({row, pictureId, jpeg ? *jpeg : std::vector<uint8_t>{}, jpeg != nullptr});
+      received.push_back({pictureId, jpeg ? *jpeg : std::vector<uint8_t>{}, jpeg != nullptr});
     });
   }
-  void PictureMissing(int row, uint32_t pictureId) override {
-    Locked([&] { received.push_back({row, pictureId, {}, false}); });
+  void PictureMissing(uint32_t pictureId) override {
+    Locked([&] { received.push_back({pictureId, {}, false}); });
   }
   void DownloadFinished() override {
     Locked([&] { downloadFinished = true; });
   }
-  void PictureDeleted(int row, uint32_t pictureId) override {
+  void PictureDeleted(uint32_t pictureId) override {
     Locked([&] {
-      if (row >= 0 && row < static_cast<int>(rows.size())) rows.erase(rows.begin() + row);
+      const auto row = std::find_if(rows.begin(), rows.end(), [&](const PictureEntry& entry) {
+        return entry.pictureId == pictureId;
+      });
+      if (row != rows.end()) rows.erase(row);
       deletedIds.push_back(pictureId);
     });
   }
@@ -81,10 +85,6 @@ public:
   void DeviceLost() override {
     Locked([&] { ++lost; });
   }
-  bool ConfirmDeletePicture(uint32_t pictureNumber) override {
-    return Ask("delete " + std::to_string(pictureNumber) + "?");
-  }
-  bool ConfirmDeleteAll() override { return Ask("delete all?"); }
   bool ConfirmSaveSnapshot() override { return Ask("save the snapshot?"); }
   void SaveSnapshotAs(const std::string& proposedName) override {
     Locked([&] { proposedNames.push_back(proposedName); });
@@ -99,7 +99,6 @@ public:
 
   // The wait for one picture of a download has ended.
   struct Received {
-    int row;
     uint32_t pictureId;
     std::vector<uint8_t> bytes;
     bool arrived;
