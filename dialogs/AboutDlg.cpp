@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -107,14 +107,14 @@ void TAboutDlg::CreateControls() {
 
 void TAboutDlg::FormCreate(const AboutTexts& texts,
                            const std::function<void(const std::string&)>& showLoadError) {
-  TBitmap logo;
+  QImage logo;
   std::string error;
-  if (!logo.LoadFromFile(AppendName(texts.startupFolder, "\\Small_Logo.bmp"), &error)) {
+  if (!ReadBmp(AppendName(texts.startupFolder, "\\Small_Logo.bmp"), logo, &error)) {
     showLoadError(error);
     return;
   }
-  Image1->resize(logo.Width(), logo.Height());
-  Image1->setPixmap(QPixmap::fromImage(logo.Image()));
+  Image1->resize(logo.width(), logo.height());
+  Image1->setPixmap(QPixmap::fromImage(logo));
   const int english = CodePageOfLanguage(0);
   Label1->setText(DecodeText(texts.companyTitle, english));
   Label1->adjustSize();

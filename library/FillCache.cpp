@@ -27,7 +27,7 @@ std::optional<std::string> CacheRow(FillCacheLinks& links, int row, const Pictur
   if (!IsWholeJpeg(data->Data(), data->Size())) return "the picture data is damaged";
   const uint32_t pictureId = entry.pictureId;
   const RenderResult result = RenderAndCache(
-      *data, pictureId, links.previewPicture, links.preview,
+      {data->Data(), data->Size()}, pictureId, links.previewPicture, links.preview,
       CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)), links.renderScratch);
   if (result.ok) return std::nullopt;
   if (result.undecodable) return "the picture data is damaged";

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PictureTable.h"
 #include "render/Preview.h"
@@ -44,7 +43,7 @@ struct FillCacheLinks {
   const PictureTable& table;
   const ImageBuffer& downloaded;
   const std::string& cacheFolder;
-  TBitmap& previewPicture;
+  QImage& previewPicture;
   RenderScratch& renderScratch;
   PreviewView& preview;
   FillCacheView& view;

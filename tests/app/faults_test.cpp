@@ -15,8 +15,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/IniFile.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
@@ -100,9 +101,9 @@ struct Faulty : MicroscopeHarness {
       EXPECT_TRUE(fs::exists(CacheFile(number)));
       auto data = downloaded.DataAt(int(number) - 1);
       ASSERT_TRUE(data.has_value());
-      TBitmap picture;
-      EXPECT_TRUE(DecodeJpegStream(picture, *data));
-      EXPECT_EQ(picture.Width(), 320);
+      QImage picture;
+      EXPECT_TRUE(DecodeJpegBytes(picture, data->Data(), data->Size()));
+      EXPECT_EQ(picture.width(), 320);
     }
   }
 
@@ -269,8 +270,8 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   const ImageBuffer downloaded = run.Window().Session().DownloadedPictures();
   for (int i = 0; i < static_cast<int>(downloaded.Count()); ++i) {
     auto data = downloaded.DataAt(i);
-    TBitmap picture;
-    EXPECT_TRUE(data && DecodeJpegStream(picture, *data)) << i;
+    QImage picture;
+    EXPECT_TRUE(data && DecodeJpegBytes(picture, data->Data(), data->Size())) << i;
   }
   run.StartMicroscopeAgain();
   run.ConnectAgain();

@@ -4,7 +4,7 @@
 # it); and when protocol/ speaks a client's language: a display text (words for the user), a
 # numbered message, or a client's controls.
 cmake_policy(SET CMP0007 NEW)
-set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(Bitmap|BmpFile|BoxResample|Canvas|PixelAccess|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
+set(forbidden "#include[ \t]*[<\"](Q[A-Za-z]+|render/|library/|dialogs/|app/|platform/(PictureDrawing|BmpFile|BoxResample|TextBoxes|TextCodec|Dialogs|WindowThread)\\.h)")
 set(allowed "^${ROOT}/cli/(UploadCommand|WholePicture)\\.cpp: #include[ \t]*\"render/")
 set(found "")
 foreach(folder serial protocol cli)
