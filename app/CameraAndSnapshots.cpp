@@ -5,12 +5,13 @@
 #include <QTreeWidget>
 
 #include "app/Glyphs.h"
-#include "app/ImageControl.h"
 #include "app/MainWindow.h"
+#include "app/PicturePane.h"
 #include "library/CacheFolder.h"
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/PictureDrawing.h"
 #include "protocol/CalibrationFile.h"
 #include "render/LiveFrame.h"
 #include "render/RenderAndCache.h"
@@ -80,7 +81,7 @@ bool MainWindow::ShowNextFrame() {
   const auto slot = state_.rendering.frameRing->AdvanceDisplay();
   if (!slot) return false;
   if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
-  state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(*slot));
+  DrawPicture(state_.rendering.previewPicture, {0, 0}, state_.rendering.frameRing->Slot(*slot));
   PreviewChanged();
   return true;
 }
@@ -110,11 +111,10 @@ void MainWindow::SaveSnapshotIfRequested() {
 // scale of its zoom code as its density. It is rendered through a bitmap file of its own, never
 // a downloaded picture's cache file.
 void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
-  TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.liveFrameId;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
-  const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *this,
-                                               cacheFile, state_.rendering.renderScratch);
+  const RenderResult rendered = RenderAndCache(*snapshot.jpeg, id, state_.rendering.previewPicture,
+                                               *this, cacheFile, state_.rendering.renderScratch);
   std::string error = rendered.error;
   const PictureScale scale = SavedPictureScale(id, LoadCalibrations(CalibrationFilePath()));
   if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, scale, &error))

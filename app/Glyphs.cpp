@@ -3,7 +3,7 @@
 #include <QBitmap>
 #include <QPixmap>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 
 // The resource file lives in a static library: its registration is called explicitly.
 static void RegisterDesignGlyphs() { Q_INIT_RESOURCE(glyphs); }
@@ -17,9 +17,9 @@ void EnsureDesignGlyphs() {
 
 QIcon LoadGlyph(const std::string& path) {
   EnsureDesignGlyphs();
-  TBitmap bitmap;
-  if (!bitmap.LoadFromFile(path)) return {};
-  QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+  QImage bitmap;
+  if (!ReadBmp(path, bitmap)) return {};
+  QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
   const QRgb transparent = image.pixel(0, image.height() - 1);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -14,10 +14,11 @@
 #include <stdexcept>
 
 #include "app/Glyphs.h"
-#include "app/ImageControl.h"
+#include "app/PicturePane.h"
 #include "app/WindowSessionEvents.h"
 #include "dialogs/AboutBox.h"
 #include "platform/Paths.h"
+#include "platform/PictureDrawing.h"
 #include "render/LiveFrame.h"
 
 namespace vexa {
@@ -175,10 +176,10 @@ void MainWindow::CreatePreviews(QWidget* client) {
   auto* panel = new QFrame(client);
   panel->setObjectName("Panel1");
   panel->setGeometry(208, 112, kPanelWidth, kPanelHeight);
-  livePreview_ = new TImage(panel);
+  livePreview_ = new PicturePane(panel);
   livePreview_->setObjectName("Image3");
   livePreview_->setGeometry(0, 0, kPanelWidth, kPanelHeight);
-  stillPreview_ = new TImage(panel);
+  stillPreview_ = new PicturePane(panel);
   stillPreview_->setObjectName("Image4");
   stillPreview_->setGeometry(0, 0, kPanelWidth, kPanelHeight);
 }
@@ -311,17 +312,15 @@ void MainWindow::SetControlEnabled(Control control, bool enabled) {
   widgets[static_cast<int>(control)]->setEnabled(enabled);
 }
 
-void MainWindow::ShowStretchedInPreview(const TBitmap& source) {
-  TBitmap& preview = state_.rendering.previewPicture;
-  preview.Canvas().StretchDraw({0, 0, preview.Width(), preview.Height()}, source);
+void MainWindow::ShowStretchedInPreview(const QImage& source) {
+  QImage& preview = state_.rendering.previewPicture;
+  StretchNearest(preview, preview.rect(), source);
   PreviewChanged();
 }
 
 void MainWindow::SetListPopupEnabled(bool enabled) { listPopupEnabled_ = enabled; }
 
-void MainWindow::PreviewChanged() {
-  livePreview_->SetPicture(state_.rendering.previewPicture.Image());
-}
+void MainWindow::PreviewChanged() { livePreview_->SetPicture(state_.rendering.previewPicture); }
 
 void MainWindow::SetPreviewGeometry(const ImageGeometry& geometry) {
   livePreview_->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);

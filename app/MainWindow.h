@@ -35,7 +35,7 @@ class QTreeWidget;
 
 namespace vexa {
 
-class TImage;
+class PicturePane;
 class MicroscopeSession;
 class WindowSessionEvents;
 struct LiveFrameLinks;
@@ -187,7 +187,7 @@ private:
   // The picture file the user chooses, as the device's JPEG; nothing when cancelled or unreadable.
   std::vector<uint8_t> ChooseUploadPicture();
   // Stretches source over the whole of the preview picture and shows it.
-  void ShowStretchedInPreview(const TBitmap& source);
+  void ShowStretchedInPreview(const QImage& source);
   // The fill-cache timer (one second): the downloaded pictures into the cache.
   void OnFillCacheTimer();
   // Message n of the current language in a box titled as the device boxes are.
@@ -237,8 +237,8 @@ private:
   QTreeWidget* pictureList_ = nullptr;
   // The preview picture (start-up picture, live frames, the upload picture) and, over it, the
   // still picture of a list row.
-  TImage* livePreview_ = nullptr;
-  TImage* stillPreview_ = nullptr;
+  PicturePane* livePreview_ = nullptr;
+  PicturePane* stillPreview_ = nullptr;
   QCheckBox* magnificationCheck_ = nullptr;
   QCheckBox* rulerCheck_ = nullptr;
   QPushButton* lockButton_ = nullptr;

@@ -183,9 +183,9 @@ QImage ReadPicture(const std::string& bytes, bool& cutShort) {
     return QImage::fromData(data, static_cast<int>(bytes.size()));
   JpegDecoding keepCutShort;
   keepCutShort.keepCutShort = true;
-  TBitmap decoded;
+  QImage decoded;
   if (!DecodeJpegBytes(decoded, data, bytes.size(), nullptr, keepCutShort, &cutShort)) return {};
-  return decoded.Image();
+  return decoded;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/MeasureWindow.h"
 #include "library/CacheFolder.h"
 #include "library/MeasurementSidecar.h"
+#include "platform/BmpFile.h"
 #include "platform/Locale.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
@@ -77,9 +78,9 @@ std::optional<MeasuredPicture> MainWindow::SelectedPictureToMeasure() const {
   const uint32_t id = downloaded->entry.pictureId;
   MeasuredPicture picture;
   picture.pictureFile = CacheFileName(state_.config.cacheFolder, PictureNumberOf(id));
-  TBitmap cached;
-  if (!cached.LoadFromFile(picture.pictureFile)) return std::nullopt;
-  picture.image = cached.Image().convertToFormat(QImage::Format_RGB32);
+  QImage cached;
+  if (!ReadBmp(picture.pictureFile, cached)) return std::nullopt;
+  picture.image = cached.convertToFormat(QImage::Format_RGB32);
   picture.zoomCode = ZoomCodeOf(id);
   picture.name = PictureName(id);
   picture.pictureId = id;

@@ -7,14 +7,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/ImageControl.h"
 #include "app/MainWindow.h"
 #include "app/MessageFormat.h"
+#include "app/PicturePane.h"
 #include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
 #include "library/FillCache.h"
 #include "library/PictureRows.h"
 #include "library/SavePictures.h"
+#include "platform/BmpFile.h"
 #include "platform/Locale.h"
 #include "protocol/CalibrationFile.h"
 #include "render/Overlays.h"
@@ -67,15 +68,15 @@ void MainWindow::ShowSelectedPicture() {
 // Loads a cache bitmap into the still preview and draws the overlays the check boxes ask for.
 void MainWindow::ShowStillPicture(const std::string& path) {
   std::string error;
-  TBitmap still;
-  if (!still.LoadFromFile(path, &error)) {
+  QImage still;
+  if (!ReadBmp(path, still, &error)) {
     ShowStandardError(error);
     return;
   }
-  still.Canvas().brushColor = clWhite;
   const OverlayChoice choice{magnificationCheck_->isChecked(), rulerCheck_->isChecked()};
-  DrawOverlays(still, state_.shown.currentPictureId, choice, UserDecimalSeparator());
-  stillPreview_->SetPicture(still.Image());
+  DrawOverlays(still, state_.shown.currentPictureId, choice, UserDecimalSeparator(),
+               kStillTextBackground);
+  stillPreview_->SetPicture(still);
 }
 
 void MainWindow::OverlayCheckClicked() {
@@ -170,7 +171,7 @@ std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
     ShowStandardError(choice->path + ": " + *problem);
     return {};
   }
-  TBitmap source;
+  QImage source;
   if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
     ShowMessageBox(11, BoxIcon::Error);
     return {};

@@ -8,7 +8,7 @@
 #include "app/MessageCatalogue.h"
 #include "app/Settings.h"
 #include "library/FillCache.h"
-#include "platform/Bitmap.h"
+#include "platform/PictureDrawing.h"
 #include "render/FrameRing.h"
 #include "render/Preview.h"
 #include "render/RenderAndCache.h"
@@ -31,8 +31,8 @@ struct ShownPictures {
 
 struct Rendering {
   std::unique_ptr<FrameRing> frameRing; // made by the start-up, before the workers
-  TBitmap previewPicture{kPanelWidth, kPanelHeight};
-  RenderScratch renderScratch; // the bitmaps RenderAndCache reuses
+  QImage previewPicture = BlackPicture(kPanelWidth, kPanelHeight);
+  RenderScratch renderScratch; // the pictures RenderAndCache reuses
 };
 
 struct Configuration {

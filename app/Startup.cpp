@@ -7,14 +7,16 @@
 
 #include "app/DamagedFiles.h"
 #include "app/Glyphs.h"
-#include "app/ImageControl.h"
 #include "app/MainWindow.h"
 #include "app/MeasureTexts.h"
+#include "app/PicturePane.h"
 #include "app/UserSettings.h"
 #include "library/CacheFolder.h"
+#include "platform/BmpFile.h"
 #include "platform/Environment.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/PictureDrawing.h"
 #include "platform/TextCodec.h"
 #include "platform/UserFolders.h"
 #include "render/LiveFrame.h"
@@ -92,7 +94,7 @@ void MainWindow::RunStartup() {
   CreateLiveFrameComposer();
 
   // The black slot 0 of the ring into the preview.
-  state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(0));
+  DrawPicture(state_.rendering.previewPicture, {0, 0}, state_.rendering.frameRing->Slot(0));
   PreviewChanged();
 
   // Disconnected buttons; no snapshot yet.
@@ -143,19 +145,19 @@ void MainWindow::ReportDamagedFiles(const std::vector<DamagedFile>& damaged) {
 }
 
 void MainWindow::LoadIcon() {
-  TBitmap icon;
-  if (icon.LoadFromFile(state_.config.settings.iconFile))
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.Image())));
+  QImage icon;
+  if (ReadBmp(state_.config.settings.iconFile, icon))
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 void MainWindow::LoadLogo(const std::string& folder) {
-  TBitmap logo;
-  if (!logo.LoadFromFile(AppendName(folder, "\\" + state_.config.settings.smallLogo))) return;
+  QImage logo;
+  if (!ReadBmp(AppendName(folder, "\\" + state_.config.settings.smallLogo), logo)) return;
   // The logo holds a 74 x 43 picture: no more of the logo than that shows.
   QImage picture(74, 43, QImage::Format_RGB32);
   picture.fill(palette().color(QPalette::Window));
-  QPainter(&picture).drawImage(0, 0, logo.Image());
-  logo_->resize(logo.Width(), logo.Height());
+  QPainter(&picture).drawImage(0, 0, logo);
+  logo_->resize(logo.width(), logo.height());
   logo_->setPixmap(QPixmap::fromImage(picture));
 }
 

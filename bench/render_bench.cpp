@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/BenchInputs.h"
-#include "platform/Bitmap.h"
-#include "platform/MemoryStream.h"
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
 #include "protocol/Packets.h"
 #include "render/FrameRing.h"
 #include "render/JpegCodec.h"
@@ -28,10 +28,10 @@ void CountJpegBytes(benchmark::State& state, const Bytes& jpeg) {
 void ReferenceDecodeJpeg(benchmark::State& state) {
   const Bytes& jpeg =
       SpecimenJpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  TBitmap bitmap;
+  QImage bitmap;
   for (auto _ : state) {
     if (!DecodeJpegBytes(bitmap, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
-    benchmark::DoNotOptimize(bitmap.Image().constBits());
+    benchmark::DoNotOptimize(bitmap.constBits());
   }
   CountJpegBytes(state, jpeg);
 }
@@ -74,14 +74,13 @@ public:
 void RenderAndCacheZoomRow(benchmark::State& state) {
   const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
   const auto zoomCode = static_cast<uint8_t>(state.range(0));
-  TMemoryStream stream(jpeg.data(), jpeg.size());
-  TBitmap preview(kPanelWidth, kPanelHeight);
+  QImage preview = BlackPicture(kPanelWidth, kPanelHeight);
   NullPreviewView view;
   RenderScratch scratch; // as the program keeps it
   for (auto _ : state) {
     RemoveCacheFile(state);
     const RenderResult result =
-        RenderAndCache(stream, MakePictureId(1, zoomCode), preview, view, cachePath, scratch);
+        RenderAndCache(jpeg, MakePictureId(1, zoomCode), preview, view, cachePath, scratch);
     if (!result.ok) state.SkipWithError(result.error.c_str());
   }
   CountJpegBytes(state, jpeg);
@@ -89,29 +88,29 @@ void RenderAndCacheZoomRow(benchmark::State& state) {
 BENCHMARK(RenderAndCacheZoomRow)->DenseRange(0, kZoomRows - 1);
 
 // The two stages of RenderAndCache after the decode, for the zoom row with the largest crop.
-TBitmap DecodedSpecimen(benchmark::State& state) {
-  TBitmap picture;
+QImage DecodedSpecimen(benchmark::State& state) {
+  QImage picture;
   const Bytes& jpeg = SpecimenJpeg(kPanelWidth, kPanelHeight);
   if (!DecodeJpegBytes(picture, jpeg.data(), jpeg.size())) state.SkipWithError("no decode");
   return picture;
 }
 
 void RenderStageZoomedPanelView(benchmark::State& state) {
-  const TBitmap preview = DecodedSpecimen(state);
+  const QImage preview = DecodedSpecimen(state);
   const ImageGeometry geometry = ZoomGeometry(kZoomRows - 1);
-  TBitmap panel(kPanelWidth, kPanelHeight);
+  QImage panel = BlackPicture(kPanelWidth, kPanelHeight);
   for (auto _ : state) {
     DrawZoomedPanelView(preview, geometry, panel);
-    benchmark::DoNotOptimize(panel.Image().constBits());
+    benchmark::DoNotOptimize(panel.constBits());
   }
 }
 BENCHMARK(RenderStageZoomedPanelView);
 
 void RenderStageWriteCacheFile(benchmark::State& state) {
-  const TBitmap panel = DecodedSpecimen(state);
+  const QImage panel = DecodedSpecimen(state);
   for (auto _ : state) {
     RemoveCacheFile(state);
-    if (!panel.SaveToFile(cachePath)) state.SkipWithError("not written");
+    if (!WriteBmp24(panel, cachePath)) state.SkipWithError("not written");
   }
 }
 BENCHMARK(RenderStageWriteCacheFile);

@@ -27,7 +27,7 @@ std::optional<std::vector<uint8_t>> UploadBytes(const Tool& tool) {
     tool.Error(file + ": " + *problem);
     return std::nullopt;
   }
-  TBitmap source;
+  QImage source;
   if (!LoadUploadSource(file, NamesJpeg(file), source)) {
     tool.Error(file + ": cannot read the picture (a JPEG or BMP file)");
     return std::nullopt;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -107,14 +107,14 @@ void AboutBox::CreateControls() {
 
 void AboutBox::ShowLogoAndTexts(const AboutTexts& texts,
                                 const std::function<void(const std::string&)>& showLoadError) {
-  TBitmap logo;
+  QImage logo;
   std::string error;
-  if (!logo.LoadFromFile(AppendName(texts.startupFolder, "\\Small_Logo.bmp"), &error)) {
+  if (!ReadBmp(AppendName(texts.startupFolder, "\\Small_Logo.bmp"), logo, &error)) {
     showLoadError(error);
     return;
   }
-  smallLogo->resize(logo.Width(), logo.Height());
-  smallLogo->setPixmap(QPixmap::fromImage(logo.Image()));
+  smallLogo->resize(logo.width(), logo.height());
+  smallLogo->setPixmap(QPixmap::fromImage(logo));
   const int english = CodePageOfLanguage(0);
   titleLine->setText(DecodeText(texts.companyTitle, english));
   titleLine->adjustSize();

@@ -25,9 +25,8 @@ std::optional<std::string> CachePicture(FillCacheLinks& links, const PictureEntr
   if (!picture || !picture->jpeg) return "it did not arrive from the microscope";
   const std::vector<uint8_t>& jpeg = *picture->jpeg;
   if (!IsWholeJpeg(jpeg.data(), jpeg.size())) return "the picture data is damaged";
-  TMemoryStream data(jpeg.data(), jpeg.size());
   const RenderResult result = RenderAndCache(
-      data, pictureId, links.previewPicture, links.preview,
+      {jpeg.data(), jpeg.size()}, pictureId, links.previewPicture, links.preview,
       CacheFileName(links.cacheFolder, PictureNumberOf(pictureId)), links.renderScratch);
   if (result.ok) return std::nullopt;
   if (result.undecodable) return "the picture data is damaged";

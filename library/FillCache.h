@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
 #include "protocol/PictureTable.h"
 #include "render/Preview.h"
 #include "render/RenderAndCache.h"
@@ -43,7 +42,7 @@ struct FillCacheLinks {
   // The session's pictures as they stand, with the downloaded bytes.
   const PictureTable& table;
   const std::string& cacheFolder;
-  TBitmap& previewPicture;
+  QImage& previewPicture;
   RenderScratch& renderScratch;
   PreviewView& preview;
   FillCacheView& view;

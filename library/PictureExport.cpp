@@ -5,9 +5,7 @@
 #include <cctype>
 
 #include "library/MeasurementDrawing.h"
-#include "platform/Bitmap.h"
 #include "platform/FileBytes.h"
-#include "platform/MemoryStream.h"
 #include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
 #include "render/PictureFileScale.h"
@@ -47,11 +45,10 @@ std::optional<std::string> EncodePng(const QImage& image, const PictureScale& sc
 
 std::optional<std::string> EncodeJpeg(const QImage& image, const PictureScale& scale, int quality,
                                       std::string* error) {
-  TBitmap bitmap;
-  bitmap.Assign(image.convertToFormat(QImage::Format_RGB32));
-  TMemoryStream stream;
-  if (!EncodeJpegStream(bitmap, stream, quality, error)) return std::nullopt;
-  return JpegWithScale(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()),
+  std::vector<uint8_t> jpeg;
+  if (!EncodeJpegBytes(image.convertToFormat(QImage::Format_RGB32), jpeg, quality, error))
+    return std::nullopt;
+  return JpegWithScale(std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
                        scale.micrometresPerPixel);
 }
 

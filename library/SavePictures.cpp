@@ -4,9 +4,8 @@
 #include <system_error>
 
 #include "library/CacheFolder.h"
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
-#include "platform/MemoryStream.h"
 #include "platform/Paths.h"
 #include "protocol/Packets.h"
 #include "render/JpegCodec.h"
@@ -41,12 +40,12 @@ PictureScale SavedPictureScale(uint32_t pictureId, const Calibrations& calibrati
 
 bool SaveCachedPictureAsJpeg(const std::string& cacheFile, const std::string& jpegPath, int quality,
                              const PictureScale& scale, std::string* error) {
-  TBitmap cached;
-  if (!cached.LoadFromFile(cacheFile, error)) return false;
-  TMemoryStream jpeg;
-  if (!EncodeJpegStream(cached, jpeg, quality, error)) return false;
+  QImage cached;
+  if (!ReadBmp(cacheFile, cached, error)) return false;
+  std::vector<uint8_t> jpeg;
+  if (!EncodeJpegBytes(cached, jpeg, quality, error)) return false;
   return WriteBytes(
-      JpegWithScale(std::string(reinterpret_cast<const char*>(jpeg.Data()), jpeg.Size()),
+      JpegWithScale(std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
                     scale.micrometresPerPixel),
       jpegPath, error);
 }

@@ -1,12 +1,12 @@
 #include "platform/BmpFile.h"
 
+#include <QFile>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/FileSystemPath.h"
-#include "platform/PixelAccess.h"
 
 namespace vexa {
 namespace {
@@ -57,12 +57,12 @@ std::vector<uint8_t> Headers(int width, int height) {
 void FileRow(const QImage& image, int y, std::vector<uint8_t>& row) {
   uint8_t* out = row.data();
   const int width = image.width();
-  if (image.format() == QImage::Format_RGB888) {
-    const auto* in = reinterpret_cast<const Rgb888*>(image.constScanLine(y));
-    for (int x = 0; x < width; ++x, out += 3) {
-      out[0] = in[x].b;
-      out[1] = in[x].g;
-      out[2] = in[x].r;
+  if (image.format() == QImage::Format_RGB888) { // red, green, blue
+    const uint8_t* in = image.constScanLine(y);
+    for (int x = 0; x < width; ++x, out += 3, in += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
     }
     return;
   }
@@ -103,6 +103,23 @@ int BmpBitsPerPixel(const QByteArray& bytes) {
   if (headerSize == kCoreHeaderSize) return static_cast<int>(ReadLe(bytes, 24, 2));
   if (headerSize < kInfoHeaderSize || bytes.size() < kFileHeaderSize + kInfoHeaderSize) return 0;
   return static_cast<int>(ReadLe(bytes, 28, 2));
+}
+
+bool ReadBmp(const std::string& path, QImage& picture, std::string* error) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetError(error, "Cannot open file " + path);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  const int bits = BmpBitsPerPixel(bytes);
+  QImage loaded;
+  if (bits == 0 || !loaded.loadFromData(bytes, "BMP") || loaded.isNull()) {
+    SetError(error, "Bitmap image is not valid: " + path);
+    return false;
+  }
+  picture = loaded.convertToFormat(bits == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
+  return true;
 }
 
 bool WriteBmp24(const QImage& image, const std::string& path, std::string* error) {

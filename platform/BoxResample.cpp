@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/PixelAccess.h"
-
 namespace vexa {
 namespace {
 
@@ -174,11 +172,13 @@ void WriteRow(QImage& target, int y, int firstX, const std::vector<Sum>& sums,
               const Channel& channel) {
   const size_t columns = sums.size() / 3;
   const Sum* in = sums.data();
-  if (target.format() == QImage::Format_RGB888) {
-    Rgb888* out = reinterpret_cast<Rgb888*>(target.scanLine(y)) + firstX;
-    for (size_t c = 0; c < columns; ++c, in += 3)
-      out[c] = {static_cast<uint8_t>(channel(in[0])), static_cast<uint8_t>(channel(in[1])),
-                static_cast<uint8_t>(channel(in[2]))};
+  if (target.format() == QImage::Format_RGB888) { // red, green, blue
+    uint8_t* out = target.scanLine(y) + size_t(firstX) * 3;
+    for (size_t c = 0; c < columns; ++c, in += 3, out += 3) {
+      out[0] = static_cast<uint8_t>(channel(in[0]));
+      out[1] = static_cast<uint8_t>(channel(in[1]));
+      out[2] = static_cast<uint8_t>(channel(in[2]));
+    }
     return;
   }
   uint32_t* out = reinterpret_cast<uint32_t*>(target.scanLine(y)) + firstX;
@@ -188,7 +188,7 @@ void WriteRow(QImage& target, int y, int firstX, const std::vector<Sum>& sums,
 
 // Vertical pass: each target row the weighted sum of the summed source rows under it.
 template <typename Channel>
-void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows, SummedRows& summed,
+void ResampleRows(QImage& target, const QRect& visible, const AxisWeights& rows, SummedRows& summed,
                   const Channel& channel) {
   using Sum = typename Channel::Sum;
   const size_t rowLength = summed.RowLength();
@@ -203,14 +203,14 @@ void ResampleRows(QImage& target, const TRect& visible, const AxisWeights& rows,
       const uint32_t* in = summed.Row(source[j]);
       for (size_t c = 0; c < rowLength; ++c) sums[c] += Sum(weight[j]) * in[c];
     }
-    WriteRow(target, visible.top + i, visible.left, sums, channel);
+    WriteRow(target, visible.y() + i, visible.x(), sums, channel);
   }
 }
 
 // The common case (a source below 2^22 pixels) once more for processors with AVX2: the same code,
 // which the compiler then vectorises twice as wide. Everything it calls is inlined into it.
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) void ResampleRowsWide(QImage& target, const TRect& visible,
+__attribute__((target("avx2"), flatten)) void ResampleRowsWide(QImage& target, const QRect& visible,
                                                                const AxisWeights& rows,
                                                                SummedRows& summed,
                                                                const SmallTotalChannel& channel) {
@@ -222,25 +222,26 @@ bool HasWideVectors() {
   return has;
 }
 #else
-void ResampleRowsWide(QImage&, const TRect&, const AxisWeights&, SummedRows&,
+void ResampleRowsWide(QImage&, const QRect&, const AxisWeights&, SummedRows&,
                       const SmallTotalChannel&) {}
 bool HasWideVectors() { return false; }
 #endif
 
 } // namespace
 
-void BoxResample(QImage& target, const TRect& dest, const QImage& source, const TRect& sourceRect) {
-  const TRect visible = ClipTo(target, dest);
-  if (IsEmpty(visible) || IsEmpty(dest) || IsEmpty(sourceRect) || source.isNull()) return;
+void BoxResample(QImage& target, const QRect& dest, const QImage& source, const QRect& sourceRect) {
+  const QRect visible = dest.intersected(target.rect());
+  if (visible.isEmpty() || dest.isEmpty() || sourceRect.isEmpty() || source.isNull()) return;
   const QImage rgb = source.format() == QImage::Format_RGB32
                          ? source
                          : source.convertToFormat(QImage::Format_RGB32);
-  const AxisWeights columns(sourceRect.left, sourceRect.Width(), rgb.width(), dest.Width(),
-                            visible.left - dest.left, visible.right - dest.left);
-  const AxisWeights rows(sourceRect.top, sourceRect.Height(), rgb.height(), dest.Height(),
-                         visible.top - dest.top, visible.bottom - dest.top);
+  const int firstColumn = visible.x() - dest.x(), firstRow = visible.y() - dest.y();
+  const AxisWeights columns(sourceRect.x(), sourceRect.width(), rgb.width(), dest.width(),
+                            firstColumn, firstColumn + visible.width());
+  const AxisWeights rows(sourceRect.y(), sourceRect.height(), rgb.height(), dest.height(), firstRow,
+                         firstRow + visible.height());
   SummedRows summed(rgb, columns, rows.TapsPerTarget());
-  const uint64_t total = uint64_t(sourceRect.Width()) * uint64_t(sourceRect.Height());
+  const uint64_t total = uint64_t(sourceRect.width()) * uint64_t(sourceRect.height());
   if (total >= SmallTotalChannel::kLimit)
     ResampleRows(target, visible, rows, summed, LargeTotalChannel(total));
   else if (HasWideVectors())

@@ -1,13 +1,11 @@
 #include "render/FrameRing.h"
 
+#include "platform/PictureDrawing.h"
+
 namespace vexa {
 
 FrameRing::FrameRing() {
-  for (TBitmap& slot : slots_) {
-    slot = TBitmap(kWidth, kHeight, PixelFormat::Bits32);
-    slot.Canvas().brushColor = clBlack;
-    slot.Canvas().FillRect({0, 0, kWidth, kHeight});
-  }
+  for (QImage& slot : slots_) slot = BlackPicture(kWidth, kHeight, QImage::Format_RGB32);
 }
 
 bool FrameRing::AdvanceWrite() {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <optional>
 
-#include "platform/Bitmap.h"
+#include <QImage>
 
 namespace vexa {
 
@@ -17,19 +17,19 @@ public:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
-  // Every slot black, with a black brush (the background of the overlay texts).
+  // Every slot black, 32 bits per pixel.
   FrameRing();
   FrameRing(const FrameRing&) = delete;
   FrameRing& operator=(const FrameRing&) = delete;
 
-  TBitmap& Slot(int index) { return slots_[index]; }
-  const TBitmap& Slot(int index) const { return slots_[index]; }
+  QImage& Slot(int index) { return slots_[index]; }
+  const QImage& Slot(int index) const { return slots_[index]; }
   // Writer: the slot's frame as it was before overlays were drawn on it; a null image when none
   // are (the slot itself is bare).
   void KeepBare(int index, const QImage& frame) { bare_[index] = frame; }
   // The slot's frame without its overlays.
   const QImage& Bare(int index) const {
-    return bare_[index].isNull() ? slots_[index].Image() : bare_[index];
+    return bare_[index].isNull() ? slots_[index] : bare_[index];
   }
   int WritePosition() const { return write_.load(std::memory_order_acquire); }
   int DisplayPosition() const { return display_.load(std::memory_order_acquire); }
@@ -43,7 +43,7 @@ public:
   std::optional<int> AdvanceDisplay();
 
 private:
-  std::array<TBitmap, kSlots> slots_;
+  std::array<QImage, kSlots> slots_;
   // Shares its pixels with the slot until the overlays are drawn, which copies the slot's.
   std::array<QImage, kSlots> bare_;
   std::atomic<int> write_{1};

@@ -240,7 +240,7 @@ bool RunEncode(EncodeJob& job, const QImage& image, int quality) {
 namespace {
 
 // Decodes into job.image, which may come with pixels of the right size to reuse.
-bool DecodeInto(DecodeJob& job, TBitmap& bitmap, const uint8_t* bytes, size_t length,
+bool DecodeInto(DecodeJob& job, QImage& picture, const uint8_t* bytes, size_t length,
                 std::string* error, uint64_t maxPixels) {
   if (bytes == nullptr || length == 0) {
     SetError(error, "No JPEG data");
@@ -250,26 +250,26 @@ bool DecodeInto(DecodeJob& job, TBitmap& bitmap, const uint8_t* bytes, size_t le
     SetError(error, std::string("JPEG data does not decode: ") + job.errors.message);
     return false;
   }
-  bitmap.Assign(job.image);
+  picture = std::move(job.image);
   return true;
 }
 
 } // namespace
 
-bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error,
+bool DecodeJpegBytes(QImage& picture, const uint8_t* bytes, size_t length, std::string* error,
                      const JpegDecoding& how, bool* cutShort) {
   DecodeJob job(how);
-  const bool decoded = DecodeInto(job, bitmap, bytes, length, error, how.maxPixels);
+  const bool decoded = DecodeInto(job, picture, bytes, length, error, how.maxPixels);
   if (cutShort) *cutShort = job.errors.cutShort;
   return decoded;
 }
 
-bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length, std::string* error,
+bool DecodeJpegReusing(QImage& picture, const uint8_t* bytes, size_t length, std::string* error,
                        const JpegDecoding& how) {
   DecodeJob job(how);
-  job.image = std::move(bitmap.Image());
-  bitmap.Assign(QImage());
-  return DecodeInto(job, bitmap, bytes, length, error, how.maxPixels);
+  job.image = std::move(picture);
+  picture = QImage();
+  return DecodeInto(job, picture, bytes, length, error, how.maxPixels);
 }
 
 bool JpegDecodesWhole(const uint8_t* bytes, size_t length, const JpegDecoding& how,
@@ -286,14 +286,7 @@ bool JpegDecodesWhole(const uint8_t* bytes, size_t length, const JpegDecoding& h
   return false;
 }
 
-bool DecodeJpegStream(TBitmap& bitmap, TMemoryStream& stream, std::string* error) {
-  stream.Rewind();
-  const bool decoded = DecodeJpegBytes(bitmap, stream.Data(), stream.Size(), error);
-  stream.Seek(stream.Size());
-  return decoded;
-}
-
-bool DecodeJpegFile(TBitmap& bitmap, const std::string& path, std::string* error) {
+bool DecodeJpegFile(QImage& picture, const std::string& path, std::string* error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     SetError(error, "Cannot open file " + path);
@@ -305,16 +298,16 @@ bool DecodeJpegFile(TBitmap& bitmap, const std::string& path, std::string* error
     SetError(error, "Cannot read file " + path);
     return false;
   }
-  return DecodeJpegBytes(bitmap, bytes.data(), bytes.size(), error);
+  return DecodeJpegBytes(picture, bytes.data(), bytes.size(), error);
 }
 
-bool EncodeJpegStream(const TBitmap& bitmap, TMemoryStream& stream, int quality,
-                      std::string* error) {
-  if (bitmap.Empty()) {
+bool EncodeJpegBytes(const QImage& picture, std::vector<uint8_t>& jpeg, int quality,
+                     std::string* error) {
+  if (picture.isNull()) {
     SetError(error, "Cannot encode an empty bitmap");
     return false;
   }
-  const QImage& source = bitmap.Image();
+  const QImage& source = picture;
   const bool direct =
       source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_RGB888;
   const QImage image = direct ? source : source.convertToFormat(QImage::Format_RGB32);
@@ -323,9 +316,7 @@ bool EncodeJpegStream(const TBitmap& bitmap, TMemoryStream& stream, int quality,
     SetError(error, std::string("JPEG encoding failed: ") + job.errors.message);
     return false;
   }
-  stream.Rewind();
-  stream.Write(job.buffer, job.size);
-  stream.SetSize(job.size);
+  jpeg.assign(job.buffer, job.buffer + job.size);
   return true;
 }
 

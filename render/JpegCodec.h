@@ -1,9 +1,10 @@
 #pragma once
 // JPEG coding on libjpeg-turbo. Bad data is an error returned to the caller, never an exit.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
 #include <string>
-
-#include "platform/Bitmap.h"
-#include "platform/MemoryStream.h"
+#include <vector>
 
 namespace vexa {
 
@@ -30,26 +31,24 @@ struct JpegDecoding {
   bool keepCutShort = false;
 };
 
-// Rewinds the stream, decodes the JPEG in it at full size into bitmap (same width and height,
-// 32 bits per pixel). false, with the reason in *error, when the data does not decode; the
-// bitmap is then unchanged. A picture whose data cannot fill its pixels (Huffman-coded, less
-// than a bit for each block) is refused as cut short before decoding.
-bool DecodeJpegStream(TBitmap& bitmap, TMemoryStream& stream, std::string* error = nullptr);
-bool DecodeJpegBytes(TBitmap& bitmap, const uint8_t* bytes, size_t length,
+// Decodes the JPEG in bytes at full size into picture (same width and height, RGB32). false,
+// with the reason in *error, when the data does not decode; the picture is then unchanged. A
+// picture whose data cannot fill its pixels (Huffman-coded, less than a bit for each block) is
+// refused as cut short before decoding.
+bool DecodeJpegBytes(QImage& picture, const uint8_t* bytes, size_t length,
                      std::string* error = nullptr, const JpegDecoding& how = {},
                      bool* cutShort = nullptr);
-// As DecodeJpegBytes, but into the bitmap's own pixels when their size fits, which saves an
-// allocation per picture of a stream of equal pictures. On failure the bitmap is left empty.
-bool DecodeJpegReusing(TBitmap& bitmap, const uint8_t* bytes, size_t length,
+// As DecodeJpegBytes, but into the picture's own pixels when their size fits, which saves an
+// allocation per picture of a stream of equal pictures. On failure the picture is left null.
+bool DecodeJpegReusing(QImage& picture, const uint8_t* bytes, size_t length,
                        std::string* error = nullptr, const JpegDecoding& how = {});
-bool DecodeJpegFile(TBitmap& bitmap, const std::string& path, std::string* error = nullptr);
+bool DecodeJpegFile(QImage& picture, const std::string& path, std::string* error = nullptr);
 // The bytes are one whole JPEG picture: every block of it decodes from its data, within how's
 // limits. Decodes at an eighth of the size, a row at a time, keeping no picture.
 bool JpegDecodesWhole(const uint8_t* bytes, size_t length, const JpegDecoding& how,
                       std::string* error = nullptr);
-// Rewinds the stream and writes the bitmap there as a baseline JPEG of quality 1..100;
-// the stream's size becomes the JPEG's size.
-bool EncodeJpegStream(const TBitmap& bitmap, TMemoryStream& stream,
-                      int quality = kDefaultJpegQuality, std::string* error = nullptr);
+// Encodes picture as a baseline JPEG of quality 1..100, which replaces what jpeg held.
+bool EncodeJpegBytes(const QImage& picture, std::vector<uint8_t>& jpeg,
+                     int quality = kDefaultJpegQuality, std::string* error = nullptr);
 
 } // namespace vexa

@@ -1,5 +1,6 @@
 #include "render/LiveFrame.h"
 
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "render/Overlays.h"
 
@@ -15,19 +16,18 @@ OverlayChoice PublishedChoice(const LiveFrameLinks& links) {
 
 bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* data,
                       uint32_t length) {
-  TBitmap& frame = links.decodedFrame;
+  QImage& frame = links.decodedFrame;
   const JpegDecoding deviceFrame{kMaxDevicePicturePixels};
   if (!DecodeJpegReusing(frame, data, length, nullptr, deviceFrame)) return false;
   if (links.resetPreviewGeometry) links.resetPreviewGeometry();
 
   const int position = links.ring.WritePosition();
-  TBitmap& slot = links.ring.Slot(position);
-  slot.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, frame);
+  QImage& slot = links.ring.Slot(position);
+  StretchNearest(slot, QRect(0, 0, FrameRing::kWidth, FrameRing::kHeight), frame);
   links.liveFrameId.store(pictureId, std::memory_order_release);
   const OverlayChoice choice = PublishedChoice(links);
-  links.ring.KeepBare(position, choice.magnification || choice.ruler ? slot.Image() : QImage());
-  slot.Canvas().brushColor = clBlack;
-  DrawOverlays(slot, pictureId, choice, links.decimalSeparator);
+  links.ring.KeepBare(position, choice.magnification || choice.ruler ? slot : QImage());
+  DrawOverlays(slot, pictureId, choice, links.decimalSeparator, kLiveTextBackground);
   links.ring.AdvanceWrite();
   return true;
 }

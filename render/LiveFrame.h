@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Bitmap.h"
 #include "render/FrameRing.h"
 
 namespace vexa {
@@ -24,7 +23,7 @@ struct LiveFrameLinks {
   // be empty.
   std::function<void()> resetPreviewGeometry;
   // The last decoded frame, whose pixels the next frame reuses.
-  TBitmap decodedFrame{};
+  QImage decodedFrame{};
 };
 
 // Decodes the JPEG frame, stretches it over the slot at the write position, keeps it bare beside

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/PictureDrawing.h"
+#include "platform/TextBoxes.h"
+
 namespace vexa {
 namespace {
 
@@ -18,48 +21,48 @@ constexpr int kRulerLabelY = 220;
 constexpr int kMagnificationLabelX = 260;
 constexpr int kMagnificationLabelY = 0;
 
-void DrawLine(TCanvas& canvas, int x0, int y0, int x1, int y1) {
-  canvas.MoveTo(x0, y0);
-  canvas.LineTo(x1, y1);
-}
+constexpr QRgb kRulerColor = qRgb(255, 0, 0);
+constexpr QRgb kRulerLabelColor = qRgb(0, 128, 0);
+constexpr QRgb kMagnificationColor = qRgb(0, 0, 255);
 
 // Upward ticks from the base line, every step pixels from the left end while within bounds.
-void DrawTicks(TCanvas& canvas, double step, int topY) {
+void DrawTicks(QImage& target, double step, int topY) {
   for (double x = kRulerLeft; x <= kTicksEndX; x += step) {
     const int column = static_cast<int>(x);
-    DrawLine(canvas, column, kRulerBaseY, column, topY);
+    DrawLineWithoutEnd(target, {column, kRulerBaseY}, {column, topY}, kRulerColor);
   }
 }
 
-void DrawText(TCanvas& canvas, int x, int y, const std::string& text, int points, TColor color) {
+// Bold text with its top-left at x, y. The boxes of the texts drawn last on this thread are
+// kept: a live view draws the same few on every frame.
+void DrawText(QImage& target, int x, int y, const std::string& text, int points, QRgb color,
+              QRgb background) {
   if (text.empty()) return;
-  canvas.font.sizePoints = points;
-  canvas.font.color = color;
-  canvas.font.bold = true;
-  canvas.TextOut(x, y, text);
+  thread_local TextBoxes boxes;
+  boxes.Draw(target, {x, y}, text, PictureFont(points, true), color, background);
 }
 
 } // namespace
 
-void DrawRuler(TBitmap& target, uint8_t zoomCode, char decimalSeparator) {
-  TCanvas& canvas = target.Canvas();
-  DrawText(canvas, kRulerLabelX, kRulerLabelY, RulerLabel(zoomCode, decimalSeparator), 12, clGreen);
-  canvas.penColor = clRed;
-  DrawLine(canvas, kRulerLeft, kRulerBaseY, kRulerRight, kRulerBaseY);
-  DrawTicks(canvas, kSmallTickStep, kSmallTickTopY);
-  DrawTicks(canvas, kLargeTickStep, kLargeTickTopY);
+void DrawRuler(QImage& target, uint8_t zoomCode, char decimalSeparator, QRgb textBackground) {
+  DrawText(target, kRulerLabelX, kRulerLabelY, RulerLabel(zoomCode, decimalSeparator), 12,
+           kRulerLabelColor, textBackground);
+  DrawLineWithoutEnd(target, {kRulerLeft, kRulerBaseY}, {kRulerRight, kRulerBaseY}, kRulerColor);
+  DrawTicks(target, kSmallTickStep, kSmallTickTopY);
+  DrawTicks(target, kLargeTickStep, kLargeTickTopY);
 }
 
-void DrawMagnificationLabel(TBitmap& target, uint8_t magnification) {
-  DrawText(target.Canvas(), kMagnificationLabelX, kMagnificationLabelY,
-           MagnificationLabel(magnification), 18, clBlue);
+void DrawMagnificationLabel(QImage& target, uint8_t magnification, QRgb textBackground) {
+  DrawText(target, kMagnificationLabelX, kMagnificationLabelY, MagnificationLabel(magnification),
+           18, kMagnificationColor, textBackground);
 }
 
-void DrawOverlays(TBitmap& target, uint32_t pictureId, OverlayChoice choice,
-                  char decimalSeparator) {
+void DrawOverlays(QImage& target, uint32_t pictureId, OverlayChoice choice, char decimalSeparator,
+                  QRgb textBackground) {
   const auto zoomCode = static_cast<uint8_t>(pictureId >> 24);
-  if (choice.magnification) DrawMagnificationLabel(target, LookupMagnification(zoomCode));
-  if (choice.ruler) DrawRuler(target, zoomCode, decimalSeparator);
+  if (choice.magnification)
+    DrawMagnificationLabel(target, LookupMagnification(zoomCode), textBackground);
+  if (choice.ruler) DrawRuler(target, zoomCode, decimalSeparator, textBackground);
 }
 
 } // namespace vexa

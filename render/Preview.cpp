@@ -1,13 +1,16 @@
 #include "render/Preview.h"
 
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
+
 namespace vexa {
 
-bool ShowStartupPicture(TBitmap& previewPicture, PreviewView& view, const std::string& path,
+bool ShowStartupPicture(QImage& previewPicture, PreviewView& view, const std::string& path,
                         std::string* error) {
-  TBitmap startup;
-  const bool loaded = startup.LoadFromFile(path, error);
-  if (loaded) previewPicture.Canvas().Draw(0, 0, startup);
-  view.SetPreviewGeometry({0, 0, previewPicture.Width(), previewPicture.Height(), true});
+  QImage startup;
+  const bool loaded = ReadBmp(path, startup, error);
+  if (loaded) DrawPicture(previewPicture, {0, 0}, startup);
+  view.SetPreviewGeometry({0, 0, previewPicture.width(), previewPicture.height(), true});
   view.PreviewChanged();
   return loaded;
 }

@@ -3,7 +3,7 @@
 // and the live preview's geometry inside the 320 x 240 clipping panel.
 #include <string>
 
-#include "platform/Bitmap.h"
+#include <QImage>
 #include "protocol/ZoomCorrection.h"
 
 namespace vexa {
@@ -26,7 +26,7 @@ public:
 // Draws the start-up picture file into previewPicture at 0, 0 and makes the live preview
 // panel-sized, at 0, 0, stretching. false with the reason in *error when the file does not
 // load; the geometry is set either way.
-bool ShowStartupPicture(TBitmap& previewPicture, PreviewView& view, const std::string& path,
+bool ShowStartupPicture(QImage& previewPicture, PreviewView& view, const std::string& path,
                         std::string* error = nullptr);
 
 } // namespace vexa

@@ -1,5 +1,8 @@
 #include "render/RenderAndCache.h"
 
+#include "platform/BmpFile.h"
+#include "platform/BoxResample.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 
 namespace vexa {
@@ -8,11 +11,11 @@ namespace {
 uint8_t ZoomCodeOf(uint32_t pictureId) { return static_cast<uint8_t>(pictureId >> 24); }
 
 // Decodes data and draws it unscaled at the top left of previewPicture.
-bool DrawDecoded(const TMemoryStream& data, TBitmap& previewPicture, TBitmap& decoded,
+bool DrawDecoded(std::span<const uint8_t> data, QImage& previewPicture, QImage& decoded,
                  std::string* error) {
   const JpegDecoding devicePicture{kMaxDevicePicturePixels};
-  if (!DecodeJpegReusing(decoded, data.Data(), data.Size(), error, devicePicture)) return false;
-  previewPicture.Canvas().Draw(0, 0, decoded);
+  if (!DecodeJpegReusing(decoded, data.data(), data.size(), error, devicePicture)) return false;
+  DrawPicture(previewPicture, {0, 0}, decoded);
   return true;
 }
 
@@ -21,11 +24,10 @@ bool DrawDecoded(const TMemoryStream& data, TBitmap& previewPicture, TBitmap& de
 // The preview picture stretched (halftone) to the enlarged size, of which the panel shows the
 // window at the geometry's offset. Only that window is resampled: the pixels are those of the
 // whole enlarged picture, without making it.
-void DrawZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry,
-                         TBitmap& panel) {
-  panel.Canvas().StretchHalftone(
-      {geometry.left, geometry.top, geometry.left + geometry.width, geometry.top + geometry.height},
-      previewPicture, {0, 0, previewPicture.Width(), previewPicture.Height()});
+void DrawZoomedPanelView(const QImage& previewPicture, const ImageGeometry& geometry,
+                         QImage& panel) {
+  BoxResample(panel, QRect(geometry.left, geometry.top, geometry.width, geometry.height),
+              previewPicture, previewPicture.rect());
 }
 
 ImageGeometry ZoomGeometry(uint8_t zoomCode) {
@@ -38,8 +40,8 @@ ImageGeometry ZoomGeometry(uint8_t zoomCode) {
   return geometry;
 }
 
-RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
-                            PreviewView& view, const std::string& cachePath,
+RenderResult RenderAndCache(std::span<const uint8_t> data, uint32_t pictureId,
+                            QImage& previewPicture, PreviewView& view, const std::string& cachePath,
                             RenderScratch& scratch) {
   RenderResult result;
   if (!DrawDecoded(data, previewPicture, scratch.decoded, &result.error)) {
@@ -51,12 +53,13 @@ RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& pr
   view.PreviewChanged();
 
   DrawZoomedPanelView(previewPicture, geometry, scratch.panel);
-  result.ok = scratch.panel.SaveToFile(cachePath, &result.error);
+  result.ok = WriteBmp24(scratch.panel, cachePath, &result.error);
   return result;
 }
 
-RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
-                            PreviewView& view, const std::string& cachePath) {
+RenderResult RenderAndCache(std::span<const uint8_t> data, uint32_t pictureId,
+                            QImage& previewPicture, PreviewView& view,
+                            const std::string& cachePath) {
   RenderScratch scratch;
   return RenderAndCache(data, pictureId, previewPicture, view, cachePath, scratch);
 }

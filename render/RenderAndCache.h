@@ -1,11 +1,12 @@
 #pragma once
 // Zoom-corrected rendering of a stored picture: the preview enlarged by the zoom correction of
 // its zoom code, and the part the panel shows written as the picture's 320 x 240 cache bitmap.
+#include <QImage>
 #include <cstdint>
+#include <span>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/MemoryStream.h"
+#include "platform/PictureDrawing.h"
 #include "protocol/ZoomCorrection.h"
 #include "render/Preview.h"
 
@@ -17,14 +18,14 @@ ImageGeometry ZoomGeometry(uint8_t zoomCode);
 
 // What the panel shows of previewPicture enlarged by geometry, drawn over every pixel of panel
 // (320 x 240).
-void DrawZoomedPanelView(const TBitmap& previewPicture, const ImageGeometry& geometry,
-                         TBitmap& panel);
+void DrawZoomedPanelView(const QImage& previewPicture, const ImageGeometry& geometry,
+                         QImage& panel);
 
-// The picture-sized bitmaps RenderAndCache works in, kept from one picture to the next so that
+// The picture-sized pictures RenderAndCache works in, kept from one picture to the next so that
 // a download of many pictures asks the system for no new picture-sized memory per picture.
 struct RenderScratch {
-  TBitmap decoded;
-  TBitmap panel{kPanelWidth, kPanelHeight};
+  QImage decoded;
+  QImage panel = BlackPicture(kPanelWidth, kPanelHeight);
 };
 
 struct RenderResult {
@@ -37,11 +38,12 @@ struct RenderResult {
 // pictureId's zoom code and writes the panel's view of the enlarged picture to cachePath as a
 // 24-bit bitmap. Undecodable data changes nothing; a cache file that cannot be written is
 // reported after the preview has been updated.
-RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
-                            PreviewView& view, const std::string& cachePath,
+RenderResult RenderAndCache(std::span<const uint8_t> data, uint32_t pictureId,
+                            QImage& previewPicture, PreviewView& view, const std::string& cachePath,
                             RenderScratch& scratch);
-// The same with bitmaps of its own.
-RenderResult RenderAndCache(TMemoryStream& data, uint32_t pictureId, TBitmap& previewPicture,
-                            PreviewView& view, const std::string& cachePath);
+// The same with pictures of its own.
+RenderResult RenderAndCache(std::span<const uint8_t> data, uint32_t pictureId,
+                            QImage& previewPicture, PreviewView& view,
+                            const std::string& cachePath);
 
 } // namespace vexa

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/BmpFile.h"
 #include "platform/FileSystemPath.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 
 namespace vexa {
@@ -55,21 +57,19 @@ std::optional<std::string> UploadSourceProblem(const std::string& path) {
   return std::nullopt;
 }
 
-bool LoadUploadSource(const std::string& path, bool asJpeg, TBitmap& source) {
+bool LoadUploadSource(const std::string& path, bool asJpeg, QImage& source) {
   if (UploadSourceProblem(path)) return false;
   if (asJpeg) return DecodeJpegFile(source, path);
-  return source.LoadFromFile(path) && !source.Empty();
+  return ReadBmp(path, source) && !source.isNull();
 }
 
-std::vector<uint8_t> ComposeUploadPicture(const TBitmap& source) {
-  TBitmap target(kUploadWidth, kUploadHeight);
-  target.Canvas().brushColor = clBlack;
-  target.Canvas().FillRect({0, 0, kUploadWidth, kUploadHeight});
-  const UploadFit fit = FitInto320x240(source.Width(), source.Height());
-  target.Canvas().StretchDraw({fit.x, fit.y, fit.x + fit.width, fit.y + fit.height}, source);
-  TMemoryStream stream;
-  if (!EncodeJpegStream(target, stream, kUploadJpegQuality)) return {};
-  return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
+std::vector<uint8_t> ComposeUploadPicture(const QImage& source) {
+  QImage target = BlackPicture(kUploadWidth, kUploadHeight);
+  const UploadFit fit = FitInto320x240(source.width(), source.height());
+  StretchNearest(target, QRect(fit.x, fit.y, fit.width, fit.height), source);
+  std::vector<uint8_t> jpeg;
+  if (!EncodeJpegBytes(target, jpeg, kUploadJpegQuality)) return {};
+  return jpeg;
 }
 
 } // namespace vexa

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include <QImage>
 
 namespace vexa {
 
@@ -32,10 +32,10 @@ std::optional<std::string> UploadSourceProblem(const std::string& path);
 
 // Reads the chosen file as the type the user selected: a JPEG file, or else a bitmap file.
 // false, reading nothing, when UploadSourceProblem names a problem.
-bool LoadUploadSource(const std::string& path, bool asJpeg, TBitmap& source);
+bool LoadUploadSource(const std::string& path, bool asJpeg, QImage& source);
 
 // The source stretched into its fit on a black 320 x 240 picture, encoded as JPEG of quality 60.
 // Nothing when the encoding fails.
-std::vector<uint8_t> ComposeUploadPicture(const TBitmap& source);
+std::vector<uint8_t> ComposeUploadPicture(const QImage& source);
 
 } // namespace vexa

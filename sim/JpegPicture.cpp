@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Bitmap.h"
-#include "platform/MemoryStream.h"
 #include "render/JpegCodec.h"
 
 namespace vexa::sim {
@@ -13,15 +11,13 @@ constexpr int kLowerQualities[] = {70, 50, 30, 15};
 }
 
 std::vector<uint8_t> EncodeDevicePicture(const QImage& image, int quality) {
-  TBitmap bitmap;
-  bitmap.Assign(image);
   std::vector<int> qualities{std::min(quality, 100)};
   for (int lower : kLowerQualities)
     if (lower < qualities.front()) qualities.push_back(lower);
   for (int tried : qualities) {
-    TMemoryStream stream;
-    if (!EncodeJpegStream(bitmap, stream, tried)) return {};
-    if (stream.Size() <= kMaxBlockPictureBytes) return stream.Bytes();
+    std::vector<uint8_t> jpeg;
+    if (!EncodeJpegBytes(image, jpeg, tried)) return {};
+    if (jpeg.size() <= kMaxBlockPictureBytes) return jpeg;
   }
   return {};
 }

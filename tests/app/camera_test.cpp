@@ -12,8 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
 #include "tests/support/MicroscopeHarness.h"
@@ -133,10 +134,10 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   EXPECT_TRUE(run.WaitForPackets({kLiveStart, kLiveStop, "F8 28 01 00", kLiveStart}));
   EXPECT_GT(steady_clock::now() - click, milliseconds(900));
   ASSERT_TRUE(ProcessEventsUntil([&] { return fs::exists(saved); }));
-  TBitmap picture;
+  QImage picture;
   ASSERT_TRUE(DecodeJpegFile(picture, saved));
-  EXPECT_EQ(picture.Width(), 320);
-  EXPECT_EQ(picture.Height(), 240);
+  EXPECT_EQ(picture.width(), 320);
+  EXPECT_EQ(picture.height(), 240);
   // The live view's zoom, 0x00 (the stored pictures' zooms do not count): the ruler's 3.20 mm
   // over 185 pixels, 578 pixels per centimetre.
   EXPECT_EQ(window.State().shown.liveFrameId >> 24, 0x00u);

@@ -15,8 +15,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/IniFile.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
@@ -100,9 +101,9 @@ struct Faulty : MicroscopeHarness {
       EXPECT_TRUE(fs::exists(CacheFile(number)));
       const SharedBytes& data = downloaded[number - 1].jpeg;
       ASSERT_TRUE(data);
-      TBitmap picture;
+      QImage picture;
       EXPECT_TRUE(DecodeJpegBytes(picture, data->data(), data->size()));
-      EXPECT_EQ(picture.Width(), 320);
+      EXPECT_EQ(picture.width(), 320);
     }
   }
 
@@ -270,7 +271,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
       run.Window().Session().ListedPictures().Downloaded();
   for (size_t i = 0; i < downloaded.size(); ++i) {
     const SharedBytes& data = downloaded[i].jpeg;
-    TBitmap picture;
+    QImage picture;
     EXPECT_TRUE(data && DecodeJpegBytes(picture, data->data(), data->size())) << i;
   }
   run.StartMicroscopeAgain();

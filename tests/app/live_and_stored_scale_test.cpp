@@ -8,10 +8,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/ImageControl.h"
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
 #include "app/MeasureWindow.h"
+#include "app/PicturePane.h"
 #include "protocol/PictureScale.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
@@ -102,7 +102,7 @@ TEST(LiveAndStoredScale, AFrozenFrameAndTheStoredPictureOfItsViewMeasureAlike) {
   ASSERT_TRUE(run.NextFrameShown());
 
   Action(run.Window(), "FreezeAndMeasure").trigger();
-  const QImage onScreen = Widget<TImage>(run.Window(), "Image3").Picture();
+  const QImage onScreen = Widget<PicturePane>(run.Window(), "Image3").Picture();
   ASSERT_NE(run.Open(), nullptr);
   const QImage frozen = run.MeasuredPicture();
   const QString frozenScale = run.MeasuredScale();

@@ -9,13 +9,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "app/ImageControl.h"
 #include "app/MainWindow.h"
 #include "app/MeasureCanvas.h"
 #include "app/MeasureWindow.h"
+#include "app/PicturePane.h"
 #include "library/MeasurementSidecar.h"
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
+#include "platform/PictureDrawing.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 
@@ -79,10 +80,10 @@ TEST(MeasureFromTheWindow, ADoubleClickedRowIsMeasuredAndItsMeasurementsComeBack
   run.Download();
   DoubleClickRow(run.List(), 0);
   ASSERT_NE(run.Open(), nullptr);
-  TBitmap cached;
-  ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(1)));
+  QImage cached;
+  ASSERT_TRUE(ReadBmp(run.CacheFile(1), cached));
   EXPECT_EQ(Widget<MeasureCanvas>(*run.Open(), "MeasureCanvas").Picture(),
-            cached.Image().convertToFormat(QImage::Format_RGB32));
+            cached.convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(Widget<QLabel>(*run.Open(), "MeasureScale").text().contains("nominal"));
   DragLine(*run.Open(), PixelCentre(10, 20), PixelCentre(110, 20));
   ASSERT_EQ(run.Results().rowCount(), 1);
@@ -115,7 +116,7 @@ TEST(MeasureFromTheWindow, TheLiveFrameOnScreenIsFrozenAndMeasured) {
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return run.Window().State().rendering.frameRing->DisplayPosition() != shownBefore; }));
   Action(run.Window(), "FreezeAndMeasure").trigger();
-  const QImage onScreen = Widget<TImage>(run.Window(), "Image3").Picture();
+  const QImage onScreen = Widget<PicturePane>(run.Window(), "Image3").Picture();
   ASSERT_NE(run.Open(), nullptr);
   EXPECT_EQ(Widget<MeasureCanvas>(*run.Open(), "MeasureCanvas").Picture(),
             onScreen.convertToFormat(QImage::Format_RGB32));

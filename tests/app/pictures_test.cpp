@@ -11,9 +11,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "app/ImageControl.h"
-#include "platform/Bitmap.h"
+#include "app/PicturePane.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
+#include "platform/PictureDrawing.h"
 #include "protocol/CalibrationFile.h"
 #include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
@@ -58,7 +59,7 @@ struct Downloaded : MicroscopeHarness {
   MainWindow& Window() { return vexa.Window(); }
   QTreeWidget& List() { return Widget<QTreeWidget>(Window(), "ListView1"); }
   // The still picture shown over the preview.
-  const QImage& Still() { return Widget<TImage>(Window(), "Image4").Picture(); }
+  const QImage& Still() { return Widget<PicturePane>(Window(), "Image4").Picture(); }
   std::string CacheFile(uint32_t number) {
     return Window().State().config.cacheFolder + std::to_string(number) + ".bmp";
   }
@@ -85,7 +86,7 @@ std::vector<std::string> Rows(const QTreeWidget& list) {
   return rows;
 }
 
-bool IsRed(TColor c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
+bool IsRed(QRgb c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
 
 } // namespace
 
@@ -109,19 +110,19 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
                                                         "00000003.jpg " + size(2) + " 108"}));
   for (uint32_t number = 1; number <= 3; ++number) {
     SCOPED_TRACE(number);
-    TBitmap cached;
-    ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(number)));
-    EXPECT_EQ(cached.Width(), 320);
-    EXPECT_EQ(cached.Height(), 240);
-    EXPECT_EQ(cached.Format(), PixelFormat::Bits24);
+    QImage cached;
+    ASSERT_TRUE(ReadBmp(run.CacheFile(number), cached));
+    EXPECT_EQ(cached.width(), 320);
+    EXPECT_EQ(cached.height(), 240);
+    EXPECT_EQ(cached.format(), QImage::Format_RGB888);
     // The zoom correction keeps the centre: the cache's centre is the picture's centre.
     const std::vector<ListedPicture> downloaded = window.Session().ListedPictures().Downloaded();
     ASSERT_EQ(downloaded.size(), 3u);
     const SharedBytes& data = downloaded[number - 1].jpeg;
     ASSERT_TRUE(data);
-    TBitmap source;
+    QImage source;
     ASSERT_TRUE(DecodeJpegBytes(source, data->data(), data->size()));
-    const TColor a = cached.Canvas().Pixel(160, 120), b = source.Canvas().Pixel(160, 120);
+    const QRgb a = cached.pixel(160, 120), b = source.pixel(160, 120);
     for (int shift : {0, 8, 16}) EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 40);
   }
   EXPECT_TRUE(Button(window, "DownloadBtn").isEnabled() && Button(window, "CameraBtn").isEnabled());
@@ -181,11 +182,11 @@ TEST(Pictures, ARowShowsItsPictureAndTheCheckBoxesRedrawIt) {
   run.Download();
   MainWindow& window = run.Window();
   run.ClickRow(2);
-  EXPECT_TRUE(Widget<TImage>(window, "Image4").isVisible() || !window.isVisible());
-  TBitmap cached;
-  ASSERT_TRUE(cached.LoadFromFile(run.CacheFile(3)));
+  EXPECT_TRUE(Widget<PicturePane>(window, "Image4").isVisible() || !window.isVisible());
+  QImage cached;
+  ASSERT_TRUE(ReadBmp(run.CacheFile(3), cached));
   EXPECT_EQ(run.Still().convertToFormat(QImage::Format_RGB32),
-            cached.Image().convertToFormat(QImage::Format_RGB32));
+            cached.convertToFormat(QImage::Format_RGB32));
   QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
   ruler.click(); // Show Ruler
   EXPECT_TRUE(IsRed(run.Still().pixel(40, 229)));
@@ -218,10 +219,10 @@ TEST(Pictures, SaveAndSaveAllWriteJpegFilesNamedByNumber) {
   EXPECT_EQ(asks.back().file.proposedName, "00000001.jpg");
   for (const char* name : {"00000001.jpg", "00000002.jpg", "00000003.jpg"}) {
     SCOPED_TRACE(name);
-    TBitmap saved;
+    QImage saved;
     ASSERT_TRUE(DecodeJpegFile(saved, target + "/" + name));
-    EXPECT_EQ(saved.Width(), 320);
-    EXPECT_EQ(saved.Height(), 240);
+    EXPECT_EQ(saved.width(), 320);
+    EXPECT_EQ(saved.height(), 240);
   }
   EXPECT_FALSE(fs::exists(target + "/typed-name.jpg"));
 }
@@ -274,7 +275,7 @@ TEST(Pictures, SaveAndSaveAllAskBeforeReplacingFiles) {
   Button(window, "SaveAllBtn").click();
   for (const char* name : {"00000001.jpg", "00000002.jpg", "00000003.jpg"}) {
     SCOPED_TRACE(name);
-    TBitmap saved;
+    QImage saved;
     EXPECT_TRUE(DecodeJpegFile(saved, target + "/" + name));
   }
 }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/ImageControl.h"
+#include "app/PicturePane.h"
 #include "tests/support/VexaHarness.h"
 #include "tests/support/WindowWidgets.h"
 
@@ -56,8 +56,8 @@ TEST(WindowTable, EveryControlSitsWhereDesigned) {
   for (const char* label : {"Label1", "Label2", "Label3"})
     EXPECT_FALSE(Widget<QLabel>(window, label).isVisible()) << label;
   QFrame& panel = Widget<QFrame>(window, "Panel1");
-  EXPECT_EQ(Widget<TImage>(window, "Image3").parentWidget(), &panel);
-  EXPECT_EQ(Widget<TImage>(window, "Image4").parentWidget(), &panel);
+  EXPECT_EQ(Widget<PicturePane>(window, "Image3").parentWidget(), &panel);
+  EXPECT_EQ(Widget<PicturePane>(window, "Image4").parentWidget(), &panel);
   EXPECT_EQ(Button(window, "ExitBtn").toolTip(), "Exit");
   EXPECT_TRUE(Button(window, "CameraBtn").toolTip().isEmpty() &&
               Button(window, "SnapShotBtn").toolTip().isEmpty());

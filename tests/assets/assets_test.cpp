@@ -1,6 +1,7 @@
 // The files delivered beside the program: settings, message texts in six languages, bitmaps.
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/IniFile.h"
+#include "platform/PictureDrawing.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TempFolder.h"
 
@@ -339,21 +340,21 @@ TEST(Bitmaps, EveryBitmapIsAWholeUncompressedBottomUpFileThatLoads) {
     const uint32_t stride = (static_cast<uint32_t>(header.width) * 3 + 3) & ~3u;
     EXPECT_EQ(bytes.size(), header.pixelOffset + stride * static_cast<uint32_t>(header.height));
     EXPECT_EQ(header.fileSizeField, bytes.size());
-    TBitmap bitmap;
+    QImage bitmap;
     std::string error;
-    ASSERT_TRUE(bitmap.LoadFromFile(AssetPath(name), &error)) << error;
-    EXPECT_EQ(bitmap.Width(), header.width);
-    EXPECT_EQ(bitmap.Height(), header.height);
+    ASSERT_TRUE(ReadBmp(AssetPath(name), bitmap, &error)) << error;
+    EXPECT_EQ(bitmap.width(), header.width);
+    EXPECT_EQ(bitmap.height(), header.height);
   }
 }
 
 TEST(Bitmaps, EveryBitmapShowsADrawingNotAPlainFill) {
   for (const std::string& name : DeliveredBitmaps()) {
-    TBitmap bitmap;
-    ASSERT_TRUE(bitmap.LoadFromFile(AssetPath(name)));
-    std::set<TColor> colours;
-    for (int y = 0; y < bitmap.Height(); ++y)
-      for (int x = 0; x < bitmap.Width(); ++x) colours.insert(bitmap.Canvas().Pixel(x, y));
+    QImage bitmap;
+    ASSERT_TRUE(ReadBmp(AssetPath(name), bitmap));
+    std::set<QRgb> colours;
+    for (int y = 0; y < bitmap.height(); ++y)
+      for (int x = 0; x < bitmap.width(); ++x) colours.insert(bitmap.pixel(x, y));
     EXPECT_GE(colours.size(), 8u) << name;
   }
 }

@@ -16,8 +16,9 @@
 #include <sys/stat.h>
 
 #include "cli/ProgressLine.h"
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
+#include "platform/PictureDrawing.h"
 #include "protocol/CalibrationFile.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
@@ -583,8 +584,8 @@ TEST_F(VexaCli, DeletingAsksOnATerminalAndRefusesWithoutOne) {
 TEST_F(VexaCli, UploadSendsTheFittedPictureAsTheWindowDoes) {
   if (program_.UnderWine()) GTEST_SKIP() << "the Windows build has no --upload";
   StartMicroscope();
-  const TBitmap source = test::Quadrants(640, 400);
-  ASSERT_TRUE(source.SaveToFile(folder_ / "slide.bmp"));
+  const QImage source = test::Quadrants(640, 400);
+  ASSERT_TRUE(WriteBmp24(source, folder_ / "slide.bmp"));
   const std::vector<uint8_t> jpeg = ComposeUploadPicture(source);
   ASSERT_FALSE(jpeg.empty());
 
@@ -804,9 +805,9 @@ TEST_F(VexaCli, AListOfThousandsOfEntriesArrivesWhole) {
 
 // Blocks a lying device sends: only a whole JPEG becomes a file; the others are named.
 TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
-  TMemoryStream encoded;
-  ASSERT_TRUE(EncodeJpegStream(test::Quadrants(320, 240), encoded, 90));
-  const sim::Bytes whole(encoded.Data(), encoded.Data() + encoded.Size());
+  std::vector<uint8_t> encoded;
+  ASSERT_TRUE(EncodeJpegBytes(test::Quadrants(320, 240), encoded, 90));
+  const sim::Bytes whole(encoded.data(), encoded.data() + encoded.size());
   const std::string jpeg(whole.begin(), whole.end());
   const sim::Bytes text(320, 'x');
   const std::vector<sim::ListEntry> entries{
@@ -840,9 +841,9 @@ TEST_F(VexaCli, ABlockThatIsNoWholeJpegIsNamedAndNoFileWritten) {
 // Blocks that begin with FF D8 and end with FF D9 but are no picture: only a block that decodes
 // becomes a file; the others are named, and the status says that not all arrived.
 TEST_F(VexaCli, ABlockThatDoesNotDecodeIsNamedAndNoFileWritten) {
-  TMemoryStream encoded;
-  ASSERT_TRUE(EncodeJpegStream(test::Quadrants(320, 240), encoded, 90));
-  const sim::Bytes whole(encoded.Data(), encoded.Data() + encoded.Size());
+  std::vector<uint8_t> encoded;
+  ASSERT_TRUE(EncodeJpegBytes(test::Quadrants(320, 240), encoded, 90));
+  const sim::Bytes whole(encoded.data(), encoded.data() + encoded.size());
   sim::Bytes zeros(4000, 0);
   zeros[0] = 0xFF, zeros[1] = 0xD8, zeros[3998] = 0xFF, zeros[3999] = 0xD9;
   sim::Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));

@@ -4,7 +4,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
 
 using namespace vexa;
 
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  TBitmap bitmap;
+  QImage bitmap;
   std::string error;
-  if (bitmap.LoadFromFile(path, &error)) (void)bitmap.Canvas().Pixel(0, 0);
+  if (ReadBmp(path, bitmap, &error)) (void)bitmap.pixel(0, 0);
   return 0;
 }

@@ -6,9 +6,9 @@
 using namespace vexa;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TBitmap bitmap;
+  QImage bitmap;
   std::string error;
   if (DecodeJpegBytes(bitmap, data, size, &error))
-    (void)bitmap.Canvas().Pixel(bitmap.Width() - 1, bitmap.Height() - 1);
+    (void)bitmap.pixel(bitmap.width() - 1, bitmap.height() - 1);
   return 0;
 }

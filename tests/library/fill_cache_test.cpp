@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "library/CacheFolder.h"
+#include "platform/BmpFile.h"
 #include "platform/FileBytes.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
@@ -19,24 +21,22 @@ namespace fs = std::filesystem;
 constexpr int kJpegTolerance = 12;
 constexpr uint32_t kNumbers[3] = {5, 17, 300};
 
-int Channel(TColor color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+int Channel(QRgb color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
 // A flat colour of its own for every picture number.
-TColor ColourOf(uint32_t number) { return (0x183060 + number * 0x2A1408) & 0xFFFFFF; }
+QRgb ColourOf(uint32_t number) { return (0x183060 + number * 0x2A1408) & 0xFFFFFF; }
 
-void ExpectColour(TColor actual, TColor expected, const std::string& where) {
+void ExpectColour(QRgb actual, QRgb expected, const std::string& where) {
   for (int shift : {16, 8, 0})
     EXPECT_NEAR(Channel(actual, shift), Channel(expected, shift), kJpegTolerance)
         << where << ", channel at bit " << shift;
 }
 
 std::string JpegOfNumber(uint32_t number) {
-  TBitmap bitmap(320, 240);
-  bitmap.Canvas().brushColor = ColourOf(number);
-  bitmap.Canvas().FillRect({0, 0, 320, 240});
-  TMemoryStream stream;
-  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 95));
-  return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+  const QImage bitmap = test::Filled(320, 240, ColourOf(number));
+  std::vector<uint8_t> stream;
+  EXPECT_TRUE(EncodeJpegBytes(bitmap, stream, 95));
+  return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
 }
 
 // Records what FillCache shows, in order.
@@ -83,15 +83,15 @@ protected:
   // The cache file of number is a 320 x 240, 24-bit bitmap showing that number's picture.
   void ExpectCacheOf(uint32_t number) {
     const std::string path = CacheFileName(cacheFolder, number);
-    TBitmap cached;
+    QImage cached;
     std::string error;
-    ASSERT_TRUE(cached.LoadFromFile(path, &error)) << error;
-    EXPECT_EQ(cached.Width(), 320) << path;
-    EXPECT_EQ(cached.Height(), 240) << path;
+    ASSERT_TRUE(ReadBmp(path, cached, &error)) << error;
+    EXPECT_EQ(cached.width(), 320) << path;
+    EXPECT_EQ(cached.height(), 240) << path;
     const std::string bytes = ReadFileBytes(path).value_or("");
     ASSERT_GT(bytes.size(), 30u) << path;
     EXPECT_EQ(static_cast<uint8_t>(bytes[28]) | static_cast<uint8_t>(bytes[29]) << 8, 24) << path;
-    ExpectColour(cached.Canvas().Pixel(160, 120), ColourOf(number), path);
+    ExpectColour(cached.pixel(160, 120), ColourOf(number), path);
   }
 
   bool CacheExists(uint32_t number) const { return fs::exists(CacheFileName(cacheFolder, number)); }
@@ -102,7 +102,7 @@ protected:
   FillCacheRun run;
   int steps = 0; // calls that left rows for the next
   PictureTable table;
-  TBitmap previewPicture{320, 240};
+  QImage previewPicture = BlackPicture(320, 240);
   RenderScratch scratch;
   SilentPreview preview;
   RecordingView view;
@@ -117,7 +117,7 @@ TEST_F(FillCacheTest, WritesACacheBitmapPerPictureWhileTheBarRunsTo100) {
   Run();
   EXPECT_EQ(view.events, kFullRun);
   for (uint32_t number : kNumbers) ExpectCacheOf(number);
-  ExpectColour(previewPicture.Canvas().Pixel(160, 120), ColourOf(kNumbers[2]),
+  ExpectColour(previewPicture.pixel(160, 120), ColourOf(kNumbers[2]),
                "preview after the last picture");
   EXPECT_FALSE(downloadFinished);
 }

@@ -38,7 +38,7 @@ TEST_F(PictureExport, FormatByTheFileNamesEnding) {
 
 TEST_F(PictureExport, EachFormatCarriesTheScale) {
   test::TempFolder folder;
-  const QImage picture = test::Quadrants(320, 240).Image();
+  const QImage picture = test::Quadrants(320, 240);
   std::string error;
   ASSERT_TRUE(ExportPicture(picture, folder / "a.png", PictureFormat::Png, kScale, 90, &error))
       << error;
@@ -77,7 +77,7 @@ TEST_F(PictureExport, PictureWithoutScaleCarriesNone) {
 }
 
 TEST_F(PictureExport, CleanExportKeepsEveryPixel) {
-  const QImage picture = test::Quadrants(320, 240).Image();
+  const QImage picture = test::Quadrants(320, 240);
   EXPECT_EQ(
       ComposeExport(picture, {{MeasurementKind::Line, {{10, 10}, {100, 10}}, ""}}, kScale, {}),
       picture.convertToFormat(QImage::Format_RGB32));

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "library/CacheFolder.h"
+#include "platform/BmpFile.h"
 #include "render/JpegCodec.h"
 #include "render/JpegDensity.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 
 namespace vexa {
 namespace {
@@ -20,10 +22,10 @@ const PictureScale kNoScale{};
 
 uint32_t IdOf(uint8_t zoomCode, uint32_t number) { return uint32_t(zoomCode) << 24 | number; }
 
-int Channel(TColor color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+int Channel(QRgb color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
 // A flat colour of its own for every picture number, so each saved file shows whose it is.
-TColor ColourOf(uint32_t number) { return (0x203040 + number * 0x301810) & 0xFFFFFF; }
+QRgb ColourOf(uint32_t number) { return 0xFF000000u | ((0x203040 + number * 0x301810) & 0xFFFFFF); }
 
 class SavePicturesTest : public ::testing::Test {
 protected:
@@ -33,21 +35,19 @@ protected:
   }
 
   void WriteCache(uint32_t number) {
-    TBitmap bitmap(320, 240, PixelFormat::Bits24);
-    bitmap.Canvas().brushColor = ColourOf(number);
-    bitmap.Canvas().FillRect({0, 0, 320, 240});
+    const QImage bitmap = test::Filled(320, 240, ColourOf(number), QImage::Format_RGB888);
     std::string error;
-    ASSERT_TRUE(bitmap.SaveToFile(CacheFileName(cacheFolder, number), &error)) << error;
+    ASSERT_TRUE(WriteBmp24(bitmap, CacheFileName(cacheFolder, number), &error)) << error;
   }
 
   // The JPEG file at path decodes to a 320 x 240 picture of the colour of number.
   static void ExpectPictureOf(const std::string& path, uint32_t number) {
-    TBitmap decoded;
+    QImage decoded;
     std::string error;
     ASSERT_TRUE(DecodeJpegFile(decoded, path, &error)) << path << ": " << error;
-    EXPECT_EQ(decoded.Width(), 320) << path;
-    EXPECT_EQ(decoded.Height(), 240) << path;
-    const TColor actual = decoded.Canvas().Pixel(160, 120);
+    EXPECT_EQ(decoded.width(), 320) << path;
+    EXPECT_EQ(decoded.height(), 240) << path;
+    const QRgb actual = decoded.pixel(160, 120);
     for (int shift : {16, 8, 0})
       EXPECT_NEAR(Channel(actual, shift), Channel(ColourOf(number), shift), kJpegTolerance)
           << path << " channel at bit " << shift;
@@ -96,12 +96,12 @@ TEST_F(SavePicturesTest, QualityChoosesTheEncoding) {
                                         outFolder + "/q" + std::to_string(quality) + ".jpg",
                                         quality, kNoScale, &error))
         << error;
-  TMemoryStream expected;
-  TBitmap cached;
-  ASSERT_TRUE(cached.LoadFromFile(CacheFileName(cacheFolder, 3)));
+  std::vector<uint8_t> expected;
+  QImage cached;
+  ASSERT_TRUE(ReadBmp(CacheFileName(cacheFolder, 3), cached));
   for (int quality : {60, 90}) {
-    ASSERT_TRUE(EncodeJpegStream(cached, expected, quality));
-    const std::string bytes(reinterpret_cast<const char*>(expected.Data()), expected.Size());
+    ASSERT_TRUE(EncodeJpegBytes(cached, expected, quality));
+    const std::string bytes(reinterpret_cast<const char*>(expected.data()), expected.size());
     EXPECT_EQ(folder.ReadFile("out/q" + std::to_string(quality) + ".jpg"), bytes)
         << "quality " << quality;
   }
@@ -172,11 +172,11 @@ TEST_F(SavePicturesTest, SaveAllOfNothingWritesNothing) {
 
 // The bytes of the cache bitmap encoded at quality, as a plain encoding gives them.
 std::string PlainEncoding(const std::string& cacheFile, int quality) {
-  TBitmap cached;
-  EXPECT_TRUE(cached.LoadFromFile(cacheFile));
-  TMemoryStream encoded;
-  EXPECT_TRUE(EncodeJpegStream(cached, encoded, quality));
-  return std::string(reinterpret_cast<const char*>(encoded.Data()), encoded.Size());
+  QImage cached;
+  EXPECT_TRUE(ReadBmp(cacheFile, cached));
+  std::vector<uint8_t> encoded;
+  EXPECT_TRUE(EncodeJpegBytes(cached, encoded, quality));
+  return std::string(reinterpret_cast<const char*>(encoded.data()), encoded.size());
 }
 
 // Zoom 0x0F: the ruler's 0.90 mm over 185 panel pixels, 4.865 µm a pixel, 2056 pixels per cm.

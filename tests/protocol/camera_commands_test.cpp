@@ -18,6 +18,7 @@
 #include "sim/VirtualPort.h"
 #include "tests/support/RecordingEvents.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/WaitUntil.h"
 
 using namespace std::chrono;
@@ -133,12 +134,7 @@ protected:
   }
   static inline const Bytes kSnapshotPicture{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
   // A 40 x 30 green picture fitted and encoded as an upload sends it.
-  static Bytes UploadPicture() {
-    TBitmap source(40, 30);
-    source.Canvas().brushColor = clGreen;
-    source.Canvas().FillRect({0, 0, 40, 30});
-    return ComposeUploadPicture(source);
-  }
+  static Bytes UploadPicture() { return ComposeUploadPicture(test::Filled(40, 30, test::kGreen)); }
   void RunUpload(const Bytes& jpeg) { Run(command::UploadPicture{jpeg}); }
 
   test::TempFolder folder_;

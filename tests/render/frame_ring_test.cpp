@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestPictures.h"
+
 namespace vexa {
 namespace {
 
@@ -14,13 +16,12 @@ TEST(FrameRing, StartsWithBlackSlotsWritingOneShowingZero) {
   EXPECT_EQ(ring.WritePosition(), 1);
   EXPECT_EQ(ring.DisplayPosition(), 0);
   for (int i = 0; i < FrameRing::kSlots; ++i) {
-    TBitmap& slot = ring.Slot(i);
-    ASSERT_EQ(slot.Width(), 320);
-    ASSERT_EQ(slot.Height(), 240);
-    EXPECT_EQ(slot.Format(), PixelFormat::Bits32);
-    EXPECT_EQ(slot.Canvas().brushColor, clBlack);
-    EXPECT_EQ(slot.Canvas().Pixel(0, 0), clBlack);
-    EXPECT_EQ(slot.Canvas().Pixel(319, 239), clBlack);
+    QImage& slot = ring.Slot(i);
+    ASSERT_EQ(slot.width(), 320);
+    ASSERT_EQ(slot.height(), 240);
+    EXPECT_EQ(slot.format(), QImage::Format_RGB32);
+    EXPECT_EQ(slot.pixel(0, 0), test::kBlack);
+    EXPECT_EQ(slot.pixel(319, 239), test::kBlack);
   }
   EXPECT_EQ(ring.AdvanceDisplay(), std::nullopt); // nothing finished yet
   EXPECT_EQ(ring.DisplayPosition(), 0);
@@ -64,31 +65,30 @@ TEST(FrameRing, FramesAreShownInOrderAcrossTheWrap) {
 // One writer thread, one reader thread: every frame arrives whole and in order.
 TEST(FrameRing, WriterAndReaderThreadsHandOverCompleteFramesInOrder) {
   auto ring = std::make_unique<FrameRing>();
-  constexpr TColor kFrames = 400;
+  constexpr QRgb kFrames = 400;
   std::thread writer([&] {
-    for (TColor frame = 1; frame <= kFrames; ++frame) {
-      TBitmap& slot = ring->Slot(ring->WritePosition());
-      slot.Canvas().brushColor = frame;
-      slot.Canvas().FillRect({0, 0, 320, 240});
+    for (QRgb frame = 1; frame <= kFrames; ++frame) {
+      QImage& slot = ring->Slot(ring->WritePosition());
+      test::FillRect(slot, QRect(0, 0, 320, 240), frame);
       while (!ring->AdvanceWrite()) std::this_thread::yield();
     }
   });
-  std::vector<TColor> seen;
+  std::vector<QRgb> seen;
   while (seen.empty() || seen.back() < kFrames) {
     const auto slot = ring->AdvanceDisplay();
     if (!slot) {
       std::this_thread::yield();
       continue;
     }
-    TCanvas& canvas = ring->Slot(*slot).Canvas();
-    const TColor frame = canvas.Pixel(0, 0);
-    EXPECT_EQ(canvas.Pixel(319, 239), frame);
-    EXPECT_EQ(canvas.Pixel(160, 120), frame);
+    const QImage& picture = ring->Slot(*slot);
+    const QRgb frame = picture.pixel(0, 0) & 0xFFFFFFu;
+    EXPECT_EQ(picture.pixel(319, 239) & 0xFFFFFFu, frame);
+    EXPECT_EQ(picture.pixel(160, 120) & 0xFFFFFFu, frame);
     seen.push_back(frame);
   }
   writer.join();
   ASSERT_EQ(seen.size(), size_t(kFrames));
-  for (TColor i = 0; i < kFrames; ++i) EXPECT_EQ(seen[i], i + 1);
+  for (QRgb i = 0; i < kFrames; ++i) EXPECT_EQ(seen[i], i + 1);
 }
 
 } // namespace

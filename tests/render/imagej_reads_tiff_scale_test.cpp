@@ -35,8 +35,8 @@ TEST(ImageJ, OpensTheExportedTiffCalibratedInMicrometres) {
   test::TempFolder folder;
   const PictureScale scale = NominalScaleOf(0x0F, PixelGrid::StoredPicture(0x0F));
   ASSERT_TRUE(scale.Known());
-  ASSERT_TRUE(ReplaceFileBytes(folder / "picture.tif", TiffBytes(test::Quadrants(320, 240).Image(),
-                                                                 scale.micrometresPerPixel)));
+  ASSERT_TRUE(ReplaceFileBytes(folder / "picture.tif",
+                               TiffBytes(test::Quadrants(320, 240), scale.micrometresPerPixel)));
   folder.WriteFile("print-scale.ijm", kMacro);
 
   test::ProcessInput input;

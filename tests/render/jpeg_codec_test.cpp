@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "platform/PictureDrawing.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
 
@@ -20,36 +21,35 @@ using test::Quadrants;
 
 // Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
 // Pseudo-random pixels: hard to compress, so the quality shows in the size.
-TBitmap Noise(int width, int height) {
-  TBitmap bitmap(width, height);
+QImage Noise(int width, int height) {
+  QImage bitmap = BlackPicture(width, height);
   uint32_t state = 12345;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       state = state * 1103515245u + 12345u;
-      bitmap.Canvas().brushColor = (state >> 8) & 0xFFFFFF;
-      bitmap.Canvas().FillRect({x, y, x + 1, y + 1});
+      bitmap.setPixel(x, y, 0xFF000000u | ((state >> 8) & 0xFFFFFF));
     }
   return bitmap;
 }
 
-void ExpectNear(TColor actual, TColor expected, int tolerance) {
+void ExpectNear(QRgb actual, QRgb expected, int tolerance) {
   for (int shift : {16, 8, 0})
     EXPECT_NEAR(int((actual >> shift) & 0xFF), int((expected >> shift) & 0xFF), tolerance)
         << std::hex << actual << " vs " << expected;
 }
 
-void ExpectQuadrantColours(TBitmap& decoded) {
-  const int w = decoded.Width(), h = decoded.Height();
+void ExpectQuadrantColours(const QImage& decoded) {
+  const int w = decoded.width(), h = decoded.height();
   const int xs[4] = {w / 4, 3 * w / 4, w / 4, 3 * w / 4};
   const int ys[4] = {h / 4, h / 4, 3 * h / 4, 3 * h / 4};
-  for (int i = 0; i < 4; ++i) ExpectNear(decoded.Canvas().Pixel(xs[i], ys[i]), kQuadrants[i], 8);
+  for (int i = 0; i < 4; ++i) ExpectNear(decoded.pixel(xs[i], ys[i]), kQuadrants[i], 8);
 }
 
-std::vector<uint8_t> Encoded(const TBitmap& bitmap, int quality) {
-  TMemoryStream stream;
+std::vector<uint8_t> Encoded(const QImage& bitmap, int quality) {
+  std::vector<uint8_t> stream;
   std::string error;
-  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, quality, &error)) << error;
-  return stream.Bytes();
+  EXPECT_TRUE(EncodeJpegBytes(bitmap, stream, quality, &error)) << error;
+  return stream;
 }
 
 // A JPEG written straight through libjpeg, for colour spaces our encoder does not produce.
@@ -85,36 +85,33 @@ size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t code) {
   return std::string::npos;
 }
 
-class JpegRoundTrip : public ::testing::TestWithParam<std::tuple<int, int, PixelFormat>> {};
+class JpegRoundTrip : public ::testing::TestWithParam<std::tuple<int, int, QImage::Format>> {};
 
 TEST_P(JpegRoundTrip, DecodesToTheSameSizeAndNearlyTheSameColours) {
   const auto [width, height, format] = GetParam();
-  const TBitmap original = Quadrants(width, height, format);
-  TMemoryStream stream;
+  const QImage original = Quadrants(width, height, format);
+  std::vector<uint8_t> stream;
   std::string error;
-  ASSERT_TRUE(EncodeJpegStream(original, stream, kDefaultJpegQuality, &error)) << error;
-  TBitmap decoded;
-  ASSERT_TRUE(DecodeJpegStream(decoded, stream, &error)) << error;
-  EXPECT_EQ(decoded.Width(), width);
-  EXPECT_EQ(decoded.Height(), height);
-  EXPECT_EQ(decoded.Format(), PixelFormat::Bits32);
-  EXPECT_EQ(decoded.Image().pixel(0, 0) >> 24, 0xFFu); // opaque, as an RGB32 picture must be
+  ASSERT_TRUE(EncodeJpegBytes(original, stream, kDefaultJpegQuality, &error)) << error;
+  QImage decoded;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size(), &error)) << error;
+  EXPECT_EQ(decoded.width(), width);
+  EXPECT_EQ(decoded.height(), height);
+  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+  EXPECT_EQ(decoded.pixel(0, 0) >> 24, 0xFFu); // opaque, as an RGB32 picture must be
   ExpectQuadrantColours(decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, JpegRoundTrip,
-                         ::testing::Values(std::make_tuple(320, 240, PixelFormat::Bits32),
-                                           std::make_tuple(64, 48, PixelFormat::Bits24),
-                                           std::make_tuple(17, 9, PixelFormat::Bits32),
-                                           std::make_tuple(640, 480, PixelFormat::Bits24)));
+                         ::testing::Values(std::make_tuple(320, 240, QImage::Format_RGB32),
+                                           std::make_tuple(64, 48, QImage::Format_RGB888),
+                                           std::make_tuple(17, 9, QImage::Format_RGB32),
+                                           std::make_tuple(640, 480, QImage::Format_RGB888)));
 
-TEST(JpegEncode, WritesABaselineFourTwoZeroJpegOverTheWholeStream) {
-  TMemoryStream stream;
+TEST(JpegEncode, WritesABaselineFourTwoZeroJpegOverAllItHeld) {
   const std::vector<uint8_t> stale(100000, 0x55);
-  stream.Write(stale.data(), stale.size());
-  stream.Seek(500);
-  ASSERT_TRUE(EncodeJpegStream(Quadrants(32, 32), stream, 60));
-  const std::vector<uint8_t>& bytes = stream.Bytes();
+  std::vector<uint8_t> bytes = stale;
+  ASSERT_TRUE(EncodeJpegBytes(Quadrants(32, 32), bytes, 60));
   ASSERT_LT(bytes.size(), stale.size());
   EXPECT_EQ(bytes[0], 0xFF);
   EXPECT_EQ(bytes[1], 0xD8);
@@ -130,7 +127,7 @@ TEST(JpegEncode, WritesABaselineFourTwoZeroJpegOverTheWholeStream) {
 }
 
 TEST(JpegEncode, HigherQualityMakesLargerFilesAndIsLimitedToOneToHundred) {
-  const TBitmap noise = Noise(96, 64);
+  const QImage noise = Noise(96, 64);
   const size_t low = Encoded(noise, 10).size(), middle = Encoded(noise, 50).size(),
                high = Encoded(noise, 95).size();
   EXPECT_LT(low, middle);
@@ -141,13 +138,12 @@ TEST(JpegEncode, HigherQualityMakesLargerFilesAndIsLimitedToOneToHundred) {
   EXPECT_NE(Encoded(noise, 99), Encoded(noise, 100));
 }
 
-TEST(JpegEncode, EmptyBitmapIsRefusedAndTheStreamKept) {
-  TMemoryStream stream;
-  stream.Write("abc", 3);
+TEST(JpegEncode, EmptyBitmapIsRefusedAndTheBytesKept) {
+  std::vector<uint8_t> bytes = {'a', 'b', 'c'};
   std::string error;
-  EXPECT_FALSE(EncodeJpegStream(TBitmap(), stream, 90, &error));
+  EXPECT_FALSE(EncodeJpegBytes(QImage(), bytes, 90, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(stream.Size(), 3u);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
 TEST(JpegDecode, BadDataFailsWithAReasonAndLeavesTheBitmap) {
@@ -163,49 +159,44 @@ TEST(JpegDecode, BadDataFailsWithAReasonAndLeavesTheBitmap) {
       badHeader,
   };
   for (size_t i = 0; i < cases.size(); ++i) {
-    TBitmap bitmap(5, 5);
-    bitmap.Canvas().brushColor = clRed;
-    bitmap.Canvas().FillRect({0, 0, 5, 5});
-    TMemoryStream stream(cases[i].data(), cases[i].size());
+    QImage bitmap = test::Filled(5, 5, test::kRed);
     std::string error;
-    EXPECT_FALSE(DecodeJpegStream(bitmap, stream, &error)) << "case " << i;
+    EXPECT_FALSE(DecodeJpegBytes(bitmap, cases[i].data(), cases[i].size(), &error)) << "case " << i;
     EXPECT_FALSE(error.empty()) << "case " << i;
-    EXPECT_EQ(bitmap.Width(), 5);
-    EXPECT_EQ(bitmap.Canvas().Pixel(4, 4), clRed) << "case " << i;
+    EXPECT_EQ(bitmap.width(), 5);
+    EXPECT_EQ(bitmap.pixel(4, 4), test::kRed) << "case " << i;
   }
 }
 
 // The live view decodes each frame into the last one's pixels; a bitmap sharing them keeps its
 // own picture, a new size gets new pixels, and a frame that does not decode leaves nothing.
 TEST(JpegDecode, ReusingDecodeFillsTheBitmapsOwnPixels) {
-  TBitmap blue(64, 48);
-  blue.Canvas().brushColor = clBlue;
-  blue.Canvas().FillRect({0, 0, 64, 48});
+  const QImage blue = test::Filled(64, 48, test::kBlue);
   const std::vector<uint8_t> quadrants = Encoded(Quadrants(64, 48), 90);
   const std::vector<uint8_t> blueJpeg = Encoded(blue, 90);
   const std::vector<uint8_t> small = Encoded(Quadrants(32, 24), 90);
 
-  TBitmap frame;
+  QImage frame;
   ASSERT_TRUE(DecodeJpegReusing(frame, quadrants.data(), quadrants.size()));
-  const TBitmap shared = frame;
+  const QImage shared = frame;
   ASSERT_TRUE(DecodeJpegReusing(frame, blueJpeg.data(), blueJpeg.size()));
-  ExpectNear(frame.Canvas().Pixel(5, 5), clBlue, 8);
-  TBitmap sharer = shared;
+  ExpectNear(frame.pixel(5, 5), test::kBlue, 8);
+  QImage sharer = shared;
   ExpectQuadrantColours(sharer);
 
-  const uchar* pixels = frame.Image().constBits();
+  const uchar* pixels = frame.constBits();
   ASSERT_TRUE(DecodeJpegReusing(frame, quadrants.data(), quadrants.size()));
-  EXPECT_EQ(frame.Image().constBits(), pixels);
+  EXPECT_EQ(frame.constBits(), pixels);
   ExpectQuadrantColours(frame);
 
   ASSERT_TRUE(DecodeJpegReusing(frame, small.data(), small.size()));
-  EXPECT_EQ(frame.Width(), 32);
+  EXPECT_EQ(frame.width(), 32);
   ExpectQuadrantColours(frame);
 
   std::string error;
   EXPECT_FALSE(DecodeJpegReusing(frame, small.data(), small.size() / 2, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(frame.Empty());
+  EXPECT_TRUE(frame.isNull());
 }
 
 // Found by fuzzing: 278 bytes whose frame claims 65040 x 65284 pixels in several scans, which
@@ -240,11 +231,11 @@ TEST(JpegDecode, AClaimedSizeBeyondTheLimitIsRefusedBeforeDecoding) {
   patched[frame + 7] = 0x23;
   patched[frame + 8] = 0x28;
   for (const auto& bytes : {patched, kHugeClaimedSize}) {
-    TBitmap bitmap(5, 5);
+    QImage bitmap = BlackPicture(5, 5);
     std::string error;
     EXPECT_FALSE(DecodeJpegBytes(bitmap, bytes.data(), bytes.size(), &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
-    EXPECT_EQ(bitmap.Width(), 5);
+    EXPECT_EQ(bitmap.width(), 5);
   }
 }
 
@@ -259,7 +250,7 @@ TEST(JpegDecode, DataTooShortForItsPixelsIsRefusedBeforeDecoding) {
   patched[frame + 7] = 0x1F;
   patched[frame + 8] = 0x40;
   patched.resize(10000, 0);
-  TBitmap bitmap(5, 5);
+  QImage bitmap = BlackPicture(5, 5);
   std::string error;
   bool cutShort = false;
   JpegDecoding keep;
@@ -267,7 +258,7 @@ TEST(JpegDecode, DataTooShortForItsPixelsIsRefusedBeforeDecoding) {
   EXPECT_FALSE(DecodeJpegBytes(bitmap, patched.data(), patched.size(), &error, keep, &cutShort));
   EXPECT_NE(error.find("far too short"), std::string::npos) << error;
   EXPECT_TRUE(cutShort);
-  EXPECT_EQ(bitmap.Width(), 5);
+  EXPECT_EQ(bitmap.width(), 5);
 }
 
 // A progressive picture costs a pass over its data for each scan: 64 scans of 64 x 64 pixels
@@ -279,10 +270,10 @@ TEST(JpegDecode, AProgressivePictureOfTooManyScansIsRefused) {
   const size_t frame = FindMarker(larger, 0xC2); // progressive frame header
   ASSERT_NE(frame, std::string::npos);
   for (size_t at : {frame + 5, frame + 7}) larger[at] = 0x10, larger[at + 1] = 0x68; // 4200
-  TBitmap bitmap;
+  QImage bitmap;
   std::string error;
   EXPECT_TRUE(DecodeJpegBytes(bitmap, fewer.data(), fewer.size(), &error)) << error;
-  EXPECT_EQ(bitmap.Width(), 64);
+  EXPECT_EQ(bitmap.width(), 64);
   EXPECT_TRUE(JpegDecodesWhole(fewer.data(), fewer.size(), {}, &error)) << error;
   for (const auto& bytes : {more, larger})
     for (bool whole : {false, true}) {
@@ -309,45 +300,44 @@ TEST(JpegDecode, APictureIsWholeOnlyWhenAllOfItDecodes) {
 
   JpegDecoding keep;
   keep.keepCutShort = true;
-  TBitmap decoded;
+  QImage decoded;
   bool cutShort = true;
   ASSERT_TRUE(DecodeJpegBytes(decoded, good.data(), good.size(), &error, keep, &cutShort));
   EXPECT_FALSE(cutShort);
   ASSERT_TRUE(DecodeJpegBytes(decoded, half.data(), half.size(), &error, keep, &cutShort)) << error;
   EXPECT_TRUE(cutShort);
-  EXPECT_EQ(decoded.Width(), 320);
-  ExpectNear(decoded.Canvas().Pixel(80, 40), kQuadrants[0], 8); // the top half is there
+  EXPECT_EQ(decoded.width(), 320);
+  ExpectNear(decoded.pixel(80, 40), kQuadrants[0], 8); // the top half is there
   EXPECT_FALSE(DecodeJpegBytes(decoded, half.data(), half.size(), &error));
 }
 
 TEST(JpegDecode, CompleteDataWithoutTheEndMarkerStillDecodes) {
   const std::vector<uint8_t> good = Encoded(Quadrants(64, 48), 90);
-  TBitmap decoded;
+  QImage decoded;
   std::string error;
   ASSERT_TRUE(DecodeJpegBytes(decoded, good.data(), good.size() - 2, &error)) << error;
   ExpectQuadrantColours(decoded);
 }
 
-TEST(JpegDecode, StreamIsReadFromItsStartWhereverItsPositionIs) {
-  TMemoryStream stream;
-  ASSERT_TRUE(EncodeJpegStream(Quadrants(40, 30), stream, 90));
-  stream.Seek(stream.Size());
-  TBitmap decoded;
-  ASSERT_TRUE(DecodeJpegStream(decoded, stream));
-  EXPECT_EQ(decoded.Width(), 40);
+TEST(JpegDecode, EncodedBytesDecodeFromTheirStart) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(EncodeJpegBytes(Quadrants(40, 30), bytes, 90));
+  QImage decoded;
+  ASSERT_TRUE(DecodeJpegBytes(decoded, bytes.data(), bytes.size()));
+  EXPECT_EQ(decoded.width(), 40);
 }
 
 TEST(JpegDecode, GreyAndCmykPicturesBecomeRgb) {
   const std::vector<uint8_t> grey = ForeignJpeg(JCS_GRAYSCALE, 1, {100}, 16, 16);
   // Stored the usual way, inverted with an Adobe marker: full magenta and yellow, no black.
   const std::vector<uint8_t> cmyk = ForeignJpeg(JCS_CMYK, 4, {255, 0, 0, 255}, 16, 16);
-  TBitmap a, b;
+  QImage a, b;
   std::string error;
   ASSERT_TRUE(DecodeJpegBytes(a, grey.data(), grey.size(), &error)) << error;
   ASSERT_TRUE(DecodeJpegBytes(b, cmyk.data(), cmyk.size(), &error)) << error;
-  ExpectNear(a.Canvas().Pixel(8, 8), 0x646464, 2);
-  ExpectNear(b.Canvas().Pixel(8, 8), 0xFF0000, 6);
-  EXPECT_EQ(b.Image().pixel(8, 8) >> 24, 0xFFu);
+  ExpectNear(a.pixel(8, 8), qRgb(0x64, 0x64, 0x64), 2);
+  ExpectNear(b.pixel(8, 8), qRgb(0xFF, 0, 0), 6);
+  EXPECT_EQ(b.pixel(8, 8) >> 24, 0xFFu);
 }
 
 TEST(JpegDecode, FromAFileAndAMissingFile) {
@@ -355,15 +345,15 @@ TEST(JpegDecode, FromAFileAndAMissingFile) {
   const std::vector<uint8_t> bytes = Encoded(Quadrants(48, 32), 90);
   folder.WriteFile("pic.jpg", std::string(bytes.begin(), bytes.end()));
   folder.WriteFile("bad.jpg", "garbage");
-  TBitmap bitmap;
+  QImage bitmap;
   std::string error;
   ASSERT_TRUE(DecodeJpegFile(bitmap, folder / "pic.jpg", &error)) << error;
-  EXPECT_EQ(bitmap.Width(), 48);
+  EXPECT_EQ(bitmap.width(), 48);
   ExpectQuadrantColours(bitmap);
   EXPECT_FALSE(DecodeJpegFile(bitmap, folder / "none.jpg", &error));
   EXPECT_EQ(error, "Cannot open file " + (folder / "none.jpg"));
   EXPECT_FALSE(DecodeJpegFile(bitmap, folder / "bad.jpg", &error));
-  EXPECT_EQ(bitmap.Width(), 48);
+  EXPECT_EQ(bitmap.width(), 48);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MemoryStream.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TestPictures.h"
 
@@ -11,9 +10,9 @@ namespace {
 
 // A JPEG as libjpeg writes it: SOI, then a JFIF APP0 of 16 bytes.
 std::string EncodedQuadrants() {
-  TMemoryStream stream;
-  EXPECT_TRUE(EncodeJpegStream(test::Quadrants(64, 48), stream, 90));
-  return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+  std::vector<uint8_t> stream;
+  EXPECT_TRUE(EncodeJpegBytes(test::Quadrants(64, 48), stream, 90));
+  return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
 }
 
 constexpr size_t kApp0Size = 18;
@@ -28,9 +27,9 @@ std::string WithoutApp0(const std::string& jpeg) {
 const std::string kExif = std::string("\xFF\xE1\x00\x0C", 4) + std::string("Exif\0\0MM\0*", 10);
 
 QImage Decoded(const std::string& jpeg) {
-  TBitmap bitmap;
+  QImage bitmap;
   EXPECT_TRUE(DecodeJpegBytes(bitmap, reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()));
-  return bitmap.Image();
+  return bitmap;
 }
 
 // The JFIF APP0 that is inserted: version 1.01, per centimetre, the density twice, no thumbnail.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemoryStream.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TestPictures.h"
 
@@ -17,30 +17,31 @@ namespace {
 using test::kQuadrants;
 using test::Quadrants;
 
-constexpr TColor kGrey = 0x808080;
+constexpr QRgb kGrey = qRgb(0x80, 0x80, 0x80);
 constexpr int kColourTolerance = 12;
 
-TBitmap Flat(TColor colour, int width = 320, int height = 240) {
-  TBitmap bitmap(width, height);
-  bitmap.Canvas().brushColor = colour;
-  bitmap.Canvas().FillRect({0, 0, width, height});
-  return bitmap;
+// Pixels left to right and top to bottom, right and bottom excluded.
+struct Area {
+  int left, top, right, bottom;
+};
+
+QImage Flat(QRgb colour, int width = 320, int height = 240) {
+  return test::Filled(width, height, colour);
 }
 
 // Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
-std::vector<uint8_t> Jpeg(const TBitmap& bitmap) {
-  TMemoryStream stream;
-  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 100));
-  return stream.Bytes();
+std::vector<uint8_t> Jpeg(const QImage& bitmap) {
+  std::vector<uint8_t> stream;
+  EXPECT_TRUE(EncodeJpegBytes(bitmap, stream, 100));
+  return stream;
 }
 
 // A distinct flat colour for each frame number, far enough apart to survive JPEG coding.
-TColor FrameColour(int frame) {
-  return (static_cast<TColor>(8 * frame) << 16) | (static_cast<TColor>(255 - 8 * frame) << 8) |
-         0x40;
+QRgb FrameColour(int frame) {
+  return (static_cast<QRgb>(8 * frame) << 16) | (static_cast<QRgb>(255 - 8 * frame) << 8) | 0x40;
 }
 
-bool Near(TColor actual, TColor expected) {
+bool Near(QRgb actual, QRgb expected) {
   for (int shift : {16, 8, 0}) {
     const int difference = int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF);
     if (difference > kColourTolerance || difference < -kColourTolerance) return false;
@@ -49,26 +50,26 @@ bool Near(TColor actual, TColor expected) {
 }
 
 // What the slot must hold without overlays: the decoded frame stretched over 320 x 240.
-TBitmap Stretched(const std::vector<uint8_t>& jpeg) {
-  TBitmap decoded;
+QImage Stretched(const std::vector<uint8_t>& jpeg) {
+  QImage decoded;
   EXPECT_TRUE(DecodeJpegBytes(decoded, jpeg.data(), jpeg.size()));
-  TBitmap expected(FrameRing::kWidth, FrameRing::kHeight);
-  expected.Canvas().StretchDraw({0, 0, FrameRing::kWidth, FrameRing::kHeight}, decoded);
+  QImage expected = BlackPicture(FrameRing::kWidth, FrameRing::kHeight);
+  StretchNearest(expected, QRect(0, 0, FrameRing::kWidth, FrameRing::kHeight), decoded);
   return expected;
 }
 
-bool SamePixels(TBitmap& a, TBitmap& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Canvas().Pixel(x, y) != b.Canvas().Pixel(x, y)) return false;
-  return a.Width() == b.Width() && a.Height() == b.Height();
+bool SamePixels(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+  return a.width() == b.width() && a.height() == b.height();
 }
 
-int CountIn(TBitmap& bitmap, const TRect& area, TColor colour) {
+int CountIn(const QImage& bitmap, const Area& area, QRgb colour) {
   int count = 0;
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x)
-      if (bitmap.Canvas().Pixel(x, y) == colour) ++count;
+      if (bitmap.pixel(x, y) == colour) ++count;
   return count;
 }
 
@@ -80,7 +81,7 @@ protected:
   bool ComposeFrame(int frame) {
     return Compose(0x00000001u + frame, Jpeg(Flat(FrameColour(frame))));
   }
-  TColor CentreOf(int slot) { return ring_.Slot(slot).Canvas().Pixel(160, 120); }
+  QRgb CentreOf(int slot) { return ring_.Slot(slot).pixel(160, 120); }
 
   FrameRing ring_;
   std::atomic<uint32_t> liveFrameId_{0};
@@ -95,7 +96,7 @@ TEST_F(LiveFrame, FirstFrameGoesIntoSlotOneAndIsShownNext) {
   EXPECT_EQ(ShowNextFrame(ring_), std::nullopt) << "nothing is shown before a frame is finished";
   ASSERT_TRUE(ComposeFrame(3));
   EXPECT_TRUE(Near(CentreOf(1), FrameColour(3)));
-  EXPECT_EQ(CentreOf(0), clBlack);
+  EXPECT_EQ(CentreOf(0), test::kBlack);
   EXPECT_EQ(ring_.WritePosition(), 2);
   EXPECT_EQ(resets_, 1);
   EXPECT_EQ(ShowNextFrame(ring_), 1);
@@ -143,7 +144,7 @@ TEST_F(LiveFrame, UndecodableFrameIsDroppedAndChangesNothing) {
   ASSERT_TRUE(Compose(0x2F000042, good));
   showMagnification_ = true;
   showRuler_ = true;
-  const TBitmap slotBefore = ring_.Slot(ring_.WritePosition());
+  const QImage slotBefore = ring_.Slot(ring_.WritePosition());
 
   const std::vector<uint8_t> garbage(600, 0x5A);
   const std::vector<uint8_t> headOnly(good.begin(), good.begin() + 20);
@@ -164,7 +165,7 @@ TEST_F(LiveFrame, UndecodableFrameIsDroppedAndChangesNothing) {
     EXPECT_EQ(ring_.DisplayPosition(), 0);
     EXPECT_EQ(liveFrameId_.load(), 0x2F000042u);
     EXPECT_EQ(resets_, 1) << "no reset of the preview for a dropped frame";
-    TBitmap before = slotBefore;
+    QImage before = slotBefore;
     EXPECT_TRUE(SamePixels(ring_.Slot(ring_.WritePosition()), before));
   }
   EXPECT_EQ(ShowNextFrame(ring_), 1);
@@ -186,9 +187,9 @@ TEST_F(LiveFrame, FrameOfAnySizeIsStretchedOverTheWholeSlot) {
     const int slot = ring_.WritePosition();
     ASSERT_TRUE(Compose(0x00000005, jpeg));
     for (const auto& p : points)
-      EXPECT_TRUE(Near(ring_.Slot(slot).Canvas().Pixel(p.x, p.y), kQuadrants[p.quadrant]))
-          << p.x << "," << p.y << ": " << std::hex << ring_.Slot(slot).Canvas().Pixel(p.x, p.y);
-    TBitmap expected = Stretched(jpeg);
+      EXPECT_TRUE(Near(ring_.Slot(slot).pixel(p.x, p.y), kQuadrants[p.quadrant]))
+          << p.x << "," << p.y << ": " << std::hex << ring_.Slot(slot).pixel(p.x, p.y);
+    QImage expected = Stretched(jpeg);
     EXPECT_TRUE(SamePixels(ring_.Slot(slot), expected)) << "nearest pixel, without overlays";
   }
 }
@@ -198,28 +199,26 @@ TEST_F(LiveFrame, HalfSizeFrameTakesEverySecondPixelAndDoubleSizeRepeatsEach) {
   // each column twice; compared with the decoded frame's own pixels.
   for (int width : {640, 160}) {
     SCOPED_TRACE(width);
-    TBitmap source(width, 240);
-    for (int x = 0; x < width; ++x) {
-      source.Canvas().brushColor = (x % 2 == 0) ? kGrey : clWhite;
-      source.Canvas().FillRect({x, 0, x + 1, 240});
-    }
+    QImage source = BlackPicture(width, 240);
+    for (int x = 0; x < width; ++x)
+      test::FillRect(source, QRect(x, 0, 1, 240), (x % 2 == 0) ? kGrey : test::kWhite);
     const std::vector<uint8_t> jpeg = Jpeg(source);
     const int slot = ring_.WritePosition();
     ASSERT_TRUE(Compose(0x00000006, jpeg));
-    TBitmap expected = Stretched(jpeg);
+    QImage expected = Stretched(jpeg);
     EXPECT_TRUE(SamePixels(ring_.Slot(slot), expected));
-    TBitmap decoded;
+    QImage decoded;
     ASSERT_TRUE(DecodeJpegBytes(decoded, jpeg.data(), jpeg.size()));
     for (int x = 100; x < 110; ++x) {
       const int sourceX = width == 640 ? 2 * x : x / 2;
-      EXPECT_EQ(ring_.Slot(slot).Canvas().Pixel(x, 100), decoded.Canvas().Pixel(sourceX, 50)) << x;
+      EXPECT_EQ(ring_.Slot(slot).pixel(x, 100), decoded.pixel(sourceX, 50)) << x;
     }
   }
 }
 
 TEST_F(LiveFrame, PublishedChoiceDrawsTheOverlaysIntoTheFrame) {
   const std::vector<uint8_t> jpeg = Jpeg(Flat(kGrey));
-  const TRect labelBox{260, 0, 320, 30};
+  const Area labelBox{260, 0, 320, 30};
   const struct {
     bool magnification, ruler;
   } choices[] = {{true, true}, {true, false}, {false, true}, {false, false}};
@@ -229,15 +228,15 @@ TEST_F(LiveFrame, PublishedChoiceDrawsTheOverlaysIntoTheFrame) {
     showRuler_ = choice.ruler;
     const int slot = ring_.WritePosition();
     ASSERT_TRUE(Compose(0x2F000010, jpeg));
-    TBitmap& frame = ring_.Slot(slot);
-    EXPECT_EQ(frame.Canvas().Pixel(40, 229) == clRed, choice.ruler);
-    EXPECT_EQ(frame.Canvas().Pixel(132, 216) == clRed, choice.ruler);
-    EXPECT_EQ(CountIn(frame, {250, 220, 320, 240}, clGreen) > 10, choice.ruler);
-    EXPECT_EQ(CountIn(frame, labelBox, clBlue) > 10, choice.magnification);
-    EXPECT_EQ(frame.Canvas().Pixel(260, 0) == clBlack, choice.magnification)
+    QImage& frame = ring_.Slot(slot);
+    EXPECT_EQ(frame.pixel(40, 229) == test::kRed, choice.ruler);
+    EXPECT_EQ(frame.pixel(132, 216) == test::kRed, choice.ruler);
+    EXPECT_EQ(CountIn(frame, {250, 220, 320, 240}, test::kGreen) > 10, choice.ruler);
+    EXPECT_EQ(CountIn(frame, labelBox, test::kBlue) > 10, choice.magnification);
+    EXPECT_EQ(frame.pixel(260, 0) == test::kBlack, choice.magnification)
         << "the label's background is the slot's black brush";
     if (!choice.magnification && !choice.ruler) {
-      TBitmap expected = Stretched(jpeg);
+      QImage expected = Stretched(jpeg);
       EXPECT_TRUE(SamePixels(frame, expected)) << "exactly the stretched frame";
     }
   }
@@ -250,8 +249,8 @@ TEST_F(LiveFrame, MagnificationLabelFollowsTheZoomCodeOfTheFrame) {
   ASSERT_TRUE(Compose(0x00000010, jpeg)); // 7X
   const int second = ring_.WritePosition();
   ASSERT_TRUE(Compose(0x2F000010, jpeg)); // 108X
-  EXPECT_GT(CountIn(ring_.Slot(second), {260, 0, 320, 30}, clBlue),
-            CountIn(ring_.Slot(first), {260, 0, 320, 30}, clBlue));
+  EXPECT_GT(CountIn(ring_.Slot(second), {260, 0, 320, 30}, test::kBlue),
+            CountIn(ring_.Slot(first), {260, 0, 320, 30}, test::kBlue));
 }
 
 TEST_F(LiveFrame, CurrentPictureNumberHoldsTheWholeIdOfTheLastFrame) {

@@ -11,7 +11,14 @@
 namespace vexa {
 namespace {
 
-constexpr TColor kGrey = 0x808080;
+constexpr QRgb kGrey = qRgb(0x80, 0x80, 0x80);
+
+// Pixels left to right and top to bottom, right and bottom excluded.
+struct Area {
+  int left, top, right, bottom;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
 
 struct ZoomCase {
   uint8_t zoomCode;
@@ -63,23 +70,17 @@ TEST(Overlays, RulerLengthOnlyForRangesZeroAndTwo) {
 
 class OverlayDrawing : public test::GuiTest {
 protected:
-  static TBitmap Filled(TColor color, TColor brush) {
-    TBitmap bitmap(320, 240);
-    bitmap.Canvas().brushColor = color;
-    bitmap.Canvas().FillRect({0, 0, 320, 240});
-    bitmap.Canvas().brushColor = brush;
-    return bitmap;
-  }
+  static QImage Filled(QRgb color) { return test::Filled(320, 240, color); }
 
-  static int CountIn(TBitmap& bitmap, const TRect& area, TColor color) {
+  static int CountIn(const QImage& bitmap, const Area& area, QRgb color) {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y)
       for (int x = area.left; x < area.right; ++x)
-        if (bitmap.Canvas().Pixel(x, y) == color) ++count;
+        if (bitmap.pixel(x, y) == color) ++count;
     return count;
   }
 
-  static bool SamePixels(const TBitmap& a, const TBitmap& b) { return a.Image() == b.Image(); }
+  static bool SamePixels(const QImage& a, const QImage& b) { return a == b; }
 };
 
 // Every red pixel of the ruler: the base line up to but not including x = 225, ten pixels of
@@ -97,20 +98,20 @@ std::set<std::pair<int, int>> ExpectedRulerPixels() {
 TEST_F(OverlayDrawing, RulerLinesAndTicksAreExactlyTheExpectedRedPixels) {
   for (uint8_t zoomCode : {uint8_t{0x00}, uint8_t{0x2F}, uint8_t{0x35}, uint8_t{0x10}}) {
     SCOPED_TRACE(int(zoomCode));
-    TBitmap bitmap = Filled(clWhite, clWhite);
-    DrawRuler(bitmap, zoomCode, '.');
+    QImage bitmap = Filled(test::kWhite);
+    DrawRuler(bitmap, zoomCode, '.', test::kWhite);
     const auto expected = ExpectedRulerPixels();
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 250; ++x) {
-        const TColor want = expected.count({x, y}) ? clRed : clWhite;
-        ASSERT_EQ(bitmap.Canvas().Pixel(x, y), want) << x << "," << y;
+        const QRgb want = expected.count({x, y}) ? test::kRed : test::kWhite;
+        ASSERT_EQ(bitmap.pixel(x, y), want) << x << "," << y;
       }
   }
 }
 
 TEST_F(OverlayDrawing, RulerEndPointsAndTickTops) {
-  TBitmap bitmap = Filled(clWhite, clWhite);
-  DrawRuler(bitmap, 0x00, '.');
+  QImage bitmap = Filled(test::kWhite);
+  DrawRuler(bitmap, 0x00, '.', test::kWhite);
   const struct {
     int x, y;
     bool red;
@@ -121,51 +122,51 @@ TEST_F(OverlayDrawing, RulerEndPointsAndTickTops) {
       {225, 216, true},  {225, 215, false}, {243, 230, false}, {59, 225, false},
   };
   for (const auto& p : points)
-    EXPECT_EQ(bitmap.Canvas().Pixel(p.x, p.y) == clRed, p.red) << p.x << "," << p.y;
+    EXPECT_EQ(bitmap.pixel(p.x, p.y) == test::kRed, p.red) << p.x << "," << p.y;
 }
 
 TEST_F(OverlayDrawing, RulerLabelIsGreenOnTheBrushColour) {
-  const TRect labelArea{250, 220, 320, 240};
-  for (TColor brush : {clWhite, clBlack}) {
-    TBitmap bitmap = Filled(kGrey, brush);
-    DrawRuler(bitmap, 0x00, '.');
-    EXPECT_GT(CountIn(bitmap, labelArea, clGreen), 10) << brush;
-    EXPECT_EQ(bitmap.Canvas().Pixel(250, 220), brush);
+  const Area labelArea{250, 220, 320, 240};
+  for (QRgb brush : {test::kWhite, test::kBlack}) {
+    QImage bitmap = Filled(kGrey);
+    DrawRuler(bitmap, 0x00, '.', brush);
+    EXPECT_GT(CountIn(bitmap, labelArea, test::kGreen), 10) << brush;
+    EXPECT_EQ(bitmap.pixel(250, 220), brush);
     EXPECT_EQ(CountIn(bitmap, {250, 220, 290, 234}, kGrey), 0) << "an opaque box behind the text";
   }
 }
 
 TEST_F(OverlayDrawing, RulerWithoutLengthDrawsNoLabel) {
-  TBitmap bitmap = Filled(kGrey, clWhite);
-  DrawRuler(bitmap, 0x35, '.');
-  const TRect labelArea{250, 215, 320, 240};
+  QImage bitmap = Filled(kGrey);
+  DrawRuler(bitmap, 0x35, '.', test::kWhite);
+  const Area labelArea{250, 215, 320, 240};
   EXPECT_EQ(CountIn(bitmap, labelArea, kGrey), labelArea.Width() * labelArea.Height());
-  EXPECT_EQ(bitmap.Canvas().Pixel(132, 216), clRed);
+  EXPECT_EQ(bitmap.pixel(132, 216), test::kRed);
 }
 
 TEST_F(OverlayDrawing, RulerLabelsOfDifferentLengthsLookDifferent) {
-  TBitmap large = Filled(clWhite, clWhite);
-  TBitmap small = Filled(clWhite, clWhite);
-  DrawRuler(large, 0x00, '.');
-  DrawRuler(small, 0x2F, '.');
+  QImage large = Filled(test::kWhite);
+  QImage small = Filled(test::kWhite);
+  DrawRuler(large, 0x00, '.', test::kWhite);
+  DrawRuler(small, 0x2F, '.', test::kWhite);
   EXPECT_FALSE(SamePixels(large, small));
 }
 
 TEST_F(OverlayDrawing, MagnificationLabelIsBlueAtTheTopRight) {
-  for (TColor brush : {clWhite, clBlack}) {
-    TBitmap bitmap = Filled(kGrey, brush);
-    DrawMagnificationLabel(bitmap, 108);
-    EXPECT_GT(CountIn(bitmap, {260, 0, 320, 30}, clBlue), 10);
-    EXPECT_EQ(bitmap.Canvas().Pixel(260, 0), brush);
+  for (QRgb brush : {test::kWhite, test::kBlack}) {
+    QImage bitmap = Filled(kGrey);
+    DrawMagnificationLabel(bitmap, 108, brush);
+    EXPECT_GT(CountIn(bitmap, {260, 0, 320, 30}, test::kBlue), 10);
+    EXPECT_EQ(bitmap.pixel(260, 0), brush);
     EXPECT_EQ(CountIn(bitmap, {0, 0, 260, 240}, kGrey), 260 * 240) << "nothing left of x = 260";
     EXPECT_EQ(CountIn(bitmap, {0, 40, 320, 240}, kGrey), 320 * 200) << "nothing low down";
   }
 }
 
 TEST_F(OverlayDrawing, NoMagnificationDrawsNothing) {
-  const TBitmap before = Filled(kGrey, clWhite);
-  TBitmap bitmap = before;
-  DrawMagnificationLabel(bitmap, 0);
+  const QImage before = Filled(kGrey);
+  QImage bitmap = before;
+  DrawMagnificationLabel(bitmap, 0, test::kWhite);
   EXPECT_TRUE(SamePixels(bitmap, before));
 }
 
@@ -187,12 +188,12 @@ TEST_F(OverlayDrawing, ChoiceSelectsTheOverlaysOfThePictureZoomCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << std::hex << c.pictureId << " " << c.choice.magnification << c.choice.ruler);
-    const TBitmap before = Filled(clWhite, clWhite);
-    TBitmap bitmap = before;
-    DrawOverlays(bitmap, c.pictureId, c.choice, '.');
-    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, clBlue) > 0, c.blue);
-    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, clRed) > 0, c.red);
-    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, clGreen) > 0, c.green);
+    const QImage before = Filled(test::kWhite);
+    QImage bitmap = before;
+    DrawOverlays(bitmap, c.pictureId, c.choice, '.', test::kWhite);
+    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, test::kBlue) > 0, c.blue);
+    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, test::kRed) > 0, c.red);
+    EXPECT_EQ(CountIn(bitmap, {0, 0, 320, 240}, test::kGreen) > 0, c.green);
     if (!c.choice.magnification && !c.choice.ruler) {
       EXPECT_TRUE(SamePixels(bitmap, before));
     }
@@ -200,10 +201,10 @@ TEST_F(OverlayDrawing, ChoiceSelectsTheOverlaysOfThePictureZoomCode) {
 }
 
 TEST_F(OverlayDrawing, CommaSeparatorChangesTheDrawnLabel) {
-  TBitmap point = Filled(clWhite, clWhite);
-  TBitmap comma = Filled(clWhite, clWhite);
-  DrawOverlays(point, 0x0E000000, {false, true}, '.');
-  DrawOverlays(comma, 0x0E000000, {false, true}, ',');
+  QImage point = Filled(test::kWhite);
+  QImage comma = Filled(test::kWhite);
+  DrawOverlays(point, 0x0E000000, {false, true}, '.', test::kWhite);
+  DrawOverlays(comma, 0x0E000000, {false, true}, ',', test::kWhite);
   EXPECT_FALSE(SamePixels(point, comma));
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 class PictureFileScale : public test::GuiTest {};
 
-QImage Picture() { return test::Quadrants(40, 30).Image().convertToFormat(QImage::Format_RGB32); }
+QImage Picture() { return test::Quadrants(40, 30).convertToFormat(QImage::Format_RGB32); }
 
 std::string Encoded(const QImage& image, const char* format) {
   QByteArray bytes;

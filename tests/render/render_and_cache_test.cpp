@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BmpFile.h"
 #include "render/JpegCodec.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestPictures.h"
@@ -14,7 +15,7 @@
 namespace vexa {
 namespace {
 
-constexpr TColor kPreviewBefore = 0x406080;
+constexpr QRgb kPreviewBefore = qRgb(0x40, 0x60, 0x80);
 
 // Records what the renderer tells the window, in order.
 class RecordingView : public PreviewView {
@@ -30,33 +31,32 @@ public:
 
 uint32_t IdOf(uint8_t zoomCode, uint32_t number) { return uint32_t(zoomCode) << 24 | number; }
 
-int Channel(TColor color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+int Channel(QRgb color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
 // Red rises to the right, green downwards, blue constant: every position has its own colour.
 double GradientRed(double x, int width) { return x * 255.0 / (width - 1); }
 double GradientGreen(double y, int height) { return y * 255.0 / (height - 1); }
 constexpr int kGradientBlue = 128;
 
-TBitmap Gradient(int width, int height) {
-  TBitmap bitmap(width, height);
+QImage Gradient(int width, int height) {
+  QImage bitmap = BlackPicture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      bitmap.Image().setPixel(
-          x, y,
-          qRgb(static_cast<int>(GradientRed(x, width) + 0.5),
-               static_cast<int>(GradientGreen(y, height) + 0.5), kGradientBlue));
+      bitmap.setPixel(x, y,
+                      qRgb(static_cast<int>(GradientRed(x, width) + 0.5),
+                           static_cast<int>(GradientGreen(y, height) + 0.5), kGradientBlue));
   return bitmap;
 }
 
-TMemoryStream JpegOf(const TBitmap& bitmap) {
-  TMemoryStream stream;
+std::vector<uint8_t> JpegOf(const QImage& bitmap) {
+  std::vector<uint8_t> stream;
   std::string error;
-  EXPECT_TRUE(EncodeJpegStream(bitmap, stream, 100, &error)) << error;
+  EXPECT_TRUE(EncodeJpegBytes(bitmap, stream, 100, &error)) << error;
   return stream;
 }
 
 // The colour expected at source position x, y (fractional) of a width x height gradient.
-void ExpectGradientAt(TColor actual, double x, double y, int width, int height,
+void ExpectGradientAt(QRgb actual, double x, double y, int width, int height,
                       const std::string& where) {
   constexpr int kJpegTolerance = 8;
   EXPECT_NEAR(Channel(actual, 16), GradientRed(x, width), kJpegTolerance) << where;
@@ -72,25 +72,24 @@ uint16_t BitsPerPixelOf(const std::string& bmpBytes) {
 class RenderAndCacheTest : public ::testing::Test {
 protected:
   RenderAndCacheTest() {
-    preview.Canvas().brushColor = kPreviewBefore;
-    preview.Canvas().FillRect({0, 0, kPanelWidth, kPanelHeight});
+    test::FillRect(preview, QRect(0, 0, kPanelWidth, kPanelHeight), kPreviewBefore);
   }
 
-  RenderResult Render(const TBitmap& source, uint8_t zoomCode) {
-    TMemoryStream data = JpegOf(source);
+  RenderResult Render(const QImage& source, uint8_t zoomCode) {
+    std::vector<uint8_t> data = JpegOf(source);
     return RenderAndCache(data, IdOf(zoomCode, 123), preview, view, cachePath);
   }
 
-  TBitmap LoadCache() {
-    TBitmap cached;
+  QImage LoadCache() {
+    QImage cached;
     std::string error;
-    EXPECT_TRUE(cached.LoadFromFile(cachePath, &error)) << error;
+    EXPECT_TRUE(ReadBmp(cachePath, cached, &error)) << error;
     return cached;
   }
 
   test::TempFolder folder;
   std::string cachePath = folder / "123.BMP";
-  TBitmap preview{kPanelWidth, kPanelHeight};
+  QImage preview = BlackPicture(kPanelWidth, kPanelHeight);
   RecordingView view;
 };
 
@@ -126,15 +125,15 @@ TEST_F(RenderAndCacheTest, ZoomWithoutCorrectionCachesThePictureUncropped) {
     ASSERT_TRUE(result.ok) << result.error;
     const std::string bytes = folder.ReadFile("123.BMP");
     EXPECT_EQ(BitsPerPixelOf(bytes), 24);
-    TBitmap cached = LoadCache();
-    ASSERT_EQ(cached.Width(), 320);
-    ASSERT_EQ(cached.Height(), 240);
+    QImage cached = LoadCache();
+    ASSERT_EQ(cached.width(), 320);
+    ASSERT_EQ(cached.height(), 240);
     for (int y : {0, 37, 120, 239})
       for (int x : {0, 51, 160, 319}) {
         const std::string where = "zoom " + std::to_string(zoomCode) + " at " + std::to_string(x) +
                                   "," + std::to_string(y);
-        ExpectGradientAt(cached.Canvas().Pixel(x, y), x, y, 320, 240, where + " (cache)");
-        ExpectGradientAt(preview.Canvas().Pixel(x, y), x, y, 320, 240, where + " (preview)");
+        ExpectGradientAt(cached.pixel(x, y), x, y, 320, 240, where + " (cache)");
+        ExpectGradientAt(preview.pixel(x, y), x, y, 320, 240, where + " (preview)");
       }
   }
   EXPECT_EQ(view.events, (std::vector<std::string>{"geometry", "changed", "geometry", "changed"}));
@@ -149,14 +148,14 @@ TEST_F(RenderAndCacheTest, CorrectionEnlargesTheCentreOfThePicture) {
     ASSERT_TRUE(result.ok) << result.error;
     const ImageGeometry geometry = ZoomGeometry(zoomCode);
     EXPECT_EQ(view.geometries.back(), geometry);
-    TBitmap cached = LoadCache();
-    ASSERT_EQ(cached.Width(), 320);
-    ASSERT_EQ(cached.Height(), 240);
+    QImage cached = LoadCache();
+    ASSERT_EQ(cached.width(), 320);
+    ASSERT_EQ(cached.height(), 240);
     for (int y : {0, 60, 120, 239})
       for (int x : {0, 80, 160, 319}) {
         const double sourceX = (x - geometry.left + 0.5) * 320.0 / geometry.width - 0.5;
         const double sourceY = (y - geometry.top + 0.5) * 240.0 / geometry.height - 0.5;
-        ExpectGradientAt(cached.Canvas().Pixel(x, y), sourceX, sourceY, 320, 240,
+        ExpectGradientAt(cached.pixel(x, y), sourceX, sourceY, 320, 240,
                          "zoom " + std::to_string(zoomCode) + " at " + std::to_string(x) + "," +
                              std::to_string(y));
       }
@@ -166,73 +165,73 @@ TEST_F(RenderAndCacheTest, CorrectionEnlargesTheCentreOfThePicture) {
 TEST_F(RenderAndCacheTest, CorrectionForZoom21ShowsTheCentre68Percent) {
   ASSERT_TRUE(Render(Gradient(320, 240), 0x21).ok);
   EXPECT_EQ(view.geometries.back(), (ImageGeometry{-75, -56, 470, 352, true}));
-  TBitmap cached = LoadCache();
+  QImage cached = LoadCache();
   const double cornerX = 75.0 / 470 * 320, cornerY = 56.0 / 352 * 240;
-  ExpectGradientAt(cached.Canvas().Pixel(0, 0), cornerX, cornerY, 320, 240, "top left");
-  ExpectGradientAt(cached.Canvas().Pixel(319, 239), 319 - cornerX, 239 - cornerY, 320, 240,
-                   "bottom right");
-  ExpectGradientAt(cached.Canvas().Pixel(160, 120), 160, 120, 320, 240, "centre");
+  ExpectGradientAt(cached.pixel(0, 0), cornerX, cornerY, 320, 240, "top left");
+  ExpectGradientAt(cached.pixel(319, 239), 319 - cornerX, 239 - cornerY, 320, 240, "bottom right");
+  ExpectGradientAt(cached.pixel(160, 120), 160, 120, 320, 240, "centre");
   // The preview itself keeps the picture unscaled; the window enlarges it.
-  ExpectGradientAt(preview.Canvas().Pixel(0, 0), 0, 0, 320, 240, "preview top left");
+  ExpectGradientAt(preview.pixel(0, 0), 0, 0, 320, 240, "preview top left");
 }
 
 TEST_F(RenderAndCacheTest, LargerPictureContributesOnlyItsTopLeftPart) {
   const RenderResult result = Render(Gradient(640, 480), 0x00);
   ASSERT_TRUE(result.ok) << result.error;
-  TBitmap cached = LoadCache();
-  ASSERT_EQ(cached.Width(), 320);
-  ASSERT_EQ(cached.Height(), 240);
+  QImage cached = LoadCache();
+  ASSERT_EQ(cached.width(), 320);
+  ASSERT_EQ(cached.height(), 240);
   for (int y : {0, 120, 239})
     for (int x : {0, 160, 319}) {
       const std::string where = std::to_string(x) + "," + std::to_string(y);
-      ExpectGradientAt(cached.Canvas().Pixel(x, y), x, y, 640, 480, where + " (cache)");
-      ExpectGradientAt(preview.Canvas().Pixel(x, y), x, y, 640, 480, where + " (preview)");
+      ExpectGradientAt(cached.pixel(x, y), x, y, 640, 480, where + " (cache)");
+      ExpectGradientAt(preview.pixel(x, y), x, y, 640, 480, where + " (preview)");
     }
 }
 
 TEST_F(RenderAndCacheTest, SmallerPictureLeavesTheRestOfThePreview) {
-  TBitmap black(160, 120);
+  QImage black = BlackPicture(160, 120);
   ASSERT_TRUE(Render(black, 0x00).ok);
-  TBitmap cached = LoadCache();
+  QImage cached = LoadCache();
   struct Point {
     int x, y;
-    TColor expected;
+    QRgb expected;
   };
-  const Point points[] = {{0, 0, clBlack},
-                          {159, 119, clBlack},
+  const Point points[] = {{0, 0, test::kBlack},
+                          {159, 119, test::kBlack},
                           {160, 0, kPreviewBefore},
                           {0, 120, kPreviewBefore},
                           {319, 239, kPreviewBefore}};
   for (const Point& p : points) {
-    EXPECT_EQ(preview.Canvas().Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
-    EXPECT_EQ(cached.Canvas().Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+    EXPECT_EQ(preview.pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+    EXPECT_EQ(cached.pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
   }
 }
 
 TEST_F(RenderAndCacheTest, UndecodableDataChangesNothing) {
-  const TBitmap before = preview;
+  const QImage before = preview;
   const std::vector<std::string> inputs = {"", "not a picture", std::string("\xFF\xD8\xFF\xE0", 4)};
   for (const std::string& input : inputs) {
-    TMemoryStream data(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
+    const std::vector<uint8_t> data(bytes, bytes + input.size());
     const RenderResult result = RenderAndCache(data, IdOf(0x21, 123), preview, view, cachePath);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(cachePath));
   EXPECT_TRUE(view.events.empty());
-  EXPECT_EQ(preview.Image(), before.Image());
+  EXPECT_EQ(preview, before);
 }
 
 // A picture from the device larger than the device makes (here 2100 x 2100, beyond 2048 x 2048)
 // is refused before its pixels are allocated and decoded.
 TEST_F(RenderAndCacheTest, APictureFarLargerThanTheDeviceMakesIsRefused) {
-  const TBitmap before = preview;
+  const QImage before = preview;
   const RenderResult result = Render(test::Quadrants(2100, 2100), 0x21);
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.undecodable);
   EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
   EXPECT_FALSE(std::filesystem::exists(cachePath));
-  EXPECT_EQ(preview.Image(), before.Image());
+  EXPECT_EQ(preview, before);
 }
 
 TEST_F(RenderAndCacheTest, UnwritableCacheIsReportedAfterThePreviewWasUpdated) {
@@ -242,7 +241,7 @@ TEST_F(RenderAndCacheTest, UnwritableCacheIsReportedAfterThePreviewWasUpdated) {
   EXPECT_NE(result.error.find(cachePath), std::string::npos) << result.error;
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
   EXPECT_EQ(view.events, (std::vector<std::string>{"geometry", "changed"}));
-  ExpectGradientAt(preview.Canvas().Pixel(100, 50), 100, 50, 320, 240, "preview");
+  ExpectGradientAt(preview.pixel(100, 50), 100, 50, 320, 240, "preview");
 }
 
 } // namespace

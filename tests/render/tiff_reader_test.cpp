@@ -87,7 +87,7 @@ TiffMaker GreyImageJ(uint16_t photometric = 1) {
 const std::string kGreyPixels("\x00\x40\x80\xC0\xFF\x10", 6);
 
 TEST(TiffReader, WhatTheWriterWritesComesBackPixelForPixelWithItsScale) {
-  const QImage picture = test::Quadrants(64, 48).Image().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = test::Quadrants(64, 48).convertToFormat(QImage::Format_RGB32);
   const std::string tiff = TiffBytes(picture, 2.5);
   EXPECT_TRUE(IsTiff(tiff));
   EXPECT_EQ(DecodeTiff(tiff), picture);

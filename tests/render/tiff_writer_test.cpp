@@ -12,7 +12,7 @@ using test::ReadTiffTags;
 using test::TagNumber;
 using test::TagRational;
 
-QImage Picture() { return test::Quadrants(33, 21).Image(); } // odd sizes: rows of odd length
+QImage Picture() { return test::Quadrants(33, 21); } // odd sizes: rows of odd length
 
 TEST(TiffWriter, TagsTellSizeRgbAndScaleInCentimetres) {
   const std::string tiff = TiffBytes(Picture(), 3200.0 / 185);

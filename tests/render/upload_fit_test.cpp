@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "render/UploadPicture.h"
 #include "tests/support/TempFolder.h"
@@ -38,13 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UploadPicture : public test::GuiTest {
 protected:
-  static TBitmap Filled(int width, int height, TColor colour) {
-    TBitmap bitmap(width, height);
-    bitmap.Canvas().brushColor = colour;
-    bitmap.Canvas().FillRect({0, 0, width, height});
-    return bitmap;
+  static QImage Filled(int width, int height, QRgb colour) {
+    return test::Filled(width, height, colour);
   }
-  static bool Near(TColor actual, TColor expected) {
+  static bool Near(QRgb actual, QRgb expected) {
     for (int shift : {0, 8, 16}) {
       const int a = static_cast<int>(actual >> shift & 0xFF);
       const int e = static_cast<int>(expected >> shift & 0xFF);
@@ -57,31 +55,31 @@ protected:
 };
 
 TEST_F(UploadPicture, AWideSourceLiesBetweenBlackBandsOfA320x240Jpeg) {
-  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(1000, 500, clRed));
+  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(1000, 500, test::kRed));
   ASSERT_GT(stream.size(), 0u);
-  TBitmap decoded;
+  QImage decoded;
   ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size()));
-  ASSERT_EQ(decoded.Width(), 320);
-  ASSERT_EQ(decoded.Height(), 240);
+  ASSERT_EQ(decoded.width(), 320);
+  ASSERT_EQ(decoded.height(), 240);
   for (int y : {0, 20, 35, 205, 220, 239})
-    EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clBlack)) << y;
-  for (int y : {45, 120, 195}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(160, y), clRed)) << y;
+    EXPECT_TRUE(Near(decoded.pixel(160, y), test::kBlack)) << y;
+  for (int y : {45, 120, 195}) EXPECT_TRUE(Near(decoded.pixel(160, y), test::kRed)) << y;
 }
 
 TEST_F(UploadPicture, ATallSourceLiesBetweenBlackBandsLeftAndRight) {
-  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(300, 600, clWhite));
-  TBitmap decoded;
+  const std::vector<uint8_t> stream = ComposeUploadPicture(Filled(300, 600, test::kWhite));
+  QImage decoded;
   ASSERT_TRUE(DecodeJpegBytes(decoded, stream.data(), stream.size()));
-  for (int x : {0, 90, 228, 319}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clBlack)) << x;
-  for (int x : {110, 160, 210}) EXPECT_TRUE(Near(decoded.Canvas().Pixel(x, 120), clWhite)) << x;
+  for (int x : {0, 90, 228, 319}) EXPECT_TRUE(Near(decoded.pixel(x, 120), test::kBlack)) << x;
+  for (int x : {110, 160, 210}) EXPECT_TRUE(Near(decoded.pixel(x, 120), test::kWhite)) << x;
 }
 
 TEST_F(UploadPicture, TheFileIsReadAsTheSelectedFilterSaysNotAsItsExtensionSays) {
-  const TBitmap source = Filled(8, 6, clBlue);
-  ASSERT_TRUE(source.SaveToFile(folder_ / "bitmap.jpg"));
-  TMemoryStream jpeg;
-  ASSERT_TRUE(EncodeJpegStream(source, jpeg));
-  folder_.WriteFile("picture.bmp", std::string(jpeg.Bytes().begin(), jpeg.Bytes().end()));
+  const QImage source = Filled(8, 6, test::kBlue);
+  ASSERT_TRUE(WriteBmp24(source, folder_ / "bitmap.jpg"));
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpegBytes(source, jpeg));
+  folder_.WriteFile("picture.bmp", std::string(jpeg.begin(), jpeg.end()));
 
   struct Case {
     std::string name;
@@ -91,12 +89,12 @@ TEST_F(UploadPicture, TheFileIsReadAsTheSelectedFilterSaysNotAsItsExtensionSays)
   for (const Case& c : {Case{"bitmap.jpg", true, false}, Case{"bitmap.jpg", false, true},
                         Case{"picture.bmp", true, true}, Case{"picture.bmp", false, false},
                         Case{"missing.jpg", true, false}, Case{"missing.bmp", false, false}}) {
-    TBitmap loaded;
+    QImage loaded;
     EXPECT_EQ(LoadUploadSource(folder_ / c.name, c.asJpeg, loaded), c.loads)
         << c.name << (c.asJpeg ? " as JPEG" : " as bitmap");
     if (c.loads) {
-      EXPECT_EQ(loaded.Width(), 8);
-      EXPECT_EQ(loaded.Height(), 6);
+      EXPECT_EQ(loaded.width(), 8);
+      EXPECT_EQ(loaded.height(), 6);
     }
   }
 }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "sim/Microscope.h"
 #include "tests/sim/HostEnd.h"
@@ -158,7 +159,7 @@ TEST_F(FaultTest, OversizedBlockClaimsMoreThanParamCarries) {
   EXPECT_EQ(host_->Read(1, kQuiet), Bytes{});
   EXPECT_EQ(Bytes(block.begin(), block.begin() + 4), (Bytes{0xF8, 0x83, 0xFF, 0xFF}));
   EXPECT_EQ(U32At(block, 8), 70000u);
-  TBitmap picture;
+  QImage picture;
   EXPECT_TRUE(DecodeJpegBytes(picture, block.data() + 12, size));
 }
 
@@ -252,7 +253,7 @@ TEST_F(FaultTest, BadFramesAlternateWithGoodOnes) {
   for (int i = 0; i < 4; ++i) {
     Bytes frame = host_->ReadPacket();
     ASSERT_GT(frame.size(), 12u);
-    TBitmap picture;
+    QImage picture;
     decoded.push_back(DecodeJpegBytes(picture, frame.data() + 12, frame.size() - 12));
   }
   EXPECT_EQ(decoded, (std::vector<bool>{true, false, true, false}));

@@ -7,7 +7,8 @@
 #include <regex>
 #include <thread>
 
-#include "platform/Bitmap.h"
+#include "platform/BmpFile.h"
+#include "platform/PictureDrawing.h"
 #include "render/JpegCodec.h"
 #include "sim/Microscope.h"
 #include "tests/sim/HostEnd.h"
@@ -89,8 +90,8 @@ Bytes PictureBytes(const Bytes& packet, uint32_t* id = nullptr) {
   return Bytes(packet.begin() + 12, packet.end());
 }
 
-TBitmap Decoded(const Bytes& jpeg) {
-  TBitmap bitmap;
+QImage Decoded(const Bytes& jpeg) {
+  QImage bitmap;
   std::string error;
   EXPECT_TRUE(DecodeJpegBytes(bitmap, jpeg.data(), jpeg.size(), &error)) << error;
   return bitmap;
@@ -192,10 +193,10 @@ TEST_F(SimTest, GetPictureSendsAJpegOfTheStoredSizeWithItsZoomCode) {
   StartWith(config);
   host_->Send(GetPicture(2));
   uint32_t id = 0;
-  TBitmap picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
+  QImage picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
   EXPECT_EQ(id, 0x2A000002u);
-  EXPECT_EQ(picture.Width(), 320);
-  EXPECT_EQ(picture.Height(), 240);
+  EXPECT_EQ(picture.width(), 320);
+  EXPECT_EQ(picture.height(), 240);
 }
 
 // The stored pictures' quality sets their size (the download benchmark wants pictures of about
@@ -208,7 +209,7 @@ TEST_F(SimTest, PictureQualitySetsTheSizeOfTheStoredPictures) {
     StartWith(config);
     host_->Send(GetPicture(1));
     const Bytes jpeg = PictureBytes(host_->ReadPacket(), nullptr);
-    EXPECT_EQ(Decoded(jpeg).Width(), 320);
+    EXPECT_EQ(Decoded(jpeg).width(), 320);
     sizes.push_back(jpeg.size());
     host_.reset();
     microscope_.reset();
@@ -262,9 +263,9 @@ TEST_F(SimTest, ZoomKeysSetTheZoomCodeOfTheNextSnapshot) {
     for (int key : c.keys) host_->Send(Key(key));
     host_->Send(kSnapshot);
     uint32_t id = 0;
-    TBitmap picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
+    QImage picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
     EXPECT_EQ(id, static_cast<uint32_t>(c.zoomCode) << 24 | expectedNumber++);
-    EXPECT_EQ(picture.Width(), 320);
+    EXPECT_EQ(picture.width(), 320);
   }
   EXPECT_EQ(List().size(), 2 + cases.size());
 }
@@ -355,9 +356,9 @@ TEST_F(SimTest, LiveFramesFlowUntilLiveStop) {
     host_->Send(kLiveStart);
     for (int frame = 0; frame < 3; ++frame) {
       uint32_t id = 0;
-      TBitmap picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
-      EXPECT_EQ(picture.Width(), width);
-      EXPECT_EQ(picture.Height(), height);
+      QImage picture = Decoded(PictureBytes(host_->ReadPacket(), &id));
+      EXPECT_EQ(picture.width(), width);
+      EXPECT_EQ(picture.height(), height);
       EXPECT_EQ(id >> 24, 0u);
     }
     host_->Send(kLiveStop);

@@ -1,11 +1,14 @@
 #include "tests/support/TestPictures.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include <jpeglib.h>
+
+#include "platform/PictureDrawing.h"
 
 namespace vexa::test {
 namespace {
@@ -17,18 +20,24 @@ std::unique_ptr<QGuiApplication> application;
 
 } // namespace
 
-TBitmap Quadrants(int width, int height, PixelFormat format) {
-  TBitmap bitmap(width, height, format);
+QImage Quadrants(int width, int height, QImage::Format format) {
+  QImage picture = BlackPicture(width, height, format);
   const int midX = width / 2, midY = height / 2;
-  const TRect parts[4] = {{0, 0, midX, midY},
-                          {midX, 0, width, midY},
-                          {0, midY, midX, height},
-                          {midX, midY, width, height}};
-  for (int i = 0; i < 4; ++i) {
-    bitmap.Canvas().brushColor = kQuadrants[i];
-    bitmap.Canvas().FillRect(parts[i]);
-  }
-  return bitmap;
+  const QRect parts[4] = {QRect(0, 0, midX, midY), QRect(midX, 0, width - midX, midY),
+                          QRect(0, midY, midX, height - midY),
+                          QRect(midX, midY, width - midX, height - midY)};
+  for (int i = 0; i < 4; ++i) FillRect(picture, parts[i], kQuadrants[i]);
+  return picture;
+}
+
+void FillRect(QImage& picture, const QRect& rect, QRgb color) {
+  QPainter(&picture).fillRect(rect, QColor(color));
+}
+
+QImage Filled(int width, int height, QRgb color, QImage::Format format) {
+  QImage picture = BlackPicture(width, height, format);
+  picture.fill(QColor(color));
+  return picture;
 }
 
 std::vector<uint8_t> ProgressiveJpegInScans(int width, int height, int refinements) {

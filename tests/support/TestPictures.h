@@ -1,17 +1,27 @@
 #pragma once
 // Pictures the tests draw, and the GUI application that text drawing needs.
+#include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/Bitmap.h"
-
 namespace vexa::test {
 
-// Colours of the four quadrants: top left, top right, bottom left, bottom right.
-constexpr TColor kQuadrants[4] = {0xE01010, 0x10C020, 0x2030D0, 0xF0F0F0};
+// Colours as a picture's pixels hold them (QImage::pixel: opaque).
+constexpr QRgb kBlack = qRgb(0, 0, 0), kWhite = qRgb(255, 255, 255), kRed = qRgb(255, 0, 0),
+               kGreen = qRgb(0, 128, 0), kBlue = qRgb(0, 0, 255);
 
-TBitmap Quadrants(int width, int height, PixelFormat format = PixelFormat::Bits32);
+// Colours of the four quadrants: top left, top right, bottom left, bottom right.
+constexpr QRgb kQuadrants[4] = {qRgb(0xE0, 0x10, 0x10), qRgb(0x10, 0xC0, 0x20),
+                                qRgb(0x20, 0x30, 0xD0), qRgb(0xF0, 0xF0, 0xF0)};
+
+QImage Quadrants(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
+// rect of picture painted in color.
+void FillRect(QImage& picture, const QRect& rect, QRgb color);
+// A picture of one colour.
+QImage Filled(int width, int height, QRgb color, QImage::Format format = QImage::Format_RGB32);
 
 // A grey progressive JPEG of a diagonal gradient, its 63 AC coefficients each in a scan of its
 // own, sent first without its lowest `refinements` bits and then one scan a bit: 1 + 63 x

@@ -1,15 +1,15 @@
 #pragma once
-// TImage: a picture control. It shows its picture at the top-left corner, or scaled to the
-// control's size once stretching is on.
+// PicturePane: a pane showing one picture at its top-left corner, or scaled to the pane's size
+// once stretching is on.
 #include <QImage>
 #include <QWidget>
 
 namespace vexa {
 
-class TImage : public QWidget {
+class PicturePane : public QWidget {
   Q_OBJECT
 public:
-  explicit TImage(QWidget* parent = nullptr) : QWidget(parent) {}
+  explicit PicturePane(QWidget* parent = nullptr) : QWidget(parent) {}
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
   void SetStretch(bool stretch);

@@ -1,20 +1,20 @@
-#include "app/ImageControl.h"
+#include "app/PicturePane.h"
 
 #include <QPainter>
 
 namespace vexa {
 
-void TImage::SetPicture(const QImage& picture) {
+void PicturePane::SetPicture(const QImage& picture) {
   picture_ = picture;
   update();
 }
 
-void TImage::SetStretch(bool stretch) {
+void PicturePane::SetStretch(bool stretch) {
   stretch_ = stretch;
   update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void PicturePane::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   if (stretch_) painter.drawImage(rect(), picture_);
