@@ -7,6 +7,7 @@
 #include "app/Glyphs.h"
 #include "app/ImageControl.h"
 #include "app/MainWindow.h"
+#include "app/PreviewPanel.h"
 #include "library/CacheFolder.h"
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
@@ -81,7 +82,7 @@ bool MainWindow::ShowNextFrame() {
   if (!slot) return false;
   if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
   state_.rendering.previewPicture.Canvas().Draw(0, 0, state_.rendering.frameRing->Slot(*slot));
-  PreviewChanged();
+  preview_->PreviewChanged();
   return true;
 }
 
@@ -113,7 +114,7 @@ void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   TMemoryStream data(snapshot.jpeg->data(), snapshot.jpeg->size());
   const uint32_t id = state_.shown.currentPictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
-  const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *this,
+  const RenderResult rendered = RenderAndCache(data, id, state_.rendering.previewPicture, *preview_,
                                                cacheFile, state_.rendering.renderScratch);
   std::string error = rendered.error;
   const PictureScale scale = SavedPictureScale(id, LoadCalibrations(CalibrationFilePath()));
