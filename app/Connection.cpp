@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 
 namespace vexa {
+
 void MainWindow::ConnectClicked() {
   if (!session_->PortOpen()) {
     session_->Connect();
