@@ -29,7 +29,7 @@ enum class Control {
   PictureList,
 };
 
-// What the sets act on; the main window implements it.
+// What the sets act on; the window's controls (app/WindowButtons) implement it.
 class ButtonPanel {
 public:
   virtual ~ButtonPanel() = default;

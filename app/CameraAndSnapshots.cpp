@@ -7,6 +7,7 @@
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
 #include "app/PicturePane.h"
+#include "app/PreviewPanel.h"
 #include "library/CacheFolder.h"
 #include "library/SavePictures.h"
 #include "platform/Environment.h"
@@ -82,7 +83,7 @@ bool MainWindow::ShowNextFrame() {
   if (!slot) return false;
   if (resetPreviewGeometry_.exchange(false)) ResetPreviewGeometry();
   DrawPicture(state_.rendering.previewPicture, {0, 0}, state_.rendering.frameRing->Slot(*slot));
-  PreviewChanged();
+  preview_->PreviewChanged();
   return true;
 }
 
@@ -114,7 +115,7 @@ void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   const uint32_t id = state_.shown.liveFrameId;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered = RenderAndCache(*snapshot.jpeg, id, state_.rendering.previewPicture,
-                                               *this, cacheFile, state_.rendering.renderScratch);
+                                               *preview_, cacheFile, state_.rendering.renderScratch);
   std::string error = rendered.error;
   const PictureScale scale = SavedPictureScale(id, LoadCalibrations(CalibrationFilePath()));
   if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, scale, &error))

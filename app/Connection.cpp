@@ -3,18 +3,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/BuiltInEnglish.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
 #include "app/WindowSessionEvents.h"
 #include "platform/Paths.h"
 
 namespace vexa {
-namespace {
-
-constexpr const char* kDeviceLostText =
-    "The microscope was disconnected. Check its cable, then click Connect to use it again.";
-
-} // namespace
 
 void MainWindow::ConnectClicked() {
   if (!session_->PortOpen()) {
@@ -39,7 +34,8 @@ void MainWindow::DeviceLost() {
   EndConnection();
   connectButton_->setEnabled(true); // a busy command had disabled it
   progressBar_->setValue(0);
-  dialogs_.MessageBox({kDeviceBoxCaption, kDeviceLostText, BoxIcon::Error, BoxButtons::Ok, true});
+  dialogs_.MessageBox({kDeviceBoxCaption, BuiltInEnglishText(EnglishNotice::DeviceLost),
+                       BoxIcon::Error, BoxButtons::Ok, true});
 }
 
 void MainWindow::SetConnected(bool connected) {
@@ -48,7 +44,7 @@ void MainWindow::SetConnected(bool connected) {
 }
 
 void MainWindow::UpdateConnectButton() {
-  connectButton_->setToolTip(Msg(connected_ ? 22 : 21));
+  connectButton_->setToolTip(Msg(connected_ ? message::DisconnectHint : message::ConnectHint));
   SetGlyphFromFile(connectButton_, connected_ ? "\\Disconnect.bmp" : "\\Connect.bmp");
 }
 

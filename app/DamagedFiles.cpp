@@ -1,5 +1,7 @@
 #include "app/DamagedFiles.h"
 
+#include "app/BuiltInEnglish.h"
+
 namespace vexa {
 namespace {
 
@@ -41,12 +43,12 @@ std::string DamagedFileLine(const DamagedFile& file) {
 }
 
 std::string DamagedFilesBoxText(const std::vector<DamagedFile>& files) {
-  std::string text = files.size() == 1
-                         ? "A file of vexa is damaged; what it lacks is shown in English.\n"
-                         : "Files of vexa are damaged; what they lack is shown in English.\n";
+  const bool one = files.size() == 1;
+  std::string text =
+      BuiltInEnglishText(one ? EnglishNotice::DamagedFile : EnglishNotice::DamagedFiles) + "\n";
   for (const DamagedFile& file : files) text += "\n" + file.path + ": lacks " + DescribeGaps(file);
-  text += files.size() == 1 ? "\n\nReplace it with the delivered file to mend it."
-                            : "\n\nReplace them with the delivered files to mend them.";
+  text += "\n\n" + BuiltInEnglishText(one ? EnglishNotice::MendDamagedFile
+                                          : EnglishNotice::MendDamagedFiles);
   return text;
 }
 

@@ -23,20 +23,20 @@ void MainWindow::SwitchLanguage(int mode) {
 void MainWindow::ChooseLanguage(int mode) { state_.config.language.Set(mode); }
 
 void MainWindow::ApplyLanguage() {
-  fileMenu_->setTitle(Msg(1));
-  imageMenu_->setTitle(Msg(2));
-  languageMenu_->setTitle(Msg(3));
-  helpMenu_->setTitle(Msg(4));
-  exitAction_->setText(Msg(5));
-  aboutAction_->setText(Msg(6));
-  magnificationCheck_->setText(Msg(19));
-  rulerCheck_->setText(Msg(20));
-  uploadButton_->setToolTip(Msg(23));
-  downloadButton_->setToolTip(Msg(24));
-  saveButton_->setToolTip(Msg(25));
-  saveAllButton_->setToolTip(Msg(26));
-  deleteButton_->setToolTip(Msg(27));
-  deleteAllButton_->setToolTip(Msg(28));
+  fileMenu_->setTitle(Msg(message::FileMenu));
+  imageMenu_->setTitle(Msg(message::ImageMenu));
+  languageMenu_->setTitle(Msg(message::LanguageMenu));
+  helpMenu_->setTitle(Msg(message::HelpMenu));
+  exitAction_->setText(Msg(message::ExitItem));
+  aboutAction_->setText(Msg(message::AboutItem));
+  magnificationCheck_->setText(Msg(message::MagnificationCheck));
+  rulerCheck_->setText(Msg(message::RulerCheck));
+  uploadButton_->setToolTip(Msg(message::UploadHint));
+  downloadButton_->setToolTip(Msg(message::DownloadHint));
+  saveButton_->setToolTip(Msg(message::SaveHint));
+  saveAllButton_->setToolTip(Msg(message::SaveAllHint));
+  deleteButton_->setToolTip(Msg(message::DeleteHint));
+  deleteAllButton_->setToolTip(Msg(message::DeleteAllHint));
   UpdateConnectButton();
   ApplyMeasureTexts();
 }

@@ -13,8 +13,11 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "app/CacheFilling.h"
 #include "app/Glyphs.h"
 #include "app/PicturePane.h"
+#include "app/PreviewPanel.h"
+#include "app/WindowButtons.h"
 #include "app/WindowSessionEvents.h"
 #include "dialogs/AboutBox.h"
 #include "platform/Paths.h"
@@ -169,6 +172,18 @@ void MainWindow::CreateControls() {
   for (const PictureButtonDesign& design : kPictureButtons)
     this->*design.member = PictureButton(design);
   exitButton_->setToolTip("Exit");
+  CreateFeatures();
+}
+
+// The feature objects over the controls just made.
+void MainWindow::CreateFeatures() {
+  buttons_ = std::make_unique<WindowButtons>(std::array<QWidget*, kControlCount>{
+      connectButton_, downloadButton_, uploadButton_, saveButton_, saveAllButton_, deleteButton_,
+      deleteAllButton_, cameraButton_, upButton_, leftButton_, centreButton_, rightButton_,
+      downButton_, zoomOutButton_, lockButton_, zoomInButton_, snapshotButton_, pictureList_});
+  preview_ = std::make_unique<PreviewPanel>(*livePreview_, state_.rendering.previewPicture);
+  cacheFilling_ = std::make_unique<CacheFilling>(state_, *preview_, *progressBar_, *buttons_,
+                                                 dialogs_, connected_);
 }
 
 // The preview panel, with the still picture over the preview picture.
@@ -287,7 +302,7 @@ void MainWindow::ConnectHandlers() {
   on(snapshotButton_, &QPushButton::clicked, run(&MainWindow::SnapshotClicked));
   ConnectMeasureHandlers();
   connect(pictureList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (listPopupEnabled_) listPopup_->popup(pictureList_->viewport()->mapToGlobal(at));
+    if (buttons_->ListPopupEnabled()) listPopup_->popup(pictureList_->viewport()->mapToGlobal(at));
   });
 }
 
@@ -303,29 +318,7 @@ void MainWindow::ShowStandardError(const std::string& text) {
   dialogs_.MessageBox({"vexa", text, BoxIcon::Error, BoxButtons::Ok, false});
 }
 
-void MainWindow::SetControlEnabled(Control control, bool enabled) {
-  QWidget* const widgets[] = {connectButton_,  downloadButton_, uploadButton_,    saveButton_,
-                              saveAllButton_,  deleteButton_,   deleteAllButton_, cameraButton_,
-                              upButton_,       leftButton_,     centreButton_,    rightButton_,
-                              downButton_,     zoomOutButton_,  lockButton_,      zoomInButton_,
-                              snapshotButton_, pictureList_};
-  widgets[static_cast<int>(control)]->setEnabled(enabled);
-}
-
-void MainWindow::ShowStretchedInPreview(const QImage& source) {
-  QImage& preview = state_.rendering.previewPicture;
-  StretchNearest(preview, preview.rect(), source);
-  PreviewChanged();
-}
-
-void MainWindow::SetListPopupEnabled(bool enabled) { listPopupEnabled_ = enabled; }
-
-void MainWindow::PreviewChanged() { livePreview_->SetPicture(state_.rendering.previewPicture); }
-
-void MainWindow::SetPreviewGeometry(const ImageGeometry& geometry) {
-  livePreview_->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
-  livePreview_->SetStretch(geometry.stretch);
-}
+void MainWindow::ApplyButtons(ButtonSet set) { ApplyButtonSet(*buttons_, set); }
 
 std::string MainWindow::MessageText(int number) const { return Msg(number).toStdString(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // MainWindow: the main window. Its creation runs the start-up sequence; its handlers are thin and
-// delegate to the subsystem objects. Its widgets, menus, actions and timers are its own: each
-// carries its designed name as its objectName, by which tests and tools find it.
+// delegate to the session and to the feature objects it owns (WindowButtons, PreviewPanel,
+// CacheFilling). Its widgets, menus, actions and timers are its own: each carries its designed
+// name as its objectName, by which tests and tools find it.
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -18,11 +19,9 @@
 #include "app/SnapshotHandOver.h"
 #include "app/SnapshotSequence.h"
 #include "dialogs/AboutBox.h"
-#include "library/FillCache.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
 #include "protocol/MicroscopeSession.h"
-#include "render/Preview.h"
 
 class QAction;
 class QCheckBox;
@@ -37,18 +36,16 @@ namespace vexa {
 
 class PicturePane;
 class MicroscopeSession;
+class WindowButtons;
+class PreviewPanel;
+class CacheFilling;
 class WindowSessionEvents;
 struct LiveFrameLinks;
 struct PictureButtonDesign;
 struct DamagedFile;
 struct MeasuredPicture;
 
-class MainWindow : public QMainWindow,
-                   public ButtonPanel,
-                   public PreviewView,
-                   public FillCacheView,
-                   public SnapshotSequence::Actions,
-                   public DeviceView {
+class MainWindow : public QMainWindow, public SnapshotSequence::Actions, public DeviceView {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 706;
@@ -76,13 +73,6 @@ public:
   // The standard error box of the window thread.
   void ShowStandardError(const std::string& text);
 
-  // ButtonPanel
-  void SetControlEnabled(Control control, bool enabled) override;
-  void SetListPopupEnabled(bool enabled) override;
-  // PreviewView
-  void PreviewChanged() override;
-  void SetPreviewGeometry(const ImageGeometry& geometry) override;
-
   // DeviceView
   WindowThread& Hand() override { return window_; }
   Dialogs& Boxes() override { return dialogs_; }
@@ -91,7 +81,7 @@ public:
   bool Connected() const override { return connected_; }
   void SetConnected(bool connected) override;
   void DeviceLost() override;
-  void ApplyButtons(ButtonSet set) override { ApplyButtonSet(*this, set); }
+  void ApplyButtons(ButtonSet set) override;
   void SetCameraButtonEnabled(bool enabled) override;
   void ShowPictureRows(const std::vector<PictureEntry>& entries) override;
   void RemovePictureRowOf(uint32_t pictureId) override;
@@ -101,12 +91,8 @@ public:
   // A live frame from the session (the reply parser's thread): composed into the frame ring,
   // and the frame timer woken to show it.
   bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) override;
-
-  // FillCacheView and DeviceView
+  // The progress bar.
   void SetProgress(int value) override;
-  void ShowDownloadFinished() override;
-  void ShowDownloadProblems(const std::vector<std::string>& problems) override;
-  void DownloadReady() override;
 
   // SnapshotSequence::Actions
   void RequestSnapshot() override;
@@ -121,6 +107,7 @@ private:
   // Creation of the controls, menus and timers, and their handlers.
   void CreateControls();
   void CreatePreviews(QWidget* client);
+  void CreateFeatures();
   void CreateMenus();
   void CreateTimers();
   QPushButton* PictureButton(const PictureButtonDesign& design);
@@ -186,8 +173,6 @@ private:
   void UploadClicked();
   // The picture file the user chooses, as the device's JPEG; nothing when cancelled or unreadable.
   std::vector<uint8_t> ChooseUploadPicture();
-  // Stretches source over the whole of the preview picture and shows it.
-  void ShowStretchedInPreview(const QImage& source);
   // The fill-cache timer (one second): the downloaded pictures into the cache.
   void OnFillCacheTimer();
   // Message n of the current language in a box titled as the device boxes are.
@@ -281,10 +266,13 @@ private:
   std::unique_ptr<LiveFrameLinks> liveFrames_;
   std::unique_ptr<WindowSessionEvents> sessionEvents_;
   std::unique_ptr<MicroscopeSession> session_;
+  // The feature objects over the controls, made with them.
+  std::unique_ptr<WindowButtons> buttons_;
+  std::unique_ptr<PreviewPanel> preview_;
+  std::unique_ptr<CacheFilling> cacheFilling_;
   bool startupFailed_ = false;
   bool connected_ = false;
   bool ending_ = false;
-  bool listPopupEnabled_ = false;
   bool liveViewOn_ = false;
   SnapshotSequence snapshotSequence_;
   SnapshotHandOver snapshotHandOver_;

@@ -25,7 +25,9 @@ std::string ReadText(const IniFile& ini, const std::string& section, const std::
 }
 
 bool IsShownMessage(int number) {
-  return number == 1 || (number >= 3 && number <= 16) || (number >= 19 && number <= 28);
+  using namespace message;
+  return number == FileMenu || (number >= LanguageMenu && number <= SaveSnapshotQuestion) ||
+         (number >= MagnificationCheck && number <= DeleteAllHint);
 }
 
 std::vector<int> MessageCatalogue::ReadLanguage(int languageMode, const std::string& iniPath) {

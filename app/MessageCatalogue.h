@@ -37,12 +37,48 @@ struct LanguageFile {
 
 const LanguageFile& LanguageFileOf(int languageMode);
 
+// The numbers of the messages the program uses, as the language files number them (Message1 ..
+// Message30); 29 and 30 are not used.
+namespace message {
+enum Number : int {
+  FileMenu = 1,
+  ImageMenu = 2,
+  LanguageMenu = 3,
+  HelpMenu = 4,
+  ExitItem = 5,
+  AboutItem = 6,
+  DownloadFinished = 7,
+  NoPictures = 8,
+  NoPictureList = 9,
+  DeleteAllQuestion = 10, // "%%" stands for "%"
+  UnreadablePicture = 11,
+  UploadFinished = 12,
+  DeleteOneQuestion = 13, // "%d" stands for the picture's number
+  Connected = 14,
+  NoMicroscope = 15,
+  SaveSnapshotQuestion = 16,
+  PleaseWait = 17,         // not shown
+  OperationCancelled = 18, // not shown
+  MagnificationCheck = 19,
+  RulerCheck = 20,
+  ConnectHint = 21,
+  DisconnectHint = 22,
+  UploadHint = 23,
+  DownloadHint = 24,
+  SaveHint = 25,
+  SaveAllHint = 26,
+  DeleteHint = 27,
+  DeleteAllHint = 28,
+};
+} // namespace message
+
 // The text of a key; empty when it is missing or damaged (a NUL character in it, which no text
 // holds).
 std::string ReadText(const IniFile& ini, const std::string& section, const std::string& key);
 
-// The messages the window shows: the menus 1 and 3..6, the boxes 7..16, the check boxes 19 and
-// 20 and the hints 21..28 (2 names the hidden menu; 17, 18, 29 and 30 are not shown).
+// The messages the window shows: the menus and items but the hidden Image menu, the boxes
+// (DownloadFinished .. SaveSnapshotQuestion), the check boxes and the hints; PleaseWait,
+// OperationCancelled, 29 and 30 are not shown.
 bool IsShownMessage(int number);
 
 class MessageCatalogue {

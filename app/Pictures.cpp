@@ -1,5 +1,5 @@
 // The pictures: showing the picture of a row with its overlays, the overlay check boxes, Save,
-// Save All and the deletions; download, the cache it fills, and upload.
+// Save All and the deletions; download, the fill of the cache after it (CacheFilling), and upload.
 #include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/BuiltInEnglish.h"
+#include "app/CacheFilling.h"
 #include "app/MainWindow.h"
 #include "app/MessageFormat.h"
 #include "app/PicturePane.h"
+#include "app/PreviewPanel.h"
 #include "app/WindowSessionEvents.h"
 #include "library/CacheFolder.h"
-#include "library/FillCache.h"
 #include "library/PictureRows.h"
 #include "library/SavePictures.h"
 #include "platform/BmpFile.h"
@@ -25,10 +27,6 @@ namespace vexa {
 namespace {
 
 constexpr const char* kJpegFilter = "JPEG file (*.jpg)|*.jpg";
-
-// The numbered questions before something on the device is deleted.
-constexpr int kDeleteAllMessage = 10;
-constexpr int kDeleteOneMessage = 13;
 
 // A row of the picture list carries its picture's PictureId.
 constexpr int kPictureIdRole = Qt::UserRole;
@@ -106,7 +104,7 @@ void MainWindow::SaveClicked() {
 void MainWindow::SaveAllClicked() {
   const std::vector<uint32_t> downloaded = session_->ListedPictures().DownloadedIds();
   if (downloaded.empty()) {
-    ShowMessageBox(8, BoxIcon::Information);
+    ShowMessageBox(message::NoPictures, BoxIcon::Information);
     return;
   }
   const auto chosen = dialogs_.SaveFile({kJpegFilter, "jpg", PictureName(downloaded.front())});
@@ -122,10 +120,10 @@ void MainWindow::SaveAllClicked() {
 // in one question first.
 bool MainWindow::MayReplaceSavedPictures(const std::vector<std::string>& replaced) {
   if (replaced.empty()) return true;
-  std::string text = "These files already exist and would be replaced:";
+  std::string text = BuiltInEnglishText(EnglishNotice::FilesWouldBeReplaced);
   for (const std::string& path : replaced) text += "\n" + path;
-  BoxRequest question{"vexa", text + "\nDo you want to replace them?", BoxIcon::Warning,
-                      BoxButtons::OkCancel};
+  text += "\n" + BuiltInEnglishText(EnglishNotice::ReplaceThemQuestion);
+  BoxRequest question{"vexa", text, BoxIcon::Warning, BoxButtons::OkCancel};
   question.defaultAnswer = BoxAnswer::Cancel;
   return dialogs_.MessageBox(question) == BoxAnswer::Ok;
 }
@@ -134,13 +132,13 @@ bool MainWindow::MayReplaceSavedPictures(const std::vector<std::string>& replace
 void MainWindow::DeleteClicked() {
   const std::optional<uint32_t> id = SelectedPictureId();
   if (!id) return;
-  if (!AskBeforeDeleting(FormatWithNumber(MessageText(kDeleteOneMessage), PictureNumberOf(*id))))
+  if (!AskBeforeDeleting(FormatWithNumber(MessageText(message::DeleteOneQuestion), PictureNumberOf(*id))))
     return;
   session_->DeletePicture(*id);
 }
 
 void MainWindow::DeleteAllClicked() {
-  if (!AskBeforeDeleting(FormatWithoutArgument(MessageText(kDeleteAllMessage)))) return;
+  if (!AskBeforeDeleting(FormatWithoutArgument(MessageText(message::DeleteAllQuestion)))) return;
   session_->DeleteAllPictures();
 }
 
@@ -173,11 +171,11 @@ std::vector<uint8_t> MainWindow::ChooseUploadPicture() {
   }
   QImage source;
   if (!LoadUploadSource(choice->path, choice->filterIndex == kJpegFilter, source)) {
-    ShowMessageBox(11, BoxIcon::Error);
+    ShowMessageBox(message::UnreadablePicture, BoxIcon::Error);
     return {};
   }
   std::vector<uint8_t> jpeg = ComposeUploadPicture(source);
-  ShowStretchedInPreview(source);
+  preview_->ShowStretched(source);
   return jpeg;
 }
 
@@ -185,34 +183,12 @@ void MainWindow::ShowMessageBox(int message, BoxIcon icon) {
   dialogs_.MessageBox({kDeviceBoxCaption, Msg(message).toStdString(), icon, BoxButtons::Ok, true});
 }
 
-// The session's lists are copied only when there is something to fill.
+// The next rows as soon as the window has handled what came meanwhile.
 void MainWindow::OnFillCacheTimer() {
-  if (!FillCacheDue(state_.shown.fillCache, state_.shown.downloadFinished)) return;
-  const PictureTable listed = session_->ListedPictures();
-  FillCacheLinks links{state_.shown.downloadFinished,
-                       state_.shown.fillCache,
-                       listed,
-                       state_.config.cacheFolder,
-                       state_.rendering.previewPicture,
-                       state_.rendering.renderScratch,
-                       *this,
-                       *this};
-  // The next rows as soon as the window has handled what came meanwhile.
-  if (FillCache(links)) QTimer::singleShot(0, this, [this] { OnFillCacheTimer(); });
+  if (cacheFilling_->Step(*session_)) QTimer::singleShot(0, this, [this] { OnFillCacheTimer(); });
 }
 
 void MainWindow::SetProgress(int value) { progressBar_->setValue(value); }
-void MainWindow::ShowDownloadFinished() { ShowMessageBox(7, BoxIcon::Information); }
-void MainWindow::ShowDownloadProblems(const std::vector<std::string>& problems) {
-  std::string text = "These pictures could not be downloaded:";
-  for (const std::string& problem : problems) text += "\n" + problem;
-  dialogs_.MessageBox({kDeviceBoxCaption, text, BoxIcon::Error, BoxButtons::Ok, true});
-}
-void MainWindow::DownloadReady() {
-  if (!connected_) return; // the device has gone meanwhile
-  ApplyButtons(ButtonSet::Ready);
-  SetCameraButtonEnabled(true);
-}
 
 void MainWindow::SetCameraButtonEnabled(bool enabled) { cameraButton_->setEnabled(enabled); }
 

@@ -5,11 +5,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/BuiltInEnglish.h"
 #include "app/DamagedFiles.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
 #include "app/MeasureTexts.h"
 #include "app/PicturePane.h"
+#include "app/PreviewPanel.h"
 #include "app/UserSettings.h"
 #include "library/CacheFolder.h"
 #include "platform/BmpFile.h"
@@ -23,9 +25,6 @@
 
 namespace vexa {
 namespace {
-
-constexpr const char* kLoadFailure = "Load system parameter fail";
-constexpr const char* kLoadFailureCaption = "Error Message";
 
 // The language of a locale identifier, compared as exact text.
 int LanguageOfLocaleId(const std::string& id) {
@@ -49,7 +48,9 @@ std::vector<std::string> OtherGaps(const MessageCatalogue& messages, int mode,
 
 void MainWindow::ShowLoadFailure(const std::string& path) {
   std::fprintf(stderr, "vexa: cannot load %s: missing or unreadable\n", path.c_str());
-  dialogs_.MessageBox({kLoadFailureCaption, kLoadFailure, BoxIcon::None, BoxButtons::Ok, false});
+  dialogs_.MessageBox({BuiltInEnglishText(EnglishNotice::LoadFailureCaption),
+                       BuiltInEnglishText(EnglishNotice::LoadFailure), BoxIcon::None,
+                       BoxButtons::Ok, false});
 }
 
 void MainWindow::RunStartup() {
@@ -95,7 +96,7 @@ void MainWindow::RunStartup() {
 
   // The black slot 0 of the ring into the preview.
   DrawPicture(state_.rendering.previewPicture, {0, 0}, state_.rendering.frameRing->Slot(0));
-  PreviewChanged();
+  preview_->PreviewChanged();
 
   // Disconnected buttons; no snapshot yet.
   ApplyButtons(ButtonSet::Disconnected);
@@ -104,7 +105,7 @@ void MainWindow::RunStartup() {
   // The start-up folder, the start-up picture, snapshot mode.
   config.startupFolder = folder;
   std::string error;
-  ShowStartupPicture(state_.rendering.previewPicture, *this,
+  ShowStartupPicture(state_.rendering.previewPicture, *preview_,
                      AppendName(folder, "\\" + config.settings.startupBmp), &error);
 
   // The language chosen last in the Language menu, else the system locale's.
@@ -175,7 +176,7 @@ void MainWindow::CreateCacheFolder() {
   cacheFolder = CacheFolderUnder(cacheFolder);
   CreateCacheBaseFolder(); // the program's own cache folder; never a USERPROFILE folder
   if (!noProfile && (DirectoryExists(cacheFolder) || CreateDirectoryOneLevel(cacheFolder))) return;
-  ShowStandardError("Cannot create" + cacheFolder + ".");
+  ShowStandardError(BuiltInEnglishText(EnglishNotice::CannotCreateFolder, cacheFolder));
 }
 
 } // namespace vexa

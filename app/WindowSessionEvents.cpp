@@ -1,20 +1,12 @@
 #include "app/WindowSessionEvents.h"
 
+#include "app/BuiltInEnglish.h"
+#include "app/MessageCatalogue.h"
+#include "app/MessageFormat.h"
 #include "library/CacheFolder.h"
 #include "platform/Environment.h"
 
 namespace vexa {
-namespace {
-
-// The window's numbered messages for what the session tells.
-constexpr int kNoPicturesMessage = 8;
-constexpr int kNoListMessage = 9;
-constexpr int kUploadSentMessage = 12;
-constexpr int kConnectedMessage = 14;
-constexpr int kNoMicroscopeMessage = 15;
-constexpr int kSaveSnapshotMessage = 16;
-
-} // namespace
 
 void WindowSessionEvents::Post(std::function<void()> change) {
   view_.Hand().Post(std::move(change));
@@ -47,7 +39,7 @@ void WindowSessionEvents::ProgressChanged(int value) {
 
 // The box first; the window is connected and ready once it is shown.
 void WindowSessionEvents::Connected(const std::string&) {
-  Tell(kConnectedMessage, BoxIcon::Information);
+  Tell(message::Connected, BoxIcon::Information);
   Post([this] { view_.SetConnected(true); });
   Buttons(ButtonSet::Ready);
 }
@@ -57,16 +49,16 @@ void WindowSessionEvents::ScanEnded(const ScanReport& report) {
   if (!report.answered.empty()) return;
   if (const auto passedOver = PassedOverText(report.inUse, report.denied))
     TellText(*passedOver, BoxIcon::Error);
-  else Tell(kNoMicroscopeMessage, BoxIcon::Error);
+  else Tell(message::NoMicroscope, BoxIcon::Error);
 }
 
 void WindowSessionEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
   Post([this, entries] { view_.ShowPictureRows(entries); });
 }
 
-void WindowSessionEvents::ListDidNotArrive() { Tell(kNoListMessage, BoxIcon::Error); }
+void WindowSessionEvents::ListDidNotArrive() { Tell(message::NoPictureList, BoxIcon::Error); }
 
-void WindowSessionEvents::NothingToDownload() { Tell(kNoPicturesMessage, BoxIcon::Information); }
+void WindowSessionEvents::NothingToDownload() { Tell(message::NoPictures, BoxIcon::Information); }
 
 void WindowSessionEvents::DownloadBegan() { Buttons(ButtonSet::Busy, false); }
 
@@ -97,13 +89,17 @@ void WindowSessionEvents::SnapshotTaken(SharedBytes jpeg) {
   Buttons(ButtonSet::Ready);
 }
 
-void WindowSessionEvents::SnapshotCounterFull() { TellText("Image Buffer Full!!", BoxIcon::Error); }
+void WindowSessionEvents::SnapshotCounterFull() {
+  TellText(BuiltInEnglishText(EnglishNotice::SnapshotCounterFull), BoxIcon::Error);
+}
 
-void WindowSessionEvents::UploadSent() { Tell(kUploadSentMessage, BoxIcon::Information); }
+void WindowSessionEvents::UploadSent() { Tell(message::UploadFinished, BoxIcon::Information); }
 
 void WindowSessionEvents::UploadEnded() { Buttons(ButtonSet::Ready, true); }
 
-void WindowSessionEvents::MemoryFull() { TellText("Memory full", BoxIcon::Error); }
+void WindowSessionEvents::MemoryFull() {
+  TellText(BuiltInEnglishText(EnglishNotice::MemoryFull), BoxIcon::Error);
+}
 
 void WindowSessionEvents::DeviceLost() {
   Post([this] { view_.DeviceLost(); });
@@ -123,7 +119,8 @@ bool WindowSessionEvents::AskOkCancel(const std::string& caption,
 
 bool WindowSessionEvents::ConfirmSaveSnapshot() {
   return AskOkCancel(
-      "Warning", [&] { return view_.MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
+      BuiltInEnglishText(EnglishNotice::SaveSnapshotCaption),
+      [&] { return view_.MessageText(message::SaveSnapshotQuestion); }, BoxIcon::None);
 }
 
 // The sequence saves it once the snapshot has ended.

@@ -176,7 +176,7 @@ TEST(Upload, APictureFileReachesTheMicroscopeAndIsListed) {
   const size_t stored = run.microscope->PictureCount();
   Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1, seconds(90)));
-  EXPECT_EQ(run.Boxes().back().text, run.Message(12));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::UploadFinished));
   ASSERT_FALSE(run.PacketsAfterConnect().empty());
   EXPECT_EQ(run.PacketsAfterConnect().front().substr(0, 5), "F8 27");
   EXPECT_TRUE(ProcessEventsUntil([&] { return run.microscope->PictureCount() == stored + 1; }));
@@ -188,7 +188,7 @@ TEST(Upload, AFileThatIsNotOfTheChosenTypeShowsMessage11) {
   const size_t before = run.Boxes().size();
   Button(run.Window(), "UploadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
-  EXPECT_EQ(run.Boxes().back().text, run.Message(11));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::UnreadablePicture));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
   EXPECT_TRUE(run.PacketsAfter(milliseconds(300)).empty());
 }

@@ -35,7 +35,7 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Vadurir Ivovazevuv");
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
-  EXPECT_EQ(boxes[0].text, run.Message(14));
+  EXPECT_EQ(boxes[0].text, run.Message(message::Connected));
   EXPECT_TRUE(window.Connected());
   EXPECT_TRUE(window.Session().PortOpen());
   EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 0);
@@ -46,7 +46,8 @@ TEST(Connect, FindsTheDeviceOnPortOneAfterPortZeroFailed) {
        {"ConnectBtn", "DownloadBtn", "UploadBtn", "CameraBtn", "UpBtn", "ZoomInBtn", "LockBtn"})
     EXPECT_TRUE(Button(window, name).isEnabled()) << name;
   EXPECT_FALSE(Button(window, "SnapShotBtn").isEnabled());
-  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(), run.Message(22));
+  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(),
+            run.Message(message::DisconnectHint));
 }
 
 // The device answers ten times later than the scan waits, so that a slow machine cannot make
@@ -58,7 +59,7 @@ TEST(Connect, ADeviceAnsweringLaterThan200MsIsNotFound) {
   const auto boxes = run.vexa.dialogs.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
-  EXPECT_EQ(boxes[0].text, run.Message(15));
+  EXPECT_EQ(boxes[0].text, run.Message(message::NoMicroscope));
   EXPECT_FALSE(window.Connected());
   EXPECT_FALSE(window.Session().PortOpen());
   EXPECT_EQ(Widget<QProgressBar>(window, "ProgressBar1").value(), 100); // full from port 200 on
@@ -79,7 +80,8 @@ TEST(Connect, DisconnectSendsDetachClosesAndDisablesTheDeviceButtons) {
   Button(window, "ConnectBtn").click();
   EXPECT_FALSE(window.Session().PortOpen());
   EXPECT_FALSE(window.Connected());
-  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(), run.Message(21));
+  EXPECT_EQ(Button(window, "ConnectBtn").toolTip().toStdString(),
+            run.Message(message::ConnectHint));
   EXPECT_TRUE(Button(window, "ConnectBtn").isEnabled());
   EXPECT_TRUE(Button(window, "ExitBtn").isEnabled());
   EXPECT_TRUE(Widget<QTreeWidget>(window, "ListView1").isEnabled());

@@ -37,7 +37,7 @@ constexpr const char* kProbeAnswer = "F8 91 00 00";
 struct Faulty : MicroscopeHarness {
   explicit Faulty(sim::SimConfig config) : MicroscopeHarness(config) {
     EXPECT_TRUE(Connect());
-    EXPECT_EQ(LastBox(), Message(14));
+    EXPECT_EQ(LastBox(), Message(message::Connected));
   }
 
   MainWindow& Window() { return vexa.Window(); }
@@ -69,7 +69,7 @@ struct Faulty : MicroscopeHarness {
           },
           limit);
       if (!WaitUntilIdle() || !ended) return false;
-      if (LastBox() != Message(9)) break;
+      if (LastBox() != Message(message::NoPictureList)) break;
     }
     return true;
   }
@@ -93,7 +93,7 @@ struct Faulty : MicroscopeHarness {
     DownloadButton().click();
     ASSERT_TRUE(WaitForBoxes(before + 1, seconds(40)));
     EXPECT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(LastBox(), Message(7));
+    EXPECT_EQ(LastBox(), Message(message::DownloadFinished));
     const std::vector<ListedPicture> downloaded = Window().Session().ListedPictures().Downloaded();
     ASSERT_EQ(downloaded.size(), 3u);
     for (uint32_t number = 1; number <= 3; ++number) {
@@ -133,7 +133,7 @@ struct Faulty : MicroscopeHarness {
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return fs::exists(microscope->LinkPath()); }, seconds(20)));
     EXPECT_TRUE(Connect());
-    EXPECT_EQ(LastBox(), Message(14));
+    EXPECT_EQ(LastBox(), Message(message::Connected));
     EXPECT_TRUE(PortOpen());
   }
 
@@ -143,7 +143,7 @@ struct Faulty : MicroscopeHarness {
     Button(Window(), "ConnectBtn").click();
     EXPECT_FALSE(PortOpen());
     EXPECT_TRUE(Connect());
-    EXPECT_EQ(LastBox(), Message(14));
+    EXPECT_EQ(LastBox(), Message(message::Connected));
     EXPECT_TRUE(PortOpen());
   }
 
@@ -195,7 +195,7 @@ TEST(Faults, ADeviceVanishingMidDownloadEndsTheConnectionAndIsFoundAgain) {
   }));
   run.DownloadButton().click();
   run.ExpectLost();
-  EXPECT_NE(run.LastBox(), run.Message(7));
+  EXPECT_NE(run.LastBox(), run.Message(message::DownloadFinished));
   EXPECT_EQ(run.Window().Session().ListedPictures().Downloaded().size(), 0u);
   run.ConnectAgain();
   run.ExpectCompleteDownload();
@@ -215,7 +215,7 @@ TEST(Faults, ADeviceVanishingMidUploadEndsTheConnectionAndIsFoundAgain) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
   ProcessEventsFor(milliseconds(300));
   EXPECT_EQ(run.LossBoxes(), 1);
-  EXPECT_NE(run.LastBox(), run.Message(12));
+  EXPECT_NE(run.LastBox(), run.Message(message::UploadFinished));
   EXPECT_FALSE(upload.isEnabled());
   EXPECT_EQ(run.microscope->PictureCount(), 3u);
   run.ConnectAgain();
@@ -264,7 +264,7 @@ TEST(Faults, AKilledSimulatorDuringADownloadEndsItWithoutAnyHalfPicture) {
   run.ExpectLost();
   ASSERT_TRUE(ProcessEventsUntil([&] { return run.EngineIdle(); }, seconds(10)));
   ProcessEventsFor(milliseconds(1500)); // a FillCache tick would end a finished download
-  EXPECT_NE(run.LastBox(), run.Message(7));
+  EXPECT_NE(run.LastBox(), run.Message(message::DownloadFinished));
   EXPECT_EQ(run.LossBoxes(), 1);
   // Whatever was kept arrived whole.
   const std::vector<ListedPicture> downloaded =

@@ -32,11 +32,14 @@ TEST(LanguageMenu, EachChoiceAppliesItsTextsAndStoresItsNumber) {
     SCOPED_TRACE(item);
     Action(window, item).trigger();
     EXPECT_EQ(window.State().config.language.Get(), mode);
-    EXPECT_EQ(Menu(window, "F1").title(), messages.DisplayText(mode, 1));
-    EXPECT_EQ(Action(window, "About1").text(), messages.DisplayText(mode, 6));
-    EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text(), messages.DisplayText(mode, 19));
-    EXPECT_EQ(Button(window, "DelAllBtn").toolTip(), messages.DisplayText(mode, 28));
-    EXPECT_EQ(Button(window, "ConnectBtn").toolTip(), messages.DisplayText(mode, 21));
+    EXPECT_EQ(Menu(window, "F1").title(), messages.DisplayText(mode, message::FileMenu));
+    EXPECT_EQ(Action(window, "About1").text(), messages.DisplayText(mode, message::AboutItem));
+    EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text(),
+              messages.DisplayText(mode, message::MagnificationCheck));
+    EXPECT_EQ(Button(window, "DelAllBtn").toolTip(),
+              messages.DisplayText(mode, message::DeleteAllHint));
+    EXPECT_EQ(Button(window, "ConnectBtn").toolTip(),
+              messages.DisplayText(mode, message::ConnectHint));
     // The Language menu keeps its fixed captions.
     EXPECT_EQ(Action(window, "JapanMenu").text(), QString::fromUtf8("日本語"));
     // Only the one key is added: every other byte of System.ini stays.
@@ -71,14 +74,16 @@ TEST(LanguageMenu, MissingLanguageFileGivesTheEnglishTextsAndAnotherCanBeChosen)
   QCheckBox& ruler = Widget<QCheckBox>(window, "CheckBox1");
   Action(window, "Turkish1").trigger();
   const auto& messages = window.State().config.messages;
-  EXPECT_EQ(ruler.text(), messages.DisplayText(English, 20));
-  EXPECT_EQ(Button(window, "UploadBtn").toolTip(), messages.DisplayText(English, 23));
-  EXPECT_EQ(Menu(window, "Language1").title(), messages.DisplayText(English, 3));
+  EXPECT_EQ(ruler.text(), messages.DisplayText(English, message::RulerCheck));
+  EXPECT_EQ(Button(window, "UploadBtn").toolTip(),
+            messages.DisplayText(English, message::UploadHint));
+  EXPECT_EQ(Menu(window, "Language1").title(),
+            messages.DisplayText(English, message::LanguageMenu));
   EXPECT_FALSE(ruler.text().isEmpty());
   EXPECT_EQ(Action(window, "Turkish1").text(), "Turkish");
   Action(window, "Russian1").trigger();
-  EXPECT_EQ(ruler.text(), messages.DisplayText(Russian, 20));
-  EXPECT_NE(ruler.text(), messages.DisplayText(English, 20));
+  EXPECT_EQ(ruler.text(), messages.DisplayText(Russian, message::RulerCheck));
+  EXPECT_NE(ruler.text(), messages.DisplayText(English, message::RulerCheck));
 }
 
 TEST(LanguageMenu, SystemIniGoneShowsTheLoadBoxAndEndsThroughWindowClose) {

@@ -21,6 +21,31 @@ TEST(BuiltInEnglish, EveryShownMessageIsTheDeliveredTextAndNoOtherIsBuiltIn) {
   }
 }
 
+// The names of the numbers stand for the texts the delivered files have under them.
+TEST(BuiltInEnglish, TheNamedMessagesAreTheirTexts) {
+  EXPECT_EQ(BuiltInEnglishText(message::FileMenu), "&File");
+  EXPECT_EQ(BuiltInEnglishText(message::AboutItem), "&About");
+  EXPECT_EQ(BuiltInEnglishText(message::DownloadFinished),
+            "Download finished. The pictures are ready.");
+  EXPECT_EQ(BuiltInEnglishText(message::DeleteOneQuestion),
+            "Delete picture %d from the microscope?");
+  EXPECT_EQ(BuiltInEnglishText(message::SaveSnapshotQuestion), "Save this snapshot?");
+  EXPECT_EQ(BuiltInEnglishText(message::MagnificationCheck), "Show Magnification");
+  EXPECT_EQ(BuiltInEnglishText(message::DisconnectHint), "Disconnect from the microscope");
+  EXPECT_EQ(BuiltInEnglishText(message::DeleteAllHint), "Delete all pictures from the microscope");
+  EXPECT_FALSE(IsShownMessage(message::ImageMenu));
+  EXPECT_FALSE(IsShownMessage(message::PleaseWait));
+  EXPECT_FALSE(IsShownMessage(message::OperationCancelled));
+}
+
+TEST(BuiltInEnglish, EveryNoticeHasItsTextAndANameFillsItsPlace) {
+  for (int n = 0; n <= static_cast<int>(EnglishNotice::ReplaceThemQuestion); ++n)
+    EXPECT_FALSE(BuiltInEnglishText(static_cast<EnglishNotice>(n)).empty()) << n;
+  EXPECT_EQ(BuiltInEnglishText(EnglishNotice::MemoryFull), "Memory full");
+  EXPECT_EQ(BuiltInEnglishText(EnglishNotice::CannotCreateFolder, "/c/temp_pic/"),
+            "Cannot create/c/temp_pic/.");
+}
+
 TEST(DamagedFiles, WhatAFileLacksIsToldInRanges) {
   struct Case {
     DamagedFile file;

@@ -34,7 +34,7 @@ bool HostSent(const MicroscopeHarness& run, const std::string& packet) {
 TEST_P(Notices, ConnectFindsTheDevice) {
   MicroscopeHarness run(Device());
   ASSERT_TRUE(run.Connect());
-  EXPECT_EQ(run.Boxes().back().text, run.Message(14));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::Connected));
   EXPECT_TRUE(run.vexa.Window().Connected());
   // The scan's answered probe, then Attach (a loaded machine may have needed an earlier scan).
   ASSERT_TRUE(ProcessEventsUntil([&] { return HostSent(run, "F8 11 00 00"); }, seconds(10)));

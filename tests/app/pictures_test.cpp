@@ -95,7 +95,7 @@ TEST(Pictures, DownloadOfThreeFillsTheListTheBarAndTheCache) {
   const auto boxes = run.Download();
   MainWindow& window = run.Window();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, run.Message(7));
+  EXPECT_EQ(boxes[0].text, run.Message(message::DownloadFinished));
   EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(run.PacketsAfterConnect(), kDownloadOfThree);
   EXPECT_EQ(run.bar, (std::vector<int>{26, 53, 80, 86, 93, 100, 0}));
@@ -133,7 +133,7 @@ TEST(Pictures, EmptyListShowsMessage8AndNoList) {
   config.pictures = 0;
   Downloaded run(config);
   run.Download();
-  EXPECT_EQ(run.Boxes().back().text, run.Message(8));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::NoPictures));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Information);
   EXPECT_EQ(run.List().topLevelItemCount(), 0);
   EXPECT_EQ(run.PacketsAfterConnect(), std::vector<std::string>{"F8 21 00 00"});
@@ -143,7 +143,7 @@ TEST(Pictures, NoListInTimeShowsMessage9) {
   Downloaded run;
   run.microscope->Stop();
   run.Download();
-  EXPECT_EQ(run.Boxes().back().text, run.Message(9));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::NoPictureList));
   EXPECT_EQ(run.Boxes().back().icon, BoxIcon::Error);
 }
 
@@ -355,7 +355,7 @@ TEST(Pictures, DeleteOneAsksByNumberSendsTheWholePictureIdAndRemovesRowEntryAndF
   // Enter refuses: Cancel is the default, and a warning says what OK does.
   EXPECT_EQ(question.defaultAnswer, BoxAnswer::Cancel);
   EXPECT_EQ(question.icon, BoxIcon::Warning);
-  std::string expected = run.Message(13);
+  std::string expected = run.Message(message::DeleteOneQuestion);
   expected.replace(expected.find("%d"), 2, "2"); // as the Name column shows it, no zoom code
   EXPECT_EQ(question.text, expected);
   EXPECT_TRUE(run.WaitForPackets(Then(kDownloadOfThree, {"F8 23 04 00", "02 00 00 21"})));
@@ -374,7 +374,7 @@ TEST(Pictures, SeventyPicturesAreAllListedDownloadedAndDeletable) {
   Downloaded run(config);
   const auto boxes = run.Download(minutes(2));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, run.Message(7));
+  EXPECT_EQ(boxes[0].text, run.Message(message::DownloadFinished));
   MainWindow& window = run.Window();
   QTreeWidget& list = run.List();
   ASSERT_EQ(list.topLevelItemCount(), 70);
@@ -426,7 +426,7 @@ TEST(Pictures, CancelledDeletesSendNothingAndDeleteAllEmptiesEverything) {
   Button(window, "DelAllBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(before + 1));
   EXPECT_TRUE(run.WaitUntilIdle());
-  std::string question = run.Message(10);
+  std::string question = run.Message(message::DeleteAllQuestion);
   question.replace(question.find("%%"), 2, "%");
   EXPECT_EQ(run.Boxes()[before].text, question);
   EXPECT_EQ(run.Boxes()[before].buttons, BoxButtons::OkCancel);

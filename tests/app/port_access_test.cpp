@@ -61,7 +61,7 @@ TEST(PortAccess, ADeviceOnAnotherPortIsStillFound) {
   if (!LockedPortZero(run.vexa.ports)) GTEST_SKIP() << "no port that may not be opened here";
   ASSERT_TRUE(run.Connect());
   ASSERT_EQ(run.Boxes().size(), 1u);
-  EXPECT_EQ(run.Boxes().back().text, run.Message(14));
+  EXPECT_EQ(run.Boxes().back().text, run.Message(message::Connected));
 }
 
 TEST(PortAccess, VexaCliIsRefusedThePortVexaHolds) {

@@ -125,7 +125,7 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
   size_t boxes = run.Boxes().size();
   Button(window, "DownloadBtn").click();
   ASSERT_TRUE(run.WaitForBoxes(boxes + 1, seconds(30)));
-  ASSERT_EQ(run.Boxes().back().text, run.Message(7));
+  ASSERT_EQ(run.Boxes().back().text, run.Message(message::DownloadFinished));
   const std::string cacheFile = window.State().config.cacheFolder + "2.bmp";
   const std::string cached = ReadAll(cacheFile);
   ASSERT_FALSE(cached.empty());

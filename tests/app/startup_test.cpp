@@ -95,7 +95,7 @@ void ExpectEverythingLabelled(MainWindow& window) {
   for (const char* name :
        {"ConnectBtn", "UploadBtn", "DownloadBtn", "SaveBtn", "SaveAllBtn", "DelBtn", "DelAllBtn"})
     EXPECT_FALSE(Button(window, name).toolTip().isEmpty()) << name;
-  for (int number : {7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+  for (int number = message::DownloadFinished; number <= message::SaveSnapshotQuestion; ++number)
     EXPECT_FALSE(window.MessageText(number).empty()) << "message " << number;
 }
 
@@ -163,7 +163,7 @@ TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder)
   EXPECT_TRUE(fs::is_directory(vexa.profile / "temp_pic"));
   EXPECT_EQ(window.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
   EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text().toStdString(),
-            window.State().config.messages.Text(English, 19));
+            window.State().config.messages.Text(English, message::MagnificationCheck));
   // The cache filler and the live-view keeper run; the frame timer waits for a live view.
   EXPECT_TRUE(Timer(window, "Timer2").isActive() && Timer(window, "Timer3").isActive());
   EXPECT_FALSE(Timer(window, "Timer1").isActive());
@@ -231,7 +231,7 @@ TEST(Startup, LanguageFollowsTheLocaleUnlessAChoiceIsStored) {
     MainWindow& window = vexa.Window();
     EXPECT_EQ(window.State().config.language.Get(), c.expected);
     EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox1").text(),
-              window.State().config.messages.DisplayText(c.expected, 20));
+              window.State().config.messages.DisplayText(c.expected, message::RulerCheck));
   }
 }
 
