@@ -2,6 +2,7 @@
 // What the device session's events change in the main window. The window implements it; the
 // calls marked "window thread" are made there, the others on any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,16 @@ public:
   virtual void ShowPictureRows(const std::vector<PictureEntry>& entries) = 0;
   virtual void RemovePictureRow(int row) = 0;
   virtual void ClearPictureRows() = 0;
+  // The snapshot has ended: the picture saved to the file the user chose, if any; the camera
+  // controls as the live view, when it is still on, has them again.
+  virtual void SnapshotEnded(const std::optional<SnapshotHandOver::ToSave>& snapshot) = 0;
 
   // Any thread.
   // A download has asked for every picture: the cache is filled from the next tick on.
   virtual void DownloadFinished() = 0;
   virtual SnapshotHandOver& Snapshot() = 0;
+  // The picture number of the last live frame composed (its zoom code is the snapshot's).
+  virtual uint32_t LiveFrameNumber() const = 0;
   // A live frame (the reply parser's thread): composed for the preview; true when it was.
   virtual bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) = 0;
 };

@@ -96,8 +96,27 @@ bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uin
 void WindowSessionEvents::SnapshotBegan() { Buttons(ButtonSet::Busy); }
 
 void WindowSessionEvents::SnapshotTaken(SharedBytes jpeg) {
-  view_.Snapshot().Keep(std::move(jpeg));
+  view_.Snapshot().Keep(std::move(jpeg), view_.LiveFrameNumber());
   Buttons(ButtonSet::Ready);
+}
+
+void WindowSessionEvents::SnapshotNamed(const std::string& proposedName) {
+  view_.Snapshot().Name(proposedName);
+}
+
+// The user is asked whether to save the snapshot, and where, once it has ended; the window then
+// saves it and shows the live view's controls again.
+void WindowSessionEvents::SnapshotEnded() {
+  Post([this] {
+    SnapshotHandOver::Taken taken = view_.Snapshot().Take();
+    std::optional<SnapshotHandOver::ToSave> toSave;
+    if (taken.proposedName) {
+      const std::optional<std::string> path = AskWhereToSaveSnapshot(*taken.proposedName);
+      if (path && taken.jpeg) toSave = SnapshotHandOver::ToSave{taken.jpeg, taken.pictureNumber, *path};
+    }
+    view_.SnapshotEnded(toSave);
+    view_.Snapshot().End();
+  });
 }
 
 void WindowSessionEvents::SnapshotCounterFull() { TellText("Image Buffer Full!!", BoxIcon::Error); }
@@ -138,17 +157,14 @@ bool WindowSessionEvents::ConfirmDeleteAll() {
       [&] { return FormatWithoutArgument(view_.MessageText(kDeleteAllMessage)); });
 }
 
-bool WindowSessionEvents::ConfirmSaveSnapshot() {
-  return AskOkCancel(
-      "Warning", [&] { return view_.MessageText(kSaveSnapshotMessage); }, BoxIcon::None);
-}
-
-// The sequence saves it once the snapshot has ended.
-void WindowSessionEvents::SaveSnapshotAs(const std::string& proposedName) {
-  view_.Hand().InvokeAndWait([&] {
-    if (const auto chosen = ChooseFileToWrite(view_.Boxes(), {"", "", proposedName}, "vexa"))
-      view_.Snapshot().SaveTo(chosen->path);
-  });
+std::optional<std::string> WindowSessionEvents::AskWhereToSaveSnapshot(
+    const std::string& proposedName) {
+  const BoxRequest question{"Warning", view_.MessageText(kSaveSnapshotMessage), BoxIcon::None,
+                            BoxButtons::OkCancel, true};
+  if (view_.Boxes().MessageBox(question) != BoxAnswer::Ok) return std::nullopt;
+  const auto chosen = ChooseFileToWrite(view_.Boxes(), {"", "", proposedName}, "vexa");
+  if (!chosen) return std::nullopt;
+  return chosen->path;
 }
 
 } // namespace vexa

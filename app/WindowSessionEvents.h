@@ -1,7 +1,7 @@
 #pragma once
 // The window's side of the device session: every event is handed to the window thread in order
 // and turned there into the window's button sets, list rows and boxes; the questions wait for
-// the user's answer. Device boxes are titled "Vadurir Ivovazevuv" and kept on top; a numbered
+// the user's answer. Whether to save a snapshot is asked on the window thread once it has ended. Device boxes are titled "Vadurir Ivovazevuv" and kept on top; a numbered
 // message is taken from the current language at the moment its box is shown.
 #include <functional>
 #include <string>
@@ -35,15 +35,14 @@ public:
   void SnapshotBegan() override;
   void SnapshotTaken(SharedBytes jpeg) override;
   void SnapshotCounterFull() override;
-  void SnapshotEnded() override { view_.Snapshot().End(); }
+  void SnapshotNamed(const std::string& proposedName) override;
+  void SnapshotEnded() override;
   void UploadSent() override;
   void UploadEnded() override;
   void MemoryFull() override;
   void DeviceLost() override;
   bool ConfirmDeletePicture(uint32_t pictureNumber) override;
   bool ConfirmDeleteAll() override;
-  bool ConfirmSaveSnapshot() override;
-  void SaveSnapshotAs(const std::string& proposedName) override;
 
 private:
   // Runs change on the window thread, soon; never waits.
@@ -59,6 +58,8 @@ private:
                    BoxIcon icon, BoxAnswer defaultAnswer = BoxAnswer::Ok);
   // A question before something on the device is deleted: a warning, and Enter refuses.
   bool AskBeforeDeleting(const std::function<std::string()>& text);
+  // Window thread: the save question, then the file; nothing when either is declined.
+  std::optional<std::string> AskWhereToSaveSnapshot(const std::string& proposedName);
 
   DeviceView& view_;
 };

@@ -1,14 +1,15 @@
 #include "cli/DeviceLink.h"
 
+#include <algorithm>
+
 #include "cli/Interruption.h"
-#include "platform/Environment.h"
 
 namespace vexa::cli {
 namespace {
 
-// How often a waiting command looks at what the session has told; the session reads its port
-// itself, so this paces only the progress line and the tool's own checks.
-constexpr int kLookMs = 5;
+// A waiting command wakes at each event of the session; an interruption, which a signal handler
+// can only mark, is seen within this time.
+constexpr std::chrono::milliseconds kInterruptionLook{50};
 // A scan probes up to 256 ports for 200 ms each.
 constexpr std::chrono::minutes kScanLimit{2};
 // A live view sees its stop within 100 ms.
@@ -30,7 +31,6 @@ DeviceLink::~DeviceLink() {
 
 // A device that went in the moment it answered has gone for the connect too.
 bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
-  connecting_ = true;
   const bool carried = Carry(
       [&](MicroscopeSession& session) {
         if (!path.empty()) session.ConnectToPath(path);
@@ -38,7 +38,6 @@ bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
         else session.Connect();
       },
       kScanLimit);
-  connecting_ = false;
   portName_ = events_.Scan().answered;
   return carried && events_.connected && !events_.lost && session_.PortOpen();
 }
@@ -48,12 +47,11 @@ bool DeviceLink::WaitUntil(const std::function<bool()>& done, std::chrono::milli
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (interruptible && Interrupted()) return false;
-    // A lost device's port is closed, which ends the command's wait at once. A connect waits for
-    // no reply, and the probe's answer may still be in the receive buffer: its port stays.
-    if (events_.lost && !connecting_ && session_.PortOpen()) session_.Close();
+    // The session has closed a lost device's port, which ended the command's wait.
     if (events_.lost && session_.Settled()) return false;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    SleepMs(kLookMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return false;
+    events_.WaitForNews(std::min(end, now + kInterruptionLook));
     if (tick) tick();
   }
   return true;

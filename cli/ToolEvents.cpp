@@ -2,9 +2,26 @@
 
 namespace vexa::cli {
 
+void ToolEvents::Changed() {
+  {
+    std::lock_guard<std::mutex> hold(newsMutex_);
+    ++told_;
+  }
+  news_.notify_all();
+}
+
+void ToolEvents::WaitForNews(std::chrono::steady_clock::time_point until) {
+  std::unique_lock<std::mutex> lock(newsMutex_);
+  news_.wait_until(lock, until, [this] { return told_ != seen_; });
+  seen_ = told_;
+}
+
 void ToolEvents::ScanEnded(const ScanReport& report) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  scan_ = report;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    scan_ = report;
+  }
+  Changed();
 }
 
 ScanReport ToolEvents::Scan() const {
@@ -13,8 +30,11 @@ ScanReport ToolEvents::Scan() const {
 }
 
 void ToolEvents::PicturesListed(const std::vector<PictureEntry>& entries) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  entries_ = entries;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    entries_ = entries;
+  }
+  Changed();
 }
 
 std::optional<std::vector<PictureEntry>> ToolEvents::Entries() const {
@@ -35,6 +55,7 @@ void ToolEvents::HandPicture(int row, SharedBytes jpeg) {
     handler = pictureHandler_;
   }
   if (handler) handler(row, std::move(jpeg));
+  Changed();
 }
 
 void ToolEvents::OnPicture(std::function<void(int, SharedBytes)> handler) {
@@ -45,12 +66,16 @@ void ToolEvents::OnPicture(std::function<void(int, SharedBytes)> handler) {
 // Live frames are counted, never shown.
 bool ToolEvents::LiveFrame(uint32_t, const uint8_t*, uint32_t) {
   ++liveFrames;
+  Changed();
   return false;
 }
 
 void ToolEvents::SnapshotTaken(SharedBytes jpeg) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  snapshot_ = std::move(jpeg);
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    snapshot_ = std::move(jpeg);
+  }
+  Changed();
 }
 
 SharedBytes ToolEvents::Snapshot() const {

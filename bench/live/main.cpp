@@ -76,6 +76,7 @@ public:
   void SnapshotBegan() override {}
   void SnapshotTaken(SharedBytes) override {}
   void SnapshotCounterFull() override {}
+  void SnapshotNamed(const std::string&) override {}
   void SnapshotEnded() override {}
   void UploadSent() override {}
   void UploadEnded() override {}
@@ -83,8 +84,6 @@ public:
   void DeviceLost() override {}
   bool ConfirmDeletePicture(uint32_t) override { return false; }
   bool ConfirmDeleteAll() override { return false; }
-  bool ConfirmSaveSnapshot() override { return false; }
-  void SaveSnapshotAs(const std::string&) override {}
 
 private:
   const size_t expected_;

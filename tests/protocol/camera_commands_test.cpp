@@ -218,7 +218,7 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
   EXPECT_EQ(events_.proposedNames, std::vector<std::string>{name + ".jpg"});
-  EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
+  EXPECT_TRUE(events_.questions.empty()) << "the client asks, after the command";
   ASSERT_NE(events_.snapshot, nullptr);
   EXPECT_EQ(*events_.snapshot, kSnapshotPicture);
   EXPECT_EQ(events_.events,
@@ -236,11 +236,14 @@ TEST_F(CameraCommands, ASnapshotWithoutItsPictureIsTakenWithoutOneAndStillEnds) 
                                       "snapshot ended"}));
 }
 
-TEST_F(CameraCommands, DecliningTheSaveAsksForNoFileButTheCounterAdvances) {
+TEST_F(CameraCommands, TheSnapshotWaitsForNoAnswerAndTheCounterAdvancesWithEach) {
   events_.answers.push_back(false);
   Run(command::TakeSnapshot{}, AnswerSnapshot());
-  EXPECT_TRUE(events_.proposedNames.empty());
-  EXPECT_EQ(state_.snapshotCounter.load(), 1);
+  Run(command::TakeSnapshot{}, AnswerSnapshot());
+  EXPECT_TRUE(events_.questions.empty());
+  EXPECT_EQ(events_.proposedNames.size(), 2u);
+  EXPECT_EQ(events_.proposedNames.back().substr(events_.proposedNames.back().size() - 6), "_2.jpg");
+  EXPECT_EQ(state_.snapshotCounter.load(), 2);
   EXPECT_EQ(events_.events.back(), "snapshot ended");
 }
 
@@ -255,8 +258,7 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
     ASSERT_EQ(state_.snapshotCounter.load(), c.before);
     device_.Clear();
     events_.events.clear();
-    events_.questions.clear();
-    events_.answers.push_back(false);
+    events_.proposedNames.clear();
     Run(command::TakeSnapshot{}, AnswerSnapshot());
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
@@ -264,11 +266,11 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
       EXPECT_EQ(events_.events,
                 (std::vector<std::string>{"snapshot began", "snapshot taken",
                                           "snapshot counter full", "snapshot ended"}));
-      EXPECT_TRUE(events_.questions.empty());
+      EXPECT_TRUE(events_.proposedNames.empty());
     } else {
       EXPECT_EQ(events_.events,
                 (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
-      EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
+      EXPECT_EQ(events_.proposedNames.size(), 1u);
     }
   }
 }

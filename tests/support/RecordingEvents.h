@@ -72,6 +72,9 @@ public:
     });
   }
   void SnapshotCounterFull() override { Log("snapshot counter full"); }
+  void SnapshotNamed(const std::string& proposedName) override {
+    Locked([&] { proposedNames.push_back(proposedName); });
+  }
   void SnapshotEnded() override { Log("snapshot ended"); }
   void UploadSent() override { Log("upload sent"); }
   void UploadEnded() override { Log("upload ended"); }
@@ -85,10 +88,6 @@ public:
     return Ask("delete " + std::to_string(pictureNumber) + "?");
   }
   bool ConfirmDeleteAll() override { return Ask("delete all?"); }
-  bool ConfirmSaveSnapshot() override { return Ask("save the snapshot?"); }
-  void SaveSnapshotAs(const std::string& proposedName) override {
-    Locked([&] { proposedNames.push_back(proposedName); });
-  }
 
   // What look() finds in the recorded events, read under their lock.
   template <typename Look>
