@@ -27,6 +27,8 @@ public:
   // Window thread.
   virtual bool Connected() const = 0;
   virtual void SetConnected(bool connected) = 0;
+  // The user has the live view on (the camera button).
+  virtual bool LiveViewOn() const = 0;
   // The device has gone: the connection ends and the user is told.
   virtual void DeviceLost() = 0;
   virtual void SetProgress(int value) = 0;

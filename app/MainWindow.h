@@ -64,7 +64,7 @@ public:
   ProgramState& State() { return state_; }
   // The device session under the window.
   MicroscopeSession& Session() { return *session_; }
-  bool LiveViewOn() const { return liveViewOn_; }
+  bool LiveViewOn() const override { return liveViewOn_; }
 
   // File > Exit, run as the menu runs it: the way out of the ending signals.
   void TriggerExit();

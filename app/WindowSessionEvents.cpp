@@ -87,7 +87,14 @@ void WindowSessionEvents::AllPicturesDeleted(const std::vector<uint32_t>& downlo
   });
 }
 
-void WindowSessionEvents::LiveViewBegan() { Buttons(ButtonSet::Busy, true); }
+// A live view the session resumes after the user has switched it off leaves the buttons alone.
+void WindowSessionEvents::LiveViewBegan() {
+  Post([this] {
+    if (!view_.Connected() || !view_.LiveViewOn()) return;
+    view_.ApplyButtons(ButtonSet::Busy);
+    view_.SetCameraButtonEnabled(true);
+  });
+}
 
 bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
   return view_.ComposeLiveFrame(pictureId, jpeg, length);
