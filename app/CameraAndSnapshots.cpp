@@ -1,5 +1,5 @@
-// Camera and snapshots: the camera and snapshot buttons, the frame timer and the live-view
-// keeper, saving a snapshot, and composing the live frames the session hands over.
+// Camera and snapshots: the camera and snapshot buttons, the frame timer, saving a snapshot, and
+// composing the live frames the session hands over. The session keeps the live view going.
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,10 +45,12 @@ void MainWindow::SwitchLiveViewOff() {
   UpdateMeasureActions();
 }
 
+// The session pauses the stream, takes the snapshot and resumes the stream; the window asks
+// whether to save it once it has ended (SnapshotEnded).
 void MainWindow::SnapshotClicked() {
-  snapshotSequence_.Start();
+  snapshotHandOver_.Begin();
   RunFrameTimer();
-  session_->StopLiveView();
+  session_->TakeSnapshot();
   SetCameraGlyph(true);
   snapshotButton_->setEnabled(false);
 }
@@ -66,14 +68,7 @@ void MainWindow::RunFrameTimer() {
 // composed wakes the timer again (ComposeLiveFrame).
 void MainWindow::OnFrameTimer() {
   const bool shown = ShowNextFrame();
-  snapshotSequence_.Tick(*this);
-  if (!shown && !liveViewOn_ && !snapshotSequence_.Pending()) frameTimer_->stop();
-}
-
-// The live-view keeper: during a snapshot sequence it only resumes the command thread.
-void MainWindow::OnKeeperTimer() {
-  if (!liveViewOn_) return;
-  session_->KeepLiveView(!snapshotSequence_.Pending());
+  if (!shown && !liveViewOn_) frameTimer_->stop();
 }
 
 // The next finished live frame, if one waits, into the preview; live frames are never shown
@@ -96,23 +91,21 @@ void MainWindow::ResetPreviewGeometry() {
   livePreview_->setGeometry(geometry);
 }
 
-void MainWindow::RequestSnapshot() {
-  snapshotHandOver_.Begin();
-  session_->TakeSnapshot();
-}
-
-bool MainWindow::SnapshotBusy() { return snapshotHandOver_.Busy(); }
-
-// Nothing to save when no file was chosen or no snapshot picture arrived.
-void MainWindow::SaveSnapshotIfRequested() {
-  if (const auto snapshot = snapshotHandOver_.TakeToSave()) SaveLastSnapshot(*snapshot);
+// Nothing to save when no file was chosen or no snapshot picture arrived. The camera controls
+// come back only while the live view is on (a device lost meanwhile has switched it off).
+void MainWindow::SnapshotEnded(const std::optional<SnapshotHandOver::ToSave>& snapshot) {
+  if (snapshot) SaveLastSnapshot(*snapshot);
+  if (!liveViewOn_ || !session_->PortOpen()) return;
+  SetCameraGlyph(false);
+  pictureList_->setEnabled(false);
+  snapshotButton_->setEnabled(true);
 }
 
 // The snapshot, zoom-corrected as the preview shows it, as a JPEG of quality 90 carrying the
 // scale of its zoom code as its density. It is rendered through a bitmap file of its own, never
 // a downloaded picture's cache file.
 void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
-  const uint32_t id = state_.shown.liveFrameId;
+  const uint32_t id = snapshot.pictureNumber;
   const std::string cacheFile = SnapshotFileName(state_.config.cacheFolder);
   const RenderResult rendered = RenderAndCache(*snapshot.jpeg, id, state_.rendering.previewPicture,
                                                *preview_, cacheFile, state_.rendering.renderScratch);
@@ -121,15 +114,6 @@ void MainWindow::SaveLastSnapshot(const SnapshotHandOver::ToSave& snapshot) {
   if (!rendered.ok || !SaveCachedPictureAsJpeg(cacheFile, snapshot.path, 90, scale, &error))
     ShowStandardError(error);
   DeleteFileIfExists(cacheFile);
-}
-
-// A device lost meanwhile has closed the port: nothing to restart then.
-void MainWindow::RestartLiveView() {
-  if (!session_->PortOpen()) return;
-  session_->StartLiveView();
-  SetCameraGlyph(false);
-  pictureList_->setEnabled(false);
-  snapshotButton_->setEnabled(true);
 }
 
 bool MainWindow::ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {

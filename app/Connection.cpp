@@ -27,9 +27,10 @@ void MainWindow::EndConnection() {
 }
 
 // The device went away (unplugged, switched off): the connection ends as a disconnect click
-// ends it, without the Detach nobody would receive, and the user is told once.
+// ends it, without the Detach nobody would receive, and the user is told once. The session has
+// closed the port already.
 void MainWindow::DeviceLost() {
-  if (!connected_ || !session_->PortOpen()) return;
+  if (!connected_) return;
   if (liveViewOn_) SwitchLiveViewOff();
   EndConnection();
   connectButton_->setEnabled(true); // a busy command had disabled it

@@ -251,24 +251,22 @@ void MainWindow::CreateTimers() {
   };
   frameTimer_ = makeTimer("Timer1", 20);
   fillCacheTimer_ = makeTimer("Timer2", 1000);
-  keeperTimer_ = makeTimer("Timer3", 500);
 }
 
 void MainWindow::ConnectHandlers() {
   struct KeyButton {
     QPushButton* MainWindow::*button;
     RemoteKey key;
-    bool pausing;
   };
   static const KeyButton kKeyButtons[] = {
-      {&MainWindow::upButton_, RemoteKey::Up, false},
-      {&MainWindow::leftButton_, RemoteKey::Left, false},
-      {&MainWindow::centreButton_, RemoteKey::Centre, false},
-      {&MainWindow::rightButton_, RemoteKey::Right, false},
-      {&MainWindow::lockButton_, RemoteKey::Lock, false},
-      {&MainWindow::downButton_, RemoteKey::Down, true},
-      {&MainWindow::zoomOutButton_, RemoteKey::ZoomOut, true},
-      {&MainWindow::zoomInButton_, RemoteKey::ZoomIn, true},
+      {&MainWindow::upButton_, RemoteKey::Up},
+      {&MainWindow::leftButton_, RemoteKey::Left},
+      {&MainWindow::centreButton_, RemoteKey::Centre},
+      {&MainWindow::rightButton_, RemoteKey::Right},
+      {&MainWindow::lockButton_, RemoteKey::Lock},
+      {&MainWindow::downButton_, RemoteKey::Down},
+      {&MainWindow::zoomOutButton_, RemoteKey::ZoomOut},
+      {&MainWindow::zoomInButton_, RemoteKey::ZoomIn},
   };
   auto on = [this](auto* sender, auto signal, std::function<void()> handler) {
     connect(sender, signal, this, [this, handler = std::move(handler)] { Guarded(handler); });
@@ -280,14 +278,13 @@ void MainWindow::ConnectHandlers() {
   on(exitButton_, &QPushButton::clicked, run(&MainWindow::Exit));
   on(frameTimer_, &QTimer::timeout, run(&MainWindow::OnFrameTimer));
   on(fillCacheTimer_, &QTimer::timeout, run(&MainWindow::OnFillCacheTimer));
-  on(keeperTimer_, &QTimer::timeout, run(&MainWindow::OnKeeperTimer));
   for (int mode = English; mode <= Russian; ++mode)
     on(languageActions_[mode], &QAction::triggered, [this, mode] { SwitchLanguage(mode); });
   on(aboutAction_, &QAction::triggered, run(&MainWindow::AboutClicked));
   on(connectButton_, &QPushButton::clicked, run(&MainWindow::ConnectClicked));
   for (const KeyButton& key : kKeyButtons)
     on(this->*key.button, &QPushButton::clicked,
-       [this, key] { PressRemoteKey(key.key, key.pausing); });
+       [this, key] { PressRemoteKey(key.key); });
   on(pictureList_, &QTreeWidget::itemClicked, run(&MainWindow::PictureRowClicked));
   on(rulerCheck_, &QCheckBox::clicked, run(&MainWindow::OverlayCheckClicked));
   on(magnificationCheck_, &QCheckBox::clicked, run(&MainWindow::OverlayCheckClicked));

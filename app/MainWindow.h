@@ -17,7 +17,6 @@
 #include "app/MessageCatalogue.h"
 #include "app/ProgramState.h"
 #include "app/SnapshotHandOver.h"
-#include "app/SnapshotSequence.h"
 #include "dialogs/AboutBox.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowThread.h"
@@ -45,7 +44,7 @@ struct PictureButtonDesign;
 struct DamagedFile;
 struct MeasuredPicture;
 
-class MainWindow : public QMainWindow, public SnapshotSequence::Actions, public DeviceView {
+class MainWindow : public QMainWindow, public DeviceView {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 706;
@@ -63,8 +62,7 @@ public:
   ProgramState& State() { return state_; }
   // The device session under the window.
   MicroscopeSession& Session() { return *session_; }
-  bool LiveViewOn() const { return liveViewOn_; }
-  const SnapshotSequence& Snapshots() const { return snapshotSequence_; }
+  bool LiveViewOn() const override { return liveViewOn_; }
 
   // File > Exit, run as the menu runs it: the way out of the ending signals.
   void TriggerExit();
@@ -88,17 +86,13 @@ public:
   void ClearPictureRows() override;
   void DownloadFinished() override { state_.shown.downloadFinished = true; }
   SnapshotHandOver& Snapshot() override { return snapshotHandOver_; }
+  uint32_t LiveFrameNumber() const override { return state_.shown.currentPictureNumber; }
+  void SnapshotEnded(const std::optional<SnapshotHandOver::ToSave>& snapshot) override;
   // A live frame from the session (the reply parser's thread): composed into the frame ring,
   // and the frame timer woken to show it.
   bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) override;
   // The progress bar.
   void SetProgress(int value) override;
-
-  // SnapshotSequence::Actions
-  void RequestSnapshot() override;
-  bool SnapshotBusy() override;
-  void SaveSnapshotIfRequested() override;
-  void RestartLiveView() override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -143,12 +137,10 @@ private:
   void SnapshotClicked();
   void SwitchLiveViewOff();
   void SetCameraGlyph(bool streamOff);
-  // The frame timer (20 ms) runs while a live view is on, a snapshot sequence is under way or a
-  // composed frame waits; a tick that finds none of them stops it.
+  // The frame timer (20 ms) runs while a live view is on or a composed frame waits; a tick that
+  // finds neither stops it.
   void RunFrameTimer();
   void OnFrameTimer();
-  // The live-view keeper (500 ms).
-  void OnKeeperTimer();
   // The next finished live frame, if one waits, into the preview; true when one was shown.
   bool ShowNextFrame();
   void ResetPreviewGeometry();
@@ -178,8 +170,8 @@ private:
   // Message n of the current language in a box titled as the device boxes are.
   void ShowMessageBox(int message, BoxIcon icon);
 
-  // Remote keys: a pausing key stops a running live view for its packet.
-  void PressRemoteKey(RemoteKey key, bool pausing);
+  // Remote keys: the session pauses a running live view for the key's packet.
+  void PressRemoteKey(RemoteKey key);
 
   // Languages.
   void SwitchLanguage(int mode);
@@ -254,10 +246,9 @@ private:
   QAction* freezeAndMeasureAction_ = nullptr;
   QAction* listMeasureAction_ = nullptr;
   std::array<MeasureTexts, kLanguageCount> measureTexts_;
-  // Timers: Timer1, Timer2, Timer3.
+  // Timers, for the display only: Timer1, Timer2.
   QTimer* frameTimer_ = nullptr;
   QTimer* fillCacheTimer_ = nullptr;
-  QTimer* keeperTimer_ = nullptr;
 
   ProgramState state_;
   WindowThread window_;
@@ -274,7 +265,6 @@ private:
   bool connected_ = false;
   bool ending_ = false;
   bool liveViewOn_ = false;
-  SnapshotSequence snapshotSequence_;
   SnapshotHandOver snapshotHandOver_;
   // Set by the parser thread when a live frame is composed; applied before the next is shown.
   std::atomic<bool> resetPreviewGeometry_{false};

@@ -1,9 +1,10 @@
 #pragma once
-// The snapshot as the device session hands it over (its command thread) to the window's
-// snapshot sequence (the window thread): busy from the request until the session's snapshot has
-// ended; meanwhile its picture and the file the user chose for it. The picture and file are
-// written before busy turns false.
+// The snapshot as the device session hands it over (its command thread) to the window (the
+// window thread): busy from the click until the window has dealt with the ended snapshot;
+// meanwhile its picture, the number of the live frame it was taken from and the name the session
+// proposed for it.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,44 +15,47 @@ namespace vexa {
 
 class SnapshotHandOver {
 public:
+  struct Taken {
+    SharedBytes jpeg;
+    uint32_t pictureNumber = 0;
+    // Empty when the snapshot is not to be saved (no counter left, or it failed).
+    std::optional<std::string> proposedName;
+  };
   struct ToSave {
     SharedBytes jpeg;
+    uint32_t pictureNumber = 0;
     std::string path;
   };
 
   // The snapshot is asked for: nothing kept from an earlier one.
   void Begin() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    jpeg_ = nullptr;
-    path_.reset();
+    std::scoped_lock hold(mutex_);
+    taken_ = {};
     busy_.store(true);
   }
-  void Keep(SharedBytes jpeg) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    jpeg_ = std::move(jpeg);
+  void Keep(SharedBytes jpeg, uint32_t pictureNumber) {
+    std::scoped_lock hold(mutex_);
+    taken_.jpeg = std::move(jpeg);
+    taken_.pictureNumber = pictureNumber;
   }
-  void SaveTo(std::string path) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    path_ = std::move(path);
+  void Name(std::string proposedName) {
+    std::scoped_lock hold(mutex_);
+    taken_.proposedName = std::move(proposedName);
+  }
+  // What was kept, once.
+  Taken Take() {
+    std::scoped_lock hold(mutex_);
+    Taken taken = std::move(taken_);
+    taken_ = {};
+    return taken;
   }
   void End() { busy_.store(false, std::memory_order_release); }
   bool Busy() const { return busy_.load(std::memory_order_acquire); }
-  // The picture with the file chosen for it, once; nothing when no file was chosen or no picture
-  // arrived.
-  std::optional<ToSave> TakeToSave() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    std::optional<ToSave> taken;
-    if (jpeg_ && path_) taken = ToSave{jpeg_, *path_};
-    jpeg_ = nullptr;
-    path_.reset();
-    return taken;
-  }
 
 private:
   std::atomic<bool> busy_{false};
-  std::mutex mutex_; // guards jpeg_ and path_
-  SharedBytes jpeg_;
-  std::optional<std::string> path_;
+  std::mutex mutex_; // guards taken_
+  Taken taken_;
 };
 
 } // namespace vexa

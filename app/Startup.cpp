@@ -116,9 +116,8 @@ void MainWindow::RunStartup() {
   // The cache folder.
   CreateCacheFolder();
 
-  // The frame timer waits for a live view, a snapshot or a composed frame.
+  // The frame timer waits for a live view or a composed frame.
   fillCacheTimer_->start();
-  keeperTimer_->start();
 }
 
 // Texts a file lacks, or all of a missing file's, are taken from English.

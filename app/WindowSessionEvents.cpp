@@ -76,7 +76,14 @@ void WindowSessionEvents::AllPicturesDeleted(const std::vector<uint32_t>& downlo
   });
 }
 
-void WindowSessionEvents::LiveViewBegan() { Buttons(ButtonSet::Busy, true); }
+// A live view the session resumes after the user has switched it off leaves the buttons alone.
+void WindowSessionEvents::LiveViewBegan() {
+  Post([this] {
+    if (!view_.Connected() || !view_.LiveViewOn()) return;
+    view_.ApplyButtons(ButtonSet::Busy);
+    view_.SetCameraButtonEnabled(true);
+  });
+}
 
 bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) {
   return view_.ComposeLiveFrame(pictureId, jpeg, length);
@@ -85,8 +92,28 @@ bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uin
 void WindowSessionEvents::SnapshotBegan() { Buttons(ButtonSet::Busy); }
 
 void WindowSessionEvents::SnapshotTaken(SharedBytes jpeg) {
-  view_.Snapshot().Keep(std::move(jpeg));
+  view_.Snapshot().Keep(std::move(jpeg), view_.LiveFrameNumber());
   Buttons(ButtonSet::Ready);
+}
+
+void WindowSessionEvents::SnapshotNamed(const std::string& proposedName) {
+  view_.Snapshot().Name(proposedName);
+}
+
+// The user is asked whether to save the snapshot, and where, once it has ended; the window then
+// saves it and shows the live view's controls again.
+void WindowSessionEvents::SnapshotEnded() {
+  Post([this] {
+    SnapshotHandOver::Taken taken = view_.Snapshot().Take();
+    std::optional<SnapshotHandOver::ToSave> toSave;
+    if (taken.proposedName) {
+      const std::optional<std::string> path = AskWhereToSaveSnapshot(*taken.proposedName);
+      if (path && taken.jpeg)
+        toSave = SnapshotHandOver::ToSave{taken.jpeg, taken.pictureNumber, *path};
+    }
+    view_.SnapshotEnded(toSave);
+    view_.Snapshot().End();
+  });
 }
 
 void WindowSessionEvents::SnapshotCounterFull() {
@@ -117,18 +144,15 @@ bool WindowSessionEvents::AskOkCancel(const std::string& caption,
       false);
 }
 
-bool WindowSessionEvents::ConfirmSaveSnapshot() {
-  return AskOkCancel(
-      BuiltInEnglishText(EnglishNotice::SaveSnapshotCaption),
-      [&] { return view_.MessageText(message::SaveSnapshotQuestion); }, BoxIcon::None);
-}
-
-// The sequence saves it once the snapshot has ended.
-void WindowSessionEvents::SaveSnapshotAs(const std::string& proposedName) {
-  view_.Hand().InvokeAndWait([&] {
-    if (const auto chosen = ChooseFileToWrite(view_.Boxes(), {"", "", proposedName}, "vexa"))
-      view_.Snapshot().SaveTo(chosen->path);
-  });
+std::optional<std::string> WindowSessionEvents::AskWhereToSaveSnapshot(
+    const std::string& proposedName) {
+  const BoxRequest question{BuiltInEnglishText(EnglishNotice::SaveSnapshotCaption),
+                            view_.MessageText(message::SaveSnapshotQuestion), BoxIcon::None,
+                            BoxButtons::OkCancel, true};
+  if (view_.Boxes().MessageBox(question) != BoxAnswer::Ok) return std::nullopt;
+  const auto chosen = ChooseFileToWrite(view_.Boxes(), {"", "", proposedName}, "vexa");
+  if (!chosen) return std::nullopt;
+  return chosen->path;
 }
 
 } // namespace vexa

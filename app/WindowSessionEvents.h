@@ -1,9 +1,11 @@
 #pragma once
 // The window's side of the device session: every event is handed to the window thread in order
-// and turned there into the window's button sets, list rows and boxes; the question waits for
-// the user's answer. Device boxes are titled "Vadurir Ivovazevuv" and kept on top; a numbered
+// and turned there into the window's button sets, list rows and boxes; no call waits for the
+// user: whether to save a snapshot is asked on the window thread once it has ended. Device boxes
+// are titled "Vadurir Ivovazevuv" and kept on top; a numbered
 // message is taken from the current language at the moment its box is shown.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/DeviceView.h"
@@ -35,13 +37,12 @@ public:
   void SnapshotBegan() override;
   void SnapshotTaken(SharedBytes jpeg) override;
   void SnapshotCounterFull() override;
-  void SnapshotEnded() override { view_.Snapshot().End(); }
+  void SnapshotNamed(const std::string& proposedName) override;
+  void SnapshotEnded() override;
   void UploadSent() override;
   void UploadEnded() override;
   void MemoryFull() override;
   void DeviceLost() override;
-  bool ConfirmSaveSnapshot() override;
-  void SaveSnapshotAs(const std::string& proposedName) override;
 
 private:
   // Runs change on the window thread, soon; never waits.
@@ -55,6 +56,8 @@ private:
   // An OK/Cancel box on the window thread; true for OK. Enter presses defaultAnswer.
   bool AskOkCancel(const std::string& caption, const std::function<std::string()>& text,
                    BoxIcon icon, BoxAnswer defaultAnswer = BoxAnswer::Ok);
+  // Window thread: the save question, then the file; nothing when either is declined.
+  std::optional<std::string> AskWhereToSaveSnapshot(const std::string& proposedName);
 
   DeviceView& view_;
 };

@@ -76,7 +76,7 @@ int CapturePicture(Tool& tool) {
 int PressKeys(Tool& tool) {
   if (!tool.Connect()) return kNotFound;
   for (RemoteKey key : tool.options.keys) {
-    tool.link.Carry([key](MicroscopeSession& session) { session.PressKey(key, false); }, kKeyLimit);
+    tool.link.Carry([key](MicroscopeSession& session) { session.PressKey(key); }, kKeyLimit);
     if (tool.events.lost) return Lost(tool);
   }
   return kDone;

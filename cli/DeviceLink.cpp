@@ -1,20 +1,11 @@
 #include "cli/DeviceLink.h"
 
+#include <algorithm>
+
 #include "cli/Interruption.h"
-#include "platform/Environment.h"
+#include "cli/ToolTiming.h"
 
 namespace vexa::cli {
-namespace {
-
-// How often a waiting command looks at what the session has told; the session reads its port
-// itself, so this paces only the progress line and the tool's own checks.
-constexpr int kLookMs = 5;
-// A scan probes up to 256 ports for 200 ms each.
-constexpr std::chrono::minutes kScanLimit{2};
-// A live view sees its stop within 100 ms.
-constexpr std::chrono::seconds kStopLimit{2};
-
-} // namespace
 
 // A live view still running (an interrupted capture) is stopped first; a command still running
 // (an interrupted download) ends with the session.
@@ -22,7 +13,7 @@ DeviceLink::~DeviceLink() {
   if (!session_.PortOpen()) return;
   if (session_.LiveViewRequested()) {
     session_.StopLiveView();
-    WaitUntil([this] { return session_.Settled(); }, kStopLimit, {}, false);
+    WaitUntil([this] { return session_.Settled(); }, kSettleLimit, {}, false);
   }
   if (!events_.lost && session_.Settled()) session_.Detach();
   session_.Close();
@@ -30,7 +21,6 @@ DeviceLink::~DeviceLink() {
 
 // A device that went in the moment it answered has gone for the connect too.
 bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
-  connecting_ = true;
   const bool carried = Carry(
       [&](MicroscopeSession& session) {
         if (!path.empty()) session.ConnectToPath(path);
@@ -38,7 +28,6 @@ bool DeviceLink::Connect(std::optional<int> port, const std::string& path) {
         else session.Connect();
       },
       kScanLimit);
-  connecting_ = false;
   portName_ = events_.Scan().answered;
   return carried && events_.connected && !events_.lost && session_.PortOpen();
 }
@@ -48,12 +37,11 @@ bool DeviceLink::WaitUntil(const std::function<bool()>& done, std::chrono::milli
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (interruptible && Interrupted()) return false;
-    // A lost device's port is closed, which ends the command's wait at once. A connect waits for
-    // no reply, and the probe's answer may still be in the receive buffer: its port stays.
-    if (events_.lost && !connecting_ && session_.PortOpen()) session_.Close();
+    // The session has closed a lost device's port, which ended the command's wait.
     if (events_.lost && session_.Settled()) return false;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    SleepMs(kLookMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return false;
+    events_.WaitForNews(std::min(end, now + kInterruptionLook));
     if (tick) tick();
   }
   return true;

@@ -22,8 +22,8 @@ public:
   // empty); true once a device answered and is still there.
   bool Connect(std::optional<int> port, const std::string& path);
   // Waits until done() holds, the device is lost with nothing left running, the limit has
-  // passed or (when interruptible) the user interrupted; tick() is called every few
-  // milliseconds meanwhile. true when done() held.
+  // passed or (when interruptible) the user interrupted; it looks again at each event of the
+  // session, and tick() is called then. true when done() held.
   bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
                  const std::function<void()>& tick = {}, bool interruptible = true);
   // Gives the session an intent and waits until it has been carried out.
@@ -38,7 +38,6 @@ private:
   ToolEvents& events_;
   MicroscopeSession session_;
   std::string portName_;
-  bool connecting_ = false;
 };
 
 } // namespace vexa::cli

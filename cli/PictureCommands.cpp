@@ -90,7 +90,7 @@ public:
     if (listed == entries_.end()) return;
     const PictureEntry& entry = listed->second;
     const std::string name = PictureName(entry.pictureId);
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     ended_.insert(pictureId);
     if (!jpeg) return failures_.push_back(name + ": it did not arrive from the microscope");
     const std::vector<uint8_t>& bytes = *jpeg;
@@ -112,7 +112,7 @@ public:
   void Print() {
     std::deque<std::string> lines;
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::scoped_lock hold(mutex_);
       lines.swap(lines_);
     }
     if (!lines.empty()) tool_.progress.Clear();
@@ -121,7 +121,7 @@ public:
   }
 
   int Ended() {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     return static_cast<int>(ended_.size());
   }
 
@@ -129,7 +129,7 @@ public:
   void SettleConflicts() {
     std::vector<Conflict> conflicts;
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::scoped_lock hold(mutex_);
       conflicts.swap(conflicts_);
     }
     for (const Conflict& conflict : conflicts) Settle(conflict);
@@ -138,7 +138,7 @@ public:
 
   // Says every picture that was not written; their number.
   int ReportFailures(const std::vector<PictureEntry>& pictures) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     for (const std::string& note : notes_) tool_.Error(note);
     for (const std::string& failure : failures_) tool_.Error(failure);
     int notEnded = 0;
@@ -151,13 +151,13 @@ public:
   }
 
   int Done() {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     return done_;
   }
 
   // Writes the folder's record; says why when it cannot be written (the pictures stay written).
   void SaveRecord() {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     if (const Problem problem = record_.Save()) tool_.Error(record_.Path() + ": " + *problem);
   }
 
@@ -184,7 +184,7 @@ private:
 
   void Settle(const Conflict& conflict) {
     const Options& options = tool_.options;
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     const bool ask = options.overwrite == Overwrite::Ask && !options.onlyNew &&
                      IsTerminal(StandardStream::Input);
     if (ask && tool_.Ask(conflict.path +

@@ -1,8 +1,11 @@
 #pragma once
-// What the session tells vexa-cli, kept for the command that waits on it. The snapshot's
-// question is answered yes; the pictures of a download are handed to the command as each one's
-// wait ends.
+// What the session tells vexa-cli, kept for the command that waits on it; every event wakes that
+// wait. The snapshot is always kept; the pictures of a download are handed to the command as each
+// one's wait ends.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,32 +18,36 @@ namespace vexa::cli {
 
 class ToolEvents : public SessionEvents {
 public:
-  void ProgressChanged(int value) override { progress = value; }
-  void Connected(const std::string&) override { connected = true; }
+  void ProgressChanged(int value) override { Told(progress, value); }
+  void Connected(const std::string&) override { Told(connected, true); }
   void ScanEnded(const ScanReport& report) override;
   void PicturesListed(const std::vector<PictureEntry>& entries) override;
-  void ListDidNotArrive() override {}
-  void NothingToDownload() override {}
-  void DownloadBegan() override {}
+  void ListDidNotArrive() override { Changed(); }
+  void NothingToDownload() override { Changed(); }
+  void DownloadBegan() override { Changed(); }
   void PictureArrived(uint32_t pictureId, SharedBytes jpeg) override;
   void PictureMissing(uint32_t pictureId) override;
-  void DownloadFinished() override { downloadFinished = true; }
-  void PictureDeleted(uint32_t) override {}
-  void AllPicturesDeleted(const std::vector<uint32_t>&) override { allDeleted = true; }
-  void LiveViewBegan() override {}
+  void DownloadFinished() override { Told(downloadFinished, true); }
+  void PictureDeleted(uint32_t) override { Changed(); }
+  void AllPicturesDeleted(const std::vector<uint32_t>&) override { Told(allDeleted, true); }
+  void LiveViewBegan() override { Changed(); }
   bool LiveFrame(uint32_t, const uint8_t*, uint32_t) override;
-  void SnapshotBegan() override {}
+  void SnapshotBegan() override { Changed(); }
   void SnapshotTaken(SharedBytes jpeg) override;
   // The counter names saved snapshots; vexa-cli writes to the file it was given.
-  void SnapshotCounterFull() override {}
-  void SnapshotEnded() override {}
-  void UploadSent() override { uploadSent = true; }
-  void UploadEnded() override {}
-  void MemoryFull() override { memoryFull = true; }
-  void DeviceLost() override { lost = true; }
-  bool ConfirmSaveSnapshot() override { return true; }
-  // The command writes the snapshot to the file it was given.
-  void SaveSnapshotAs(const std::string&) override {}
+  void SnapshotCounterFull() override { Changed(); }
+  // vexa-cli writes the snapshot to the file it was given.
+  void SnapshotNamed(const std::string&) override { Changed(); }
+  void SnapshotEnded() override { Changed(); }
+  void UploadSent() override { Told(uploadSent, true); }
+  void UploadEnded() override { Changed(); }
+  void MemoryFull() override { Told(memoryFull, true); }
+  void DeviceLost() override { Told(lost, true); }
+  void CommandsSettled() override { Changed(); }
+
+  // Waits until something is told or until passes; what was told since the last wait ended
+  // counts, so that nothing told between a look and the wait is missed.
+  void WaitForNews(std::chrono::steady_clock::time_point until);
 
   // What the last connect found on its ports; empty before one has ended.
   ScanReport Scan() const;
@@ -63,12 +70,23 @@ public:
 
 private:
   void HandPicture(uint32_t pictureId, SharedBytes jpeg);
+  // Something was told: the waiting command looks again.
+  void Changed();
+  template <typename T, typename V>
+  void Told(std::atomic<T>& value, V told) {
+    value = told;
+    Changed();
+  }
 
   mutable std::mutex mutex_; // guards the members below
   ScanReport scan_;
   std::optional<std::vector<PictureEntry>> entries_;
   SharedBytes snapshot_;
   std::function<void(uint32_t, SharedBytes)> pictureHandler_;
+  std::mutex newsMutex_; // guards told_ and seen_
+  std::condition_variable news_;
+  uint64_t told_ = 0;
+  uint64_t seen_ = 0;
 };
 
 } // namespace vexa::cli

@@ -6,6 +6,10 @@
 
 namespace vexa::cli {
 
+// A waiting command wakes at each event of the session; an interruption, which a signal handler
+// can only mark, is seen within this time.
+constexpr std::chrono::milliseconds kInterruptionLook{50};
+
 // Connect: the scan probes each port of the scan order in turn (timing::kProbeAnswerMs each).
 constexpr std::chrono::minutes kScanLimit{2};
 // Leaving with a live view still running: the session settling after its stop.

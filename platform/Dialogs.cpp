@@ -125,7 +125,7 @@ std::optional<std::string> QtDialogs::AskText(const TextRequest& request) {
 }
 
 BoxAnswer ScriptedDialogs::MessageBox(const BoxRequest& request) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   asks_.push_back({Kind::Box, request, {}, {}});
   if (boxAnswers_.empty()) return BoxAnswer::Ok;
   const BoxAnswer answer = boxAnswers_.front();
@@ -143,7 +143,7 @@ std::optional<FileDialogResult> ScriptedDialogs::SaveFile(const FileDialogReques
 
 std::optional<FileDialogResult> ScriptedDialogs::NextFileAnswer(Kind kind,
                                                                 const FileDialogRequest& request) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   asks_.push_back({kind, {}, request, {}});
   if (fileAnswers_.empty()) return std::nullopt;
   auto answer = fileAnswers_.front();
@@ -152,7 +152,7 @@ std::optional<FileDialogResult> ScriptedDialogs::NextFileAnswer(Kind kind,
 }
 
 std::optional<std::string> ScriptedDialogs::AskText(const TextRequest& request) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   asks_.push_back({Kind::Text, {}, {}, request});
   if (textAnswers_.empty()) return std::nullopt;
   auto answer = textAnswers_.front();
@@ -161,27 +161,27 @@ std::optional<std::string> ScriptedDialogs::AskText(const TextRequest& request) 
 }
 
 void ScriptedDialogs::QueueBoxAnswer(BoxAnswer answer) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   boxAnswers_.push_back(answer);
 }
 
 void ScriptedDialogs::QueueFileAnswer(std::optional<FileDialogResult> answer) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   fileAnswers_.push_back(std::move(answer));
 }
 
 void ScriptedDialogs::QueueTextAnswer(std::optional<std::string> answer) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   textAnswers_.push_back(std::move(answer));
 }
 
 std::vector<ScriptedDialogs::Asked> ScriptedDialogs::Asks() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   return asks_;
 }
 
 std::vector<BoxRequest> ScriptedDialogs::Boxes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   std::vector<BoxRequest> boxes;
   for (const auto& ask : asks_)
     if (ask.kind == Kind::Box) boxes.push_back(ask.box);
@@ -189,7 +189,7 @@ std::vector<BoxRequest> ScriptedDialogs::Boxes() const {
 }
 
 void ScriptedDialogs::ClearAsks() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   asks_.clear();
 }
 

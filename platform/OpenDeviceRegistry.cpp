@@ -8,12 +8,12 @@ OpenDeviceRegistry& OpenDeviceRegistry::Instance() {
 }
 
 bool OpenDeviceRegistry::Claim(const std::string& device) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   return held_.insert(device).second;
 }
 
 void OpenDeviceRegistry::Release(const std::string& device) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   held_.erase(device);
 }
 

@@ -36,14 +36,14 @@ bool WindowThread::InvokeAndWait(const std::function<void()>& work) {
   };
   auto call = std::make_shared<CallState>();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(mutex_);
     if (closing_) return false;
   }
   QMetaObject::invokeMethod(
       receiver_.get(),
       [this, call, &work] {
         {
-          std::lock_guard<std::mutex> lock(mutex_);
+          std::scoped_lock lock(mutex_);
           if (closing_ || call->abandoned) {
             call->finished = true;
             done_.notify_all();
@@ -52,7 +52,7 @@ bool WindowThread::InvokeAndWait(const std::function<void()>& work) {
           call->started = true;
         }
         work();
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::scoped_lock lock(mutex_);
         call->finished = true;
         done_.notify_all();
       },
@@ -65,13 +65,13 @@ bool WindowThread::InvokeAndWait(const std::function<void()>& work) {
 }
 
 void WindowThread::BeginClose() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   closing_ = true;
   done_.notify_all();
 }
 
 bool WindowThread::Closing() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::scoped_lock lock(mutex_);
   return closing_;
 }
 

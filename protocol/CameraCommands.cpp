@@ -72,8 +72,8 @@ void CommandProcedures::StartLiveView(const command::StartLiveView&) {
   WritePacket(links_.port, PacketCode::LiveStop);
 }
 
-// The picture block that answers the snapshot is handed over as it came; the client saves it
-// when it is asked to.
+// The picture block that answers the snapshot is handed over as it came, with the name it may be
+// saved under; the client asks its user once the snapshot has ended.
 void CommandProcedures::TakeSnapshot(const command::TakeSnapshot&) {
   ImageBuffer& snapshots = links_.snapshotPictures;
   snapshots.Clear();
@@ -91,8 +91,7 @@ void CommandProcedures::TakeSnapshot(const command::TakeSnapshot&) {
     links_.events.SnapshotCounterFull();
     return;
   }
-  if (!links_.events.ConfirmSaveSnapshot()) return;
-  links_.events.SaveSnapshotAs(SnapshotName(counter) + ".jpg");
+  links_.events.SnapshotNamed(SnapshotName(counter) + ".jpg");
 }
 
 // The picture was chosen and converted by the client, which set the controls busy meanwhile; an

@@ -13,35 +13,35 @@ namespace vexa {
 class CommandMailbox {
 public:
   void Store(Command command) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     stored_ = std::move(command);
   }
   // Stores command only when none is stored (the live-view keeper never replaces another).
   void StoreIfEmpty(Command command) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     if (!stored_) stored_ = std::move(command);
   }
   // Replaces a stored command of type From with command.
   template <typename From>
   void Replace(Command command) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     if (stored_ && std::holds_alternative<From>(*stored_)) stored_ = std::move(command);
   }
   std::optional<Command> Stored() const {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     return stored_;
   }
   template <typename T>
   bool Holds() const {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     return stored_ && std::holds_alternative<T>(*stored_);
   }
   bool Empty() const {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     return !stored_;
   }
   void Clear() {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::scoped_lock hold(lock_);
     stored_.reset();
   }
 

@@ -5,7 +5,7 @@
 namespace vexa {
 
 ImageBuffer::ImageBuffer(const ImageBuffer& other) {
-  std::lock_guard<std::mutex> hold(other.mutex_);
+  std::scoped_lock hold(other.mutex_);
   nodes_ = other.nodes_;
 }
 
@@ -15,12 +15,12 @@ void ImageBuffer::Append(uint32_t key, const uint8_t* bytes, uint32_t length) {
 
 void ImageBuffer::Append(uint32_t key, std::vector<uint8_t>&& bytes) {
   Node node{key, std::make_shared<const std::vector<uint8_t>>(std::move(bytes))};
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   nodes_.push_back(std::move(node));
 }
 
 void ImageBuffer::RemoveAt(int index) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   if (nodes_.empty()) return;
   const size_t steps = index <= 0 ? 0 : static_cast<size_t>(index);
   if (steps >= nodes_.size()) return;
@@ -28,24 +28,24 @@ void ImageBuffer::RemoveAt(int index) {
 }
 
 void ImageBuffer::Clear() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   nodes_.clear();
 }
 
 uint32_t ImageBuffer::KeyAt(int index) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   const Node* node = NodeAt(index);
   return node ? node->key : 0;
 }
 
 SharedBytes ImageBuffer::BytesAt(int index) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   const Node* node = NodeAt(index);
   return node ? node->data : nullptr;
 }
 
 uint32_t ImageBuffer::Count() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   return static_cast<uint32_t>(nodes_.size());
 }
 

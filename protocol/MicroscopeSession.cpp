@@ -1,10 +1,10 @@
 #include "protocol/MicroscopeSession.h"
 
 #include "platform/Environment.h"
-#include "protocol/CmdProcThread.h"
-#include "protocol/DataProcThread.h"
+#include "protocol/CommandThread.h"
 #include "protocol/HostPackets.h"
 #include "protocol/ProtocolTiming.h"
+#include "protocol/ReplyParserThread.h"
 
 namespace vexa {
 
@@ -14,8 +14,9 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
       CommandLinks{port_, state_, mailbox_, events_, table_, snapshots_,
                    [this](int ms) { return commandThread_->SleepMs(ms); },
                    [this](int ms) { return commandThread_->WaitMs(ms); }});
-  commandThread_ = std::make_unique<TCmdProcThread>(
-      mailbox_, [this](const Command& command) { procedures_->Run(command); });
+  commandThread_ = std::make_unique<CommandThread>(
+      mailbox_, [this](const Command& command) { RunProcedure(command); },
+      [this] { return FollowUp(); }, [this] { events_.CommandsSettled(); });
   ParserLinks links{
       receiveBuffer_,
       receiveLock_,
@@ -29,9 +30,9 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
       },
       nullptr,
       [this] { commandThread_->Wake(); }};
-  parserThread_ = std::make_unique<TDataProcThread>(std::move(links));
+  parserThread_ = std::make_unique<ReplyParserThread>(std::move(links));
   port_.SetReceiveListener([this] { parserThread_->Wake(); });
-  port_.SetLossListener([this] { events_.DeviceLost(); });
+  port_.SetLossListener([this] { DeviceGone(); });
   reader_ = std::make_unique<PortReader>(port_);
   port_.SetOpenListener([this] { reader_->Wake(); });
 }
@@ -41,9 +42,9 @@ MicroscopeSession::MicroscopeSession(SessionEvents& events) : events_(events) {
 // thread (whose opens wake the reader), then the reader (whose bytes wake the parser), then the
 // parser.
 MicroscopeSession::~MicroscopeSession() {
-  commandThread_->Terminate();
+  commandThread_->Stop();
   reader_.reset();
-  parserThread_->Terminate();
+  parserThread_->Stop();
   port_.SetOpenListener(nullptr);
   port_.SetReceiveListener(nullptr);
   port_.SetLossListener(nullptr);
@@ -53,7 +54,7 @@ MicroscopeSession::~MicroscopeSession() {
 
 void MicroscopeSession::Request(Command command) { commandThread_->Request(std::move(command)); }
 
-bool MicroscopeSession::Idle() const { return commandThread_->Suspended(); }
+bool MicroscopeSession::Idle() const { return commandThread_->Idle(); }
 
 void MicroscopeSession::Connect() { Request(command::Connect{}); }
 
@@ -71,11 +72,16 @@ void MicroscopeSession::DownloadPictures(std::vector<uint32_t> pictureIds) {
 
 void MicroscopeSession::DownloadAll() { RequestRouted(command::DownloadAll{}, Route::Downloads); }
 
+void MicroscopeSession::RouteBlocks(Route route) {
+  if (route == Route::Snapshot) state_.collectNextSnapshot = true;
+  state_.showLiveFrames = route == Route::LiveView;
+  state_.collectDownloads = route == Route::Downloads;
+}
+
 // Picture blocks go either to the downloads or to the live view, from this request on.
 void MicroscopeSession::RequestRouted(Command command, Route route) {
   mailbox_.Store(std::move(command));
-  state_.showLiveFrames = route == Route::LiveView;
-  state_.collectDownloads = route == Route::Downloads;
+  RouteBlocks(route);
   commandThread_->Resume();
 }
 
@@ -90,42 +96,84 @@ void MicroscopeSession::UploadPicture(std::vector<uint8_t> jpeg) {
 }
 
 void MicroscopeSession::StartLiveView() {
+  liveViewWanted_ = true;
   RequestRouted(command::StartLiveView{}, Route::LiveView);
 }
 
-void MicroscopeSession::StopLiveView() { mailbox_.Store(command::StopLiveView{}); }
-
-void MicroscopeSession::KeepLiveView(bool rearm) {
-  if (rearm) mailbox_.StoreIfEmpty(command::StartLiveView{});
-  commandThread_->Resume();
+void MicroscopeSession::StopLiveView() {
+  liveViewWanted_ = false;
+  mailbox_.Store(command::StopLiveView{});
 }
 
+// The frames still on the line after the stop are shown; the snapshot's routing begins when it
+// is asked for.
 void MicroscopeSession::TakeSnapshot() {
-  mailbox_.Store(command::TakeSnapshot{});
-  state_.collectNextSnapshot = true;
-  state_.showLiveFrames = false;
-  state_.collectDownloads = false;
+  if (liveViewWanted_) Queue(command::TakeSnapshot{}, timing::kSnapshotPauseMs);
+  else RequestRouted(command::TakeSnapshot{}, Route::Snapshot);
+}
+
+void MicroscopeSession::PressKey(RemoteKey key) {
+  if (liveViewWanted_) Queue(command::PressKey{key}, timing::kLiveStopPauseMs);
+  else Request(command::PressKey{key});
+}
+
+// A live view that runs sees the stop within kLivePollMs and sends LiveStop; the thread then
+// takes the queue (at once when it was waiting).
+void MicroscopeSession::Queue(Command command, int pauseMs) {
+  {
+    std::scoped_lock hold(queueLock_);
+    queued_.push_back(
+        {std::move(command), std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs)});
+  }
+  mailbox_.Replace<command::StartLiveView>(command::StopLiveView{});
   commandThread_->Resume();
 }
 
-// The key is stored only once the command thread has ended what it ran (the live view, or the
-// key before), so the engine's clearing after that command never drops it; the live-view keeper
-// never overwrites a stored key, so the stream resumes only after it was sent.
-void MicroscopeSession::PressKey(RemoteKey key, bool pauseLiveView) {
-  if (pauseLiveView) {
-    mailbox_.Replace<command::StartLiveView>(command::StopLiveView{});
-    SleepMs(timing::kLiveStopPauseMs);
-    WaitForIdle();
+bool MicroscopeSession::FollowUp() {
+  std::optional<Queued> next;
+  {
+    std::scoped_lock hold(queueLock_);
+    if (!queued_.empty()) {
+      next = std::move(queued_.front());
+      queued_.pop_front();
+    }
   }
-  Request(command::PressKey{key});
+  if (next) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        next->notBefore - std::chrono::steady_clock::now());
+    if (left.count() > 0 && !commandThread_->SleepMs(static_cast<int>(left.count()))) return false;
+    if (std::holds_alternative<command::TakeSnapshot>(next->command)) RouteBlocks(Route::Snapshot);
+    mailbox_.Store(std::move(next->command));
+    return true;
+  }
+  if (!liveViewWanted_ || !port_.PortOpen() || !mailbox_.Empty()) return false;
+  RouteBlocks(Route::LiveView);
+  mailbox_.Store(command::StartLiveView{});
+  return true;
 }
 
-// At most timing::kIdleWaitLimitMs, well above a live view's look at its request
-// (timing::kLivePollMs) and a key's pause (timing::kKeyPauseMs).
-void MicroscopeSession::WaitForIdle() {
-  for (int waited = 0; waited < timing::kIdleWaitLimitMs && !Idle();
-       waited += timing::kIdleWaitStepMs)
-    SleepMs(timing::kIdleWaitStepMs);
+// A device lost while a connect runs keeps its port until the connect has ended: the probe's
+// answer may still be in the receive buffer.
+void MicroscopeSession::RunProcedure(const Command& command) {
+  const bool connect = std::holds_alternative<command::Connect>(command);
+  connecting_ = connect;
+  procedures_->Run(command);
+  connecting_ = false;
+  if (connect && port_.LossReported() && port_.PortOpen()) port_.Close();
+}
+
+// The port is closed, which ends the running command's wait at once (it is woken to see it);
+// nothing queued is sent and no live view resumed.
+void MicroscopeSession::DeviceGone() {
+  liveViewWanted_ = false;
+  {
+    std::scoped_lock hold(queueLock_);
+    queued_.clear();
+  }
+  mailbox_.Replace<command::StartLiveView>(command::StopLiveView{});
+  if (!connecting_) port_.Close();
+  commandThread_->Wake();
+  events_.DeviceLost();
 }
 
 void MicroscopeSession::Detach() {
@@ -133,6 +181,13 @@ void MicroscopeSession::Detach() {
   SleepMs(timing::kDetachPauseMs);
 }
 
-void MicroscopeSession::Close() { port_.Close(); }
+void MicroscopeSession::Close() {
+  liveViewWanted_ = false;
+  {
+    std::scoped_lock hold(queueLock_);
+    queued_.clear();
+  }
+  port_.Close();
+}
 
 } // namespace vexa

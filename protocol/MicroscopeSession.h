@@ -3,8 +3,12 @@
 // parser and command threads, the device's flags, its picture table and the pictures received.
 // Every packet to the device goes through it: an intent is carried out on the command thread,
 // with the packets, waits and pauses of its command; what happens comes back through
-// SessionEvents.
+// SessionEvents. It keeps a live view going while one is wanted: a key or a snapshot pauses it
+// and it resumes after them; a lost device ends it and closes the port.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,8 +26,8 @@
 
 namespace vexa {
 
-class TCmdProcThread;
-class TDataProcThread;
+class CommandThread;
+class ReplyParserThread;
 
 class MicroscopeSession {
 public:
@@ -50,22 +54,23 @@ public:
   void DeleteAllPictures();
   // Sends the JPEG bytes (1 to 65534 of them); empty bytes only end an upload the client began.
   void UploadPicture(std::vector<uint8_t> jpeg);
-  // Live frames go to SessionEvents::LiveFrame while the live view runs.
+  // Live frames go to SessionEvents::LiveFrame while the live view runs. The live view is
+  // wanted from now on: whatever pauses it (a key, a snapshot) resumes it after.
   void StartLiveView();
-  // The running live view ends within timing::kLivePollMs (LiveStop).
+  // The running live view ends within timing::kLivePollMs (LiveStop) and is no longer wanted.
   void StopLiveView();
-  // Resumes the command thread; with rearm, the live view is asked for again unless another
-  // request (a key, a stop) is waiting, which is never overwritten.
-  void KeepLiveView(bool rearm);
-  // The next picture block is the snapshot (SnapshotBegan ... SnapshotEnded).
+  // The next picture block is the snapshot (SnapshotBegan ... SnapshotEnded). While a live view
+  // is wanted it is stopped first, the snapshot asked for kSnapshotPauseMs after this call, and
+  // the live view resumed after it.
   void TakeSnapshot();
-  // With pauseLiveView a running live view is stopped first; the key follows once the command
-  // thread has ended what it ran. The calling thread waits for that (at most
-  // timing::kLiveStopPauseMs and then timing::kIdleWaitLimitMs).
-  void PressKey(RemoteKey key, bool pauseLiveView);
+  // While a live view is wanted it is stopped first, the key sent no sooner than
+  // timing::kLiveStopPauseMs after this call, and the live view resumed after it; keys pressed meanwhile
+  // follow in order. Otherwise the key is the command. Never waits.
+  void PressKey(RemoteKey key);
   // On the calling thread: Detach, then timing::kDetachPauseMs for the device to take it; the
   // port stays open.
   void Detach();
+  // Closes the port; no live view is wanted any more.
   void Close();
 
   bool PortOpen() const { return port_.PortOpen(); }
@@ -77,9 +82,10 @@ public:
   bool Idle() const;
   // No command waits and the command thread runs none: the last intent has been carried out.
   bool Settled() const { return mailbox_.Empty() && Idle(); }
-  // A live view is asked for or runs, or its stop waits.
+  // A live view is wanted, asked for or runs, or its stop waits.
   bool LiveViewRequested() const {
-    return mailbox_.Holds<command::StartLiveView>() || mailbox_.Holds<command::StopLiveView>();
+    return liveViewWanted_.load() || mailbox_.Holds<command::StartLiveView>() ||
+           mailbox_.Holds<command::StopLiveView>();
   }
   // Picture blocks go to the live view (LiveFrame), from a StartLiveView until a download or a
   // snapshot is asked for.
@@ -90,10 +96,27 @@ public:
   PictureTable ListedPictures() const { return table_; }
 
 private:
+  // A key or a snapshot waiting for the live view to stop, and the time before which it is not
+  // carried out.
+  struct Queued {
+    Command command;
+    std::chrono::steady_clock::time_point notBefore;
+  };
+
   void Request(Command command);
-  enum class Route { Downloads, LiveView };
+  enum class Route { Downloads, LiveView, Snapshot };
+  // Picture blocks go to the downloads, the live view or the snapshot from now on.
+  void RouteBlocks(Route route);
   void RequestRouted(Command command, Route route);
-  void WaitForIdle();
+  // Queues command behind the live view, which it stops.
+  void Queue(Command command, int pauseMs);
+  // On the command thread, after each command: what follows it (the queued command, else the
+  // live view while it is wanted); false when nothing does.
+  bool FollowUp();
+  // On the command thread around each command.
+  void RunProcedure(const Command& command);
+  // The port's loss listener.
+  void DeviceGone();
 
   SessionEvents& events_;
   std::mutex receiveLock_;
@@ -103,9 +126,13 @@ private:
   PictureTable table_;
   ImageBuffer snapshots_;
   CommandMailbox mailbox_;
+  std::atomic<bool> liveViewWanted_{false};
+  std::atomic<bool> connecting_{false};
+  std::mutex queueLock_; // guards queued_
+  std::deque<Queued> queued_;
   std::unique_ptr<CommandProcedures> procedures_;
-  std::unique_ptr<TCmdProcThread> commandThread_;
-  std::unique_ptr<TDataProcThread> parserThread_;
+  std::unique_ptr<CommandThread> commandThread_;
+  std::unique_ptr<ReplyParserThread> parserThread_;
   std::unique_ptr<PortReader> reader_;
 };
 

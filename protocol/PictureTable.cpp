@@ -8,7 +8,7 @@ namespace vexa {
 void PictureTable::Replace(const std::vector<PictureEntry>& entries) {
   std::vector<ListedPicture> pictures;
   pictures.reserve(entries.size());
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   std::unordered_map<uint32_t, SharedBytes> kept;
   for (const ListedPicture& picture : pictures_)
     if (picture.jpeg) kept.emplace(PictureNumberOf(picture.entry.pictureId), picture.jpeg);
@@ -24,7 +24,7 @@ void PictureTable::Replace(const std::vector<PictureEntry>& entries) {
 }
 
 std::vector<PictureEntry> PictureTable::Entries() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   std::vector<PictureEntry> entries;
   entries.reserve(pictures_.size());
   for (const ListedPicture& picture : pictures_) entries.push_back(picture.entry);
@@ -32,17 +32,17 @@ std::vector<PictureEntry> PictureTable::Entries() const {
 }
 
 std::vector<ListedPicture> PictureTable::Pictures() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   return pictures_;
 }
 
 int PictureTable::Count() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   return static_cast<int>(pictures_.size());
 }
 
 std::optional<ListedPicture> PictureTable::Find(uint32_t pictureId) const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   for (const ListedPicture& picture : pictures_)
     if (picture.entry.pictureId == pictureId) return picture;
   return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<ListedPicture> PictureTable::Find(uint32_t pictureId) const {
 
 bool PictureTable::Fill(uint32_t blockId, std::vector<uint8_t>&& bytes) {
   const uint32_t number = PictureNumberOf(blockId);
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   for (ListedPicture& picture : pictures_) {
     if (PictureNumberOf(picture.entry.pictureId) != number) continue;
     if (!picture.jpeg)
@@ -61,12 +61,12 @@ bool PictureTable::Fill(uint32_t blockId, std::vector<uint8_t>&& bytes) {
 }
 
 void PictureTable::ForgetDownloads() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   for (ListedPicture& picture : pictures_) picture.jpeg = nullptr;
 }
 
 std::vector<ListedPicture> PictureTable::Downloaded() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   std::vector<ListedPicture> downloaded;
   for (const ListedPicture& picture : pictures_)
     if (picture.jpeg) downloaded.push_back(picture);
@@ -74,7 +74,7 @@ std::vector<ListedPicture> PictureTable::Downloaded() const {
 }
 
 std::vector<uint32_t> PictureTable::DownloadedIds() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   std::vector<uint32_t> ids;
   for (const ListedPicture& picture : pictures_)
     if (picture.jpeg) ids.push_back(picture.entry.pictureId);
@@ -82,7 +82,7 @@ std::vector<uint32_t> PictureTable::DownloadedIds() const {
 }
 
 bool PictureTable::Remove(uint32_t pictureId) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   const auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const ListedPicture& p) {
     return p.entry.pictureId == pictureId;
   });
@@ -92,7 +92,7 @@ bool PictureTable::Remove(uint32_t pictureId) {
 }
 
 void PictureTable::Clear() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::scoped_lock hold(lock_);
   pictures_.clear();
 }
 

@@ -25,11 +25,11 @@ constexpr int kSnapshotPolls = 1001; // TakeSnapshot -> PictureData
 
 // Live view: the stream looks for another request this often, and ends with LiveStop.
 constexpr int kLivePollMs = 100;
-// A key that pauses the live view waits this long after the stop, then until the command thread
-// is idle: at most the limit, looking every step.
+// A key that pauses the live view is sent no sooner than this after it was pressed, once the
+// live view has ended; a snapshot that pauses it is asked for this long after it was asked
+// (52 ticks of the window's former 20 ms snapshot pacing).
 constexpr int kLiveStopPauseMs = 100;
-constexpr int kIdleWaitLimitMs = 2000;
-constexpr int kIdleWaitStepMs = 10;
+constexpr int kSnapshotPauseMs = 1040;
 
 // Upload: after the UploadPicture header; after each chunk of picture bytes; after the last.
 constexpr int kUploadHeaderPauseMs = 100;

@@ -198,12 +198,12 @@ ReplyParser::PayloadWait ReplyParser::ReplyWait(uint32_t need) {
   // once, so that the bytes of the new connection are read as packets.
   const uint32_t generation = links_.buffer.Generation();
   for (uint32_t held = links_.buffer.Count(); held < need;) {
-    const TThread::Waited waited = WaitForBytes(timing::kPayloadPollMs);
-    if (waited == TThread::Waited::Stopped) return PayloadWait::Stopped;
+    const Wakeup::Waited waited = WaitForBytes(timing::kPayloadPollMs);
+    if (waited == Wakeup::Waited::Stopped) return PayloadWait::Stopped;
     if (links_.buffer.Generation() != generation) return PayloadWait::Cleared;
     held = links_.buffer.Count();
     // Woken before a whole poll has passed: only new bytes count, and a poll is still to come.
-    const bool early = waited == TThread::Waited::Woken;
+    const bool early = waited == Wakeup::Waited::Woken;
     if (early && held == last) continue;
     const PacketStart start = held != last && stall >= timing::kResumeGapPolls && last > 0
                                   ? StartAfter(last, held)
@@ -286,9 +286,9 @@ void ReplyParser::FinishLate() {
   if (BlockFromPayload(late.bytes)) links_.table.Fill(block_.pictureId, std::move(block_.data));
 }
 
-TThread::Waited ReplyParser::WaitForBytes(int ms) {
+Wakeup::Waited ReplyParser::WaitForBytes(int ms) {
   if (links_.waitForBytes) return links_.waitForBytes(ms);
-  return Sleep(ms) ? TThread::Waited::Elapsed : TThread::Waited::Stopped;
+  return Sleep(ms) ? Wakeup::Waited::Elapsed : Wakeup::Waited::Stopped;
 }
 
 bool ReplyParser::Sleep(int ms) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Thread.h"
+#include "platform/Wakeup.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PacketStart.h"
@@ -37,7 +37,7 @@ struct ParserLinks {
   // A packet settles only the request that was current when its header was taken.
   std::function<void()> replySettled{};
   // As sleep, but ended early when bytes arrive (Woken); empty means sleep.
-  std::function<TThread::Waited(int ms)> waitForBytes{};
+  std::function<Wakeup::Waited(int ms)> waitForBytes{};
 };
 
 class ReplyParser {
@@ -101,7 +101,7 @@ private:
   void DropHeld(uint32_t n);
   void Settle(ReplyState state);
   bool Sleep(int ms);
-  TThread::Waited WaitForBytes(int ms);
+  Wakeup::Waited WaitForBytes(int ms);
 
   ParserLinks links_;
   BlockSlot block_;

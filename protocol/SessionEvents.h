@@ -1,9 +1,10 @@
 #pragma once
 // What a device session tells its client (the window, the command-line tool, a test) about the
 // device, in the session's own terms. Calls come on the session's own threads (the command
-// thread, the reply parser) in the order things happen; each returns at once, except the
-// question, which waits for the answer. The client decides what each means on its screen.
-// Pictures are named by their PictureId (number and zoom code).
+// thread, the reply parser) in the order things happen; each returns at once: none waits for
+// the client. The client decides what each means on its screen, and asks its user
+// what it wants to ask before it calls an intent or after the event, on its own thread. Pictures
+// are named by their PictureId (number and zoom code).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ public:
   virtual void SnapshotTaken(SharedBytes jpeg) = 0;
   // The snapshot counter is used up: the snapshot gets no name and is not saved.
   virtual void SnapshotCounterFull() = 0;
+  // The snapshot counter has advanced: the client may save SnapshotTaken's picture, proposedName
+  // ("P" + date + "_" + counter + ".jpg") proposed. It decides after SnapshotEnded; the command
+  // never waits for it.
+  virtual void SnapshotNamed(const std::string& proposedName) = 0;
   virtual void SnapshotEnded() = 0;
 
   // The device took every packet of an uploaded picture.
@@ -66,14 +71,13 @@ public:
 
   // The device reports its memory full (the reply parser's thread; never waits).
   virtual void MemoryFull() = 0;
-  // The device has gone: the port hung up, failed, or took a write only in part.
+  // The device has gone: the port hung up, failed, or took a write only in part. The session
+  // has closed the port (after a connect that was running has ended) and ended the running
+  // command's wait.
   virtual void DeviceLost() = 0;
-
-  // The question in the middle of a command; waits for the client's answer.
-  virtual bool ConfirmSaveSnapshot() = 0;
-  // The snapshot is to be saved: the client saves SnapshotTaken's picture to a file it chooses,
-  // proposedName ("P" + date + "_" + counter + ".jpg") proposed. Waits while it chooses.
-  virtual void SaveSnapshotAs(const std::string& proposedName) = 0;
+  // The command thread has carried out what it was asked and waits (the command thread); a
+  // client that waits for the session to settle may look again.
+  virtual void CommandsSettled() {}
 };
 
 } // namespace vexa

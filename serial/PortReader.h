@@ -3,22 +3,32 @@
 // come (poll on POSIX) and moves them into the receive buffer at once; a hang-up or a read error
 // reports the device lost. With no port open, or once the loss was told, it waits to be woken by
 // the next open. It never spins: every loop waits on the port or on a wake.
-#include "platform/Thread.h"
+#include <stop_token>
+#include <thread>
+
+#include "platform/Wakeup.h"
 #include "serial/SerialPort.h"
 #include "serial/SerialTiming.h"
 
 namespace vexa {
 
-class PortReader : public TThread {
+class PortReader {
 public:
   explicit PortReader(SerialPort& port);
-  ~PortReader() override;
+  // Stops and joins the thread.
+  ~PortReader();
+  PortReader(const PortReader&) = delete;
+  PortReader& operator=(const PortReader&) = delete;
 
-protected:
-  void Execute() override;
+  // A port was opened: a wait for one ends at once; any thread.
+  void Wake() { wakeup_.Wake(); }
 
 private:
+  void Run(std::stop_token stop);
+
   SerialPort& port_;
+  Wakeup wakeup_;
+  std::jthread thread_;
 };
 
 } // namespace vexa

@@ -11,17 +11,17 @@ class StopSignal {
 public:
   void Request() {
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::scoped_lock hold(mutex_);
       requested_ = true;
     }
     wake_.notify_all();
   }
   void Reset() {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     requested_ = false;
   }
   bool Requested() const {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     return requested_;
   }
   // Pauses for the duration; false (at once) when a stop is requested.

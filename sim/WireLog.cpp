@@ -26,7 +26,7 @@ void WireLog::Record(WireDirection direction, const uint8_t* bytes, size_t count
     line += kHex[bytes[i] & 0x0F];
   }
   line += '\n';
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::scoped_lock hold(mutex_);
   file_ << line << std::flush;
 }
 

@@ -59,7 +59,7 @@ void LivePeer::Stop() {
 }
 
 std::vector<SentFrame> LivePeer::Frames() const {
-  std::lock_guard<std::mutex> hold(framesMutex_);
+  std::scoped_lock hold(framesMutex_);
   return frames_;
 }
 
@@ -115,7 +115,7 @@ void LivePeer::SendFrame() {
     return;
   }
   if (hostTaken_) WatchIntake(frame);
-  std::lock_guard<std::mutex> hold(framesMutex_);
+  std::scoped_lock hold(framesMutex_);
   frames_.push_back(frame);
   if (frames_.size() >= static_cast<size_t>(plan_.frameCount)) done_ = true;
 }

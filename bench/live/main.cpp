@@ -43,7 +43,7 @@ public:
 
   bool LiveFrame(uint32_t pictureId, const uint8_t*, uint32_t) override {
     const Clock::time_point now = Clock::now();
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     handed_.emplace(pictureId, now);
     if (handed_.size() == expected_) allHanded_.notify_all();
     return true;
@@ -55,7 +55,7 @@ public:
     return allHanded_.wait_until(hold, deadline, [this] { return handed_.size() >= expected_; });
   }
   std::map<uint32_t, Clock::time_point> Handed() {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     return handed_;
   }
 
@@ -76,13 +76,12 @@ public:
   void SnapshotBegan() override {}
   void SnapshotTaken(SharedBytes) override {}
   void SnapshotCounterFull() override {}
+  void SnapshotNamed(const std::string&) override {}
   void SnapshotEnded() override {}
   void UploadSent() override {}
   void UploadEnded() override {}
   void MemoryFull() override {}
   void DeviceLost() override {}
-  bool ConfirmSaveSnapshot() override { return false; }
-  void SaveSnapshotAs(const std::string&) override {}
 
 private:
   const size_t expected_;

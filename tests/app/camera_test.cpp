@@ -147,7 +147,6 @@ TEST(CameraMode, ASnapshotPausesRequestsSavesAndRestarts) {
   EXPECT_EQ(boxes.back().caption, "Warning");
   EXPECT_EQ(boxes.back().buttons, BoxButtons::OkCancel);
   EXPECT_FALSE(window.Snapshot().Busy());
-  EXPECT_FALSE(window.Snapshots().Pending());
   // The first snapshot of the run is proposed as P<year><month><day>_1.jpg.
   const auto asks = run.vexa.dialogs.Asks();
   const auto save = std::find_if(asks.begin(), asks.end(), [](const ScriptedDialogs::Asked& ask) {

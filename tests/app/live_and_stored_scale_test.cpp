@@ -116,6 +116,8 @@ TEST(LiveAndStoredScale, AFrozenFrameAndTheStoredPictureOfItsViewMeasureAlike) {
   Button(run.Window(), "SnapShotBtn").click();
   wire.insert(wire.end(), {kLiveStop, "F8 28 01 00", kLiveStart});
   ASSERT_TRUE(run.WaitForPackets(wire));
+  // The window asks about saving once the snapshot has ended.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !run.Window().Snapshot().Busy(); }));
   Button(run.Window(), "CameraBtn").click();
   wire.push_back(kLiveStop);
   ASSERT_TRUE(run.WaitForPackets(wire));

@@ -52,7 +52,6 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
   MicroscopeHarness run;
   ASSERT_TRUE(run.Connect());
   MainWindow& window = run.vexa.Window();
-  QTimer& keeper = Timer(window, "Timer3");
   Button(window, "CameraBtn").click();
   long clicks = 0;
   for (const int delayMs : {0, 10, 30, 60, 100, 150, 250, 400}) {
@@ -62,10 +61,6 @@ TEST(Races, EveryKeyClickedDuringLiveViewReachesTheDeviceWhileTheStreamIsStopped
           ProcessEventsUntil([&] { return Streaming(HostPackets(run.wireLog)); }, seconds(10)));
       ProcessEventsFor(milliseconds(delayMs));
       Button(window, key).click();
-      // The click blocks the window thread for over 100 ms, so the live-view keeper's tick is
-      // often due when it returns and runs at once, before the command thread has taken the key;
-      // each click waits for the keeper's next tick.
-      ASSERT_TRUE(WaitForTick(keeper));
       ++clicks;
       ASSERT_TRUE(ProcessEventsUntil(
           [&] { return CountOf(HostPackets(run.wireLog), IsKey) >= clicks; }, seconds(10)));
@@ -137,8 +132,8 @@ TEST(Races, SavingASnapshotKeepsTheDownloadedPictureOfTheSameNumber) {
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return window.State().rendering.frameRing->DisplayPosition() > 1; }, seconds(10)));
   Button(window, "SnapShotBtn").click();
-  // The stream stops at once and the snapshot is asked for 51 timer ticks (over a second) after
-  // the click; in between, the last live frame's number is made the downloaded picture's.
+  // The stream stops at once and the snapshot is asked for over a second after the click; in
+  // between, the last live frame's number is made the downloaded picture's.
   ASSERT_TRUE(ProcessEventsUntil(
       [&] {
         const auto packets = HostPackets(run.wireLog);

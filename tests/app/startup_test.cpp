@@ -164,9 +164,11 @@ TEST(Startup, CompleteFolderShowsNoBoxDisconnectedButtonsAndMakesTheCacheFolder)
   EXPECT_EQ(window.State().config.cacheFolder, vexa.profile.Path() + "/temp_pic/");
   EXPECT_EQ(Widget<QCheckBox>(window, "CheckBox2").text().toStdString(),
             window.State().config.messages.Text(English, message::MagnificationCheck));
-  // The cache filler and the live-view keeper run; the frame timer waits for a live view.
-  EXPECT_TRUE(Timer(window, "Timer2").isActive() && Timer(window, "Timer3").isActive());
+  // The cache filler runs; the frame timer waits for a live view. No timer of the window speaks
+  // to the device: the session keeps its live view itself.
+  EXPECT_TRUE(Timer(window, "Timer2").isActive());
   EXPECT_FALSE(Timer(window, "Timer1").isActive());
+  EXPECT_EQ(window.findChildren<QTimer*>(QString("Timer3")).size(), 0);
 }
 
 TEST(Startup, CacheFolderThatCannotBeMadeShowsCannotCreate) {

@@ -92,7 +92,7 @@ TEST(WindowTable, MenusListColumnsAndTimersAsDesigned) {
   const QProgressBar& bar = Widget<QProgressBar>(window, "ProgressBar1");
   EXPECT_EQ(bar.minimum(), 0);
   EXPECT_EQ(bar.maximum(), 100);
-  const std::pair<const char*, int> timers[] = {{"Timer1", 20}, {"Timer2", 1000}, {"Timer3", 500}};
+  const std::pair<const char*, int> timers[] = {{"Timer1", 20}, {"Timer2", 1000}};
   for (const auto& [name, interval] : timers)
     EXPECT_EQ(Timer(window, name).interval(), interval) << name;
 }

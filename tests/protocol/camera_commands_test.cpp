@@ -39,19 +39,19 @@ public:
   }
 
   Bytes Received() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(mutex_);
     return bytes_;
   }
   steady_clock::time_point ArrivalOf(size_t index) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(mutex_);
     return arrivals_.at(index);
   }
   size_t Count() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(mutex_);
     return bytes_.size();
   }
   void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(mutex_);
     bytes_.clear();
     arrivals_.clear();
   }
@@ -70,7 +70,7 @@ private:
       const int n = port_.Read(chunk, sizeof chunk, 5);
       if (n <= 0) continue;
       const auto now = steady_clock::now();
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::scoped_lock lock(mutex_);
       bytes_.insert(bytes_.end(), chunk, chunk + n);
       arrivals_.insert(arrivals_.end(), static_cast<size_t>(n), now);
     }
@@ -213,7 +213,7 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
   EXPECT_EQ(events_.proposedNames, std::vector<std::string>{name + ".jpg"});
-  EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
+  EXPECT_TRUE(events_.questions.empty()) << "the client asks, after the command";
   ASSERT_NE(events_.snapshot, nullptr);
   EXPECT_EQ(*events_.snapshot, kSnapshotPicture);
   EXPECT_EQ(events_.events,
@@ -231,11 +231,14 @@ TEST_F(CameraCommands, ASnapshotWithoutItsPictureIsTakenWithoutOneAndStillEnds) 
                                       "snapshot ended"}));
 }
 
-TEST_F(CameraCommands, DecliningTheSaveAsksForNoFileButTheCounterAdvances) {
+TEST_F(CameraCommands, TheSnapshotWaitsForNoAnswerAndTheCounterAdvancesWithEach) {
   events_.answers.push_back(false);
   Run(command::TakeSnapshot{}, AnswerSnapshot());
-  EXPECT_TRUE(events_.proposedNames.empty());
-  EXPECT_EQ(state_.snapshotCounter.load(), 1);
+  Run(command::TakeSnapshot{}, AnswerSnapshot());
+  EXPECT_TRUE(events_.questions.empty());
+  EXPECT_EQ(events_.proposedNames.size(), 2u);
+  EXPECT_EQ(events_.proposedNames.back().substr(events_.proposedNames.back().size() - 6), "_2.jpg");
+  EXPECT_EQ(state_.snapshotCounter.load(), 2);
   EXPECT_EQ(events_.events.back(), "snapshot ended");
 }
 
@@ -250,8 +253,7 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
     ASSERT_EQ(state_.snapshotCounter.load(), c.before);
     device_.Clear();
     events_.events.clear();
-    events_.questions.clear();
-    events_.answers.push_back(false);
+    events_.proposedNames.clear();
     Run(command::TakeSnapshot{}, AnswerSnapshot());
     EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
     EXPECT_EQ(state_.snapshotCounter.load(), c.after);
@@ -259,11 +261,11 @@ TEST_F(CameraCommands, TheCounterStopsAtItsEndAndLaterSnapshotsAreRefused) {
       EXPECT_EQ(events_.events,
                 (std::vector<std::string>{"snapshot began", "snapshot taken",
                                           "snapshot counter full", "snapshot ended"}));
-      EXPECT_TRUE(events_.questions.empty());
+      EXPECT_TRUE(events_.proposedNames.empty());
     } else {
       EXPECT_EQ(events_.events,
                 (std::vector<std::string>{"snapshot began", "snapshot taken", "snapshot ended"}));
-      EXPECT_EQ(events_.questions, std::vector<std::string>{"save the snapshot?"});
+      EXPECT_EQ(events_.proposedNames.size(), 1u);
     }
   }
 }

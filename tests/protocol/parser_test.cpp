@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/DataProcThread.h"
+#include "protocol/ReplyParserThread.h"
 #include "protocol/ProtocolTiming.h"
 #include "tests/support/WaitUntil.h"
 
@@ -598,11 +598,11 @@ TEST(ParserTest, ArrivingBytesEndAPollAndAWakeWithoutThemIsNoPoll) {
     if (++wakes % 3 != 0 && heldAtWakes.size() < 4) {
       rig->Feed(Filler(1));
       heldAtWakes.push_back(rig->buffer->Count());
-      return TThread::Waited::Woken;
+      return Wakeup::Waited::Woken;
     }
-    if (wakes % 3 == 0) return TThread::Waited::Woken;
+    if (wakes % 3 == 0) return Wakeup::Waited::Woken;
     ++wholePolls;
-    return TThread::Waited::Elapsed;
+    return Wakeup::Waited::Elapsed;
   };
   rig->parser = std::make_unique<ReplyParser>(links);
   rig->Feed(Header(PacketCode::PictureData, 32) + Filler(3));
@@ -698,23 +698,23 @@ struct Recorder {
   std::mutex mutex;
   Bytes written;
   Bytes Written() {
-    std::lock_guard<std::mutex> hold(mutex);
+    std::scoped_lock hold(mutex);
     return written;
   }
 };
 
-TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
+TEST(ReplyParserThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
   auto rig = MakeRig();
   Recorder recorder;
   ParserLinks links = rig->Links();
   links.sleep = nullptr;
   links.writeToPort = [&](const uint8_t* bytes, int32_t n) {
-    std::lock_guard<std::mutex> hold(recorder.mutex);
+    std::scoped_lock hold(recorder.mutex);
     recorder.written.insert(recorder.written.end(), bytes, bytes + n);
     return n;
   };
   rig->state.collectDownloads = true;
-  TDataProcThread thread(links);
+  ReplyParserThread thread(links);
 
   // The probe is answered before the picture behind it has arrived.
   const Bytes picture = PictureData(12, Filler(40));
@@ -728,12 +728,12 @@ TEST(DataProcThreadTest, AnswersAProbeWhileACommandWaitsForItsPicture) {
   EXPECT_EQ(recorder.Written(), kProbeAck);
 }
 
-TEST(DataProcThreadTest, EndsPromptlyWhileWaitingForAPayload) {
+TEST(ReplyParserThreadTest, EndsPromptlyWhileWaitingForAPayload) {
   auto rig = MakeRig();
   ParserLinks links = rig->Links();
   links.sleep = nullptr;
   {
-    TDataProcThread thread(links);
+    ReplyParserThread thread(links);
     rig->Feed(Header(PacketCode::PictureData, 100) + Filler(3));
     ASSERT_TRUE(test::WaitUntil([&] { return rig->buffer->Count() == 3; }));
   }

@@ -76,6 +76,9 @@ public:
     });
   }
   void SnapshotCounterFull() override { Log("snapshot counter full"); }
+  void SnapshotNamed(const std::string& proposedName) override {
+    Locked([&] { proposedNames.push_back(proposedName); });
+  }
   void SnapshotEnded() override { Log("snapshot ended"); }
   void UploadSent() override { Log("upload sent"); }
   void UploadEnded() override { Log("upload ended"); }
@@ -85,15 +88,11 @@ public:
   void DeviceLost() override {
     Locked([&] { ++lost; });
   }
-  bool ConfirmSaveSnapshot() override { return Ask("save the snapshot?"); }
-  void SaveSnapshotAs(const std::string& proposedName) override {
-    Locked([&] { proposedNames.push_back(proposedName); });
-  }
 
   // What look() finds in the recorded events, read under their lock.
   template <typename Look>
   auto Read(Look look) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     return look(*this);
   }
 
@@ -126,7 +125,7 @@ public:
 
 private:
   bool Ask(const std::string& question) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     questions.push_back(question);
     if (answers.empty()) return true;
     const bool answer = answers.front();
@@ -138,7 +137,7 @@ private:
   }
   template <typename Change>
   void Locked(Change&& change) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::scoped_lock hold(mutex_);
     change();
   }
 
