@@ -2,11 +2,11 @@
 
 #include <QProgressBar>
 
-#include "app/BuiltInEnglish.h"
+#include "texts/BuiltInEnglish.h"
 #include "app/ButtonSets.h"
 #include "app/ProgramState.h"
 #include "app/WindowSessionEvents.h"
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/MicroscopeSession.h"
 
 namespace vexa {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/FillCache.h"
+#include "pictures/FillCache.h"
 
 class QProgressBar;
 

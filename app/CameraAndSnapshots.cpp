@@ -8,14 +8,14 @@
 #include "app/MainWindow.h"
 #include "app/PicturePane.h"
 #include "app/PreviewPanel.h"
-#include "library/CacheFolder.h"
-#include "library/SavePictures.h"
-#include "platform/Environment.h"
-#include "platform/Paths.h"
-#include "platform/PictureDrawing.h"
-#include "protocol/CalibrationFile.h"
-#include "render/LiveFrame.h"
-#include "render/RenderAndCache.h"
+#include "pictures/CacheFolder.h"
+#include "pictures/SavePictures.h"
+#include "os/Environment.h"
+#include "os/Paths.h"
+#include "pictures/PictureDrawing.h"
+#include "scale/CalibrationFile.h"
+#include "pictures/LiveFrame.h"
+#include "pictures/RenderAndCache.h"
 
 namespace vexa {
 

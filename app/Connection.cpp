@@ -3,11 +3,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/BuiltInEnglish.h"
+#include "texts/BuiltInEnglish.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
 #include "app/WindowSessionEvents.h"
-#include "platform/Paths.h"
+#include "os/Paths.h"
 
 namespace vexa {
 

@@ -1,6 +1,6 @@
 #include "app/DamagedFiles.h"
 
-#include "app/BuiltInEnglish.h"
+#include "texts/BuiltInEnglish.h"
 
 namespace vexa {
 namespace {

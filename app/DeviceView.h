@@ -8,8 +8,8 @@
 
 #include "app/ButtonSets.h"
 #include "app/SnapshotHandOver.h"
-#include "platform/Dialogs.h"
-#include "platform/WindowThread.h"
+#include "dialogs/Dialogs.h"
+#include "app/WindowThread.h"
 #include "protocol/PictureTable.h"
 
 namespace vexa {

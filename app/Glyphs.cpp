@@ -3,7 +3,7 @@
 #include <QBitmap>
 #include <QPixmap>
 
-#include "platform/BmpFile.h"
+#include "pictures/BmpFile.h"
 
 // The resource file lives in a static library: its registration is called explicitly.
 static void RegisterDesignGlyphs() { Q_INIT_RESOURCE(glyphs); }

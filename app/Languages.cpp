@@ -7,9 +7,9 @@
 
 #include "app/MainWindow.h"
 #include "app/UserSettings.h"
-#include "platform/Environment.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include "os/Environment.h"
+#include "os/IniFile.h"
+#include "os/Paths.h"
 
 namespace vexa {
 

@@ -20,9 +20,9 @@
 #include "app/WindowButtons.h"
 #include "app/WindowSessionEvents.h"
 #include "dialogs/AboutBox.h"
-#include "platform/Paths.h"
-#include "platform/PictureDrawing.h"
-#include "render/LiveFrame.h"
+#include "os/Paths.h"
+#include "pictures/PictureDrawing.h"
+#include "pictures/LiveFrame.h"
 
 namespace vexa {
 

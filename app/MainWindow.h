@@ -13,13 +13,13 @@
 
 #include "app/ButtonSets.h"
 #include "app/DeviceView.h"
-#include "app/MeasureTexts.h"
-#include "app/MessageCatalogue.h"
+#include "measure/MeasureTexts.h"
+#include "texts/MessageCatalogue.h"
 #include "app/ProgramState.h"
 #include "app/SnapshotHandOver.h"
 #include "dialogs/AboutBox.h"
-#include "platform/Dialogs.h"
-#include "platform/WindowThread.h"
+#include "dialogs/Dialogs.h"
+#include "app/WindowThread.h"
 #include "protocol/MicroscopeSession.h"
 
 class QAction;

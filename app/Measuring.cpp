@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 
 #include "app/MainWindow.h"
-#include "app/MeasureTexts.h"
-#include "app/MeasureWindow.h"
-#include "library/CacheFolder.h"
-#include "library/MeasurementSidecar.h"
-#include "platform/BmpFile.h"
-#include "platform/Locale.h"
+#include "measure/MeasureTexts.h"
+#include "measure/MeasureWindow.h"
+#include "pictures/CacheFolder.h"
+#include "measure/MeasurementSidecar.h"
+#include "pictures/BmpFile.h"
+#include "os/Locale.h"
 #include "protocol/Packets.h"
 #include "protocol/PictureTable.h"
 

@@ -7,21 +7,21 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/BuiltInEnglish.h"
+#include "texts/BuiltInEnglish.h"
 #include "app/CacheFilling.h"
 #include "app/MainWindow.h"
-#include "app/MessageFormat.h"
+#include "texts/MessageFormat.h"
 #include "app/PicturePane.h"
 #include "app/PreviewPanel.h"
 #include "app/WindowSessionEvents.h"
-#include "library/CacheFolder.h"
-#include "library/PictureRows.h"
-#include "library/SavePictures.h"
-#include "platform/BmpFile.h"
-#include "platform/Locale.h"
-#include "protocol/CalibrationFile.h"
-#include "render/Overlays.h"
-#include "render/UploadPicture.h"
+#include "pictures/CacheFolder.h"
+#include "pictures/PictureRows.h"
+#include "pictures/SavePictures.h"
+#include "pictures/BmpFile.h"
+#include "os/Locale.h"
+#include "scale/CalibrationFile.h"
+#include "pictures/Overlays.h"
+#include "pictures/UploadPicture.h"
 
 namespace vexa {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/PreviewPanel.h"
 
 #include "app/PicturePane.h"
-#include "platform/PictureDrawing.h"
+#include "pictures/PictureDrawing.h"
 
 namespace vexa {
 

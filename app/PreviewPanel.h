@@ -3,7 +3,7 @@
 // and the start-up change in it is shown here.
 #include <QImage>
 
-#include "render/Preview.h"
+#include "pictures/Preview.h"
 
 namespace vexa {
 

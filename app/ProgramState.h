@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 #include "app/Settings.h"
-#include "library/FillCache.h"
-#include "platform/PictureDrawing.h"
-#include "render/FrameRing.h"
-#include "render/Preview.h"
-#include "render/RenderAndCache.h"
+#include "pictures/FillCache.h"
+#include "pictures/PictureDrawing.h"
+#include "pictures/FrameRing.h"
+#include "pictures/Preview.h"
+#include "pictures/RenderAndCache.h"
 
 namespace vexa {
 

@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 
 namespace vexa {
 

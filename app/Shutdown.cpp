@@ -2,7 +2,7 @@
 #include <QAction>
 
 #include "app/MainWindow.h"
-#include "library/CacheFolder.h"
+#include "pictures/CacheFolder.h"
 
 namespace vexa {
 

@@ -5,23 +5,23 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/BuiltInEnglish.h"
+#include "texts/BuiltInEnglish.h"
 #include "app/DamagedFiles.h"
 #include "app/Glyphs.h"
 #include "app/MainWindow.h"
-#include "app/MeasureTexts.h"
+#include "measure/MeasureTexts.h"
 #include "app/PicturePane.h"
 #include "app/PreviewPanel.h"
 #include "app/UserSettings.h"
-#include "library/CacheFolder.h"
-#include "platform/BmpFile.h"
-#include "platform/Environment.h"
-#include "platform/Locale.h"
-#include "platform/Paths.h"
-#include "platform/PictureDrawing.h"
-#include "platform/TextCodec.h"
-#include "platform/UserFolders.h"
-#include "render/LiveFrame.h"
+#include "pictures/CacheFolder.h"
+#include "pictures/BmpFile.h"
+#include "os/Environment.h"
+#include "os/Locale.h"
+#include "os/Paths.h"
+#include "pictures/PictureDrawing.h"
+#include "texts/TextCodec.h"
+#include "os/UserFolders.h"
+#include "pictures/LiveFrame.h"
 
 namespace vexa {
 namespace {

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "app/Settings.h"
-#include "platform/Environment.h"
-#include "platform/FileSystemPath.h"
-#include "platform/IniFile.h"
+#include "os/Environment.h"
+#include "os/FileSystemPath.h"
+#include "os/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/UserFolders.h"
+#include "os/UserFolders.h"
 
 namespace vexa {
 

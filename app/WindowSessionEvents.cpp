@@ -1,10 +1,10 @@
 #include "app/WindowSessionEvents.h"
 
-#include "app/BuiltInEnglish.h"
-#include "app/MessageCatalogue.h"
-#include "app/MessageFormat.h"
-#include "library/CacheFolder.h"
-#include "platform/Environment.h"
+#include "texts/BuiltInEnglish.h"
+#include "texts/MessageCatalogue.h"
+#include "texts/MessageFormat.h"
+#include "pictures/CacheFolder.h"
+#include "os/Environment.h"
 
 namespace vexa {
 

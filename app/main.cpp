@@ -6,10 +6,10 @@
 #include "app/EndingSignals.h"
 #include "app/Program.h"
 #include "app/UserSettings.h"
-#include "platform/CommandLine.h"
-#include "platform/Dialogs.h"
-#include "platform/Terminal.h"
-#include "platform/UserFolders.h"
+#include "os/CommandLine.h"
+#include "dialogs/Dialogs.h"
+#include "os/Terminal.h"
+#include "os/UserFolders.h"
 
 // Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
 #ifndef VEXA_VERSION

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/MeasureCanvas.h"
-#include "app/MeasureWindow.h"
+#include "measure/MeasureCanvas.h"
+#include "measure/MeasureWindow.h"
 #include "bench/BenchInputs.h"
-#include "library/MeasurementSidecar.h"
-#include "platform/Dialogs.h"
-#include "platform/FileBytes.h"
+#include "measure/MeasurementSidecar.h"
+#include "dialogs/Dialogs.h"
+#include "os/FileBytes.h"
 
 namespace vexa::bench {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "bench/BenchInputs.h"
-#include "platform/BmpFile.h"
-#include "platform/PictureDrawing.h"
+#include "pictures/BmpFile.h"
+#include "pictures/PictureDrawing.h"
 #include "protocol/Packets.h"
-#include "render/FrameRing.h"
-#include "render/JpegCodec.h"
-#include "render/LiveFrame.h"
-#include "render/Preview.h"
-#include "render/RenderAndCache.h"
+#include "pictures/FrameRing.h"
+#include "pictures/JpegCodec.h"
+#include "pictures/LiveFrame.h"
+#include "pictures/Preview.h"
+#include "pictures/RenderAndCache.h"
 
 namespace vexa::bench {
 namespace {

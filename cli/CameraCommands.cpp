@@ -4,8 +4,8 @@
 #include "cli/Tool.h"
 #include "cli/ToolTiming.h"
 #include "cli/WholePicture.h"
-#include "platform/Environment.h"
-#include "platform/Terminal.h"
+#include "os/Environment.h"
+#include "os/Terminal.h"
 
 namespace vexa::cli {
 namespace {

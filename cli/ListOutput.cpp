@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "protocol/PictureScale.h"
-#include "protocol/ZoomScale.h"
+#include "scale/PictureScale.h"
+#include "scale/ZoomScale.h"
 
 namespace vexa::cli {
 namespace {

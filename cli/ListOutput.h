@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/CalibrationFile.h"
+#include "scale/CalibrationFile.h"
 #include "protocol/PictureTable.h"
 
 namespace vexa::cli {

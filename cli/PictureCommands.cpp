@@ -11,9 +11,9 @@
 #include "cli/Tool.h"
 #include "cli/ToolTiming.h"
 #include "cli/WholePicture.h"
-#include "platform/Environment.h"
-#include "platform/Terminal.h"
-#include "protocol/CalibrationFile.h"
+#include "os/Environment.h"
+#include "os/Terminal.h"
+#include "scale/CalibrationFile.h"
 
 namespace vexa::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/FileBytes.h"
-#include "platform/FileSystemPath.h"
+#include "os/FileBytes.h"
+#include "os/FileSystemPath.h"
 
 namespace vexa::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FolderRecord.h"
+#include "os/FolderRecord.h"
 #include "protocol/PictureTable.h"
 
 namespace vexa::cli {

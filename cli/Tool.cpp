@@ -4,8 +4,8 @@
 #include <istream>
 
 #include "cli/Interruption.h"
-#include "platform/SerialDevice.h"
-#include "platform/Terminal.h"
+#include "os/SerialDevice.h"
+#include "os/Terminal.h"
 
 namespace vexa::cli {
 

@@ -6,9 +6,9 @@
 #include "cli/PictureFiles.h"
 #include "cli/Tool.h"
 #include "cli/ToolTiming.h"
-#include "platform/FileSystemPath.h"
+#include "os/FileSystemPath.h"
 #include "protocol/UploadSending.h"
-#include "render/UploadPicture.h"
+#include "pictures/UploadPicture.h"
 
 namespace vexa::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "cli/Interruption.h"
 #include "cli/Tool.h"
-#include "platform/Terminal.h"
+#include "os/Terminal.h"
 
 // Set by the build: the version of the delivered program.
 #ifndef VEXA_VERSION

@@ -2,7 +2,7 @@
 
 #include "protocol/WholeJpeg.h"
 #ifdef VEXA_CLI_DECODES
-#include "render/JpegCodec.h"
+#include "pictures/JpegCodec.h"
 #endif
 
 namespace vexa::cli {

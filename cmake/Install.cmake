@@ -10,7 +10,7 @@
 #
 # An installed vexa started outside a folder holding System.ini reads the files of share/vexa where
 # they are and keeps the user's language choice in $XDG_CONFIG_HOME/vexa/vexa.ini
-# (platform/UserFolders.h, app/UserSettings.h).
+# (os/UserFolders.h, app/UserSettings.h).
 include(GNUInstallDirs)
 
 set(VEXA_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "platform/BmpFile.h"
-#include "platform/Paths.h"
-#include "platform/Shell.h"
-#include "platform/TextCodec.h"
+#include "pictures/BmpFile.h"
+#include "os/Paths.h"
+#include "os/Shell.h"
+#include "texts/TextCodec.h"
 
 namespace vexa {
 namespace {

@@ -1,9 +1,9 @@
 #include "launcher/LauncherSettings.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Environment.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include "dialogs/Dialogs.h"
+#include "os/Environment.h"
+#include "os/IniFile.h"
+#include "os/Paths.h"
 
 #include <optional>
 

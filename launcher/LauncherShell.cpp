@@ -1,6 +1,6 @@
 #include "launcher/LauncherShell.h"
 
-#include "platform/Shell.h"
+#include "os/Shell.h"
 
 namespace vexa::setup {
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/Environment.h"
-#include "platform/IniFile.h"
-#include "platform/UserFolders.h"
+#include "os/Environment.h"
+#include "os/IniFile.h"
+#include "os/UserFolders.h"
 
 #ifndef _WIN32
 #include <grp.h>

@@ -4,10 +4,10 @@
 
 #include "launcher/LauncherShell.h"
 #include "launcher/SetupWindow.h"
-#include "platform/CommandLine.h"
-#include "platform/Dialogs.h"
-#include "platform/Terminal.h"
-#include "platform/UserFolders.h"
+#include "os/CommandLine.h"
+#include "dialogs/Dialogs.h"
+#include "os/Terminal.h"
+#include "os/UserFolders.h"
 
 // Set by cmake/Install.cmake: the version, and the installed data folder relative to bin/.
 #ifndef VEXA_SETUP_VERSION

@@ -11,11 +11,11 @@
 #include "launcher/LauncherLayout.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/LauncherShell.h"
-#include "platform/Dialogs.h"
-#include "platform/Environment.h"
-#include "platform/Locale.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
+#include "dialogs/Dialogs.h"
+#include "os/Environment.h"
+#include "os/Locale.h"
+#include "os/Paths.h"
+#include "texts/TextCodec.h"
 
 namespace vexa::setup {
 namespace {

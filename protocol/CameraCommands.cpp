@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Environment.h"
+#include "os/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/HostPackets.h"
 #include "protocol/ProtocolTiming.h"

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 #include "protocol/HostPackets.h"
 #include "protocol/ProtocolTiming.h"
 #include "protocol/ScanOrder.h"

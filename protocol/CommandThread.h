@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "platform/Wakeup.h"
+#include "os/Wakeup.h"
 #include "protocol/CommandMailbox.h"
 
 namespace vexa {

@@ -1,6 +1,6 @@
 #include "protocol/MicroscopeSession.h"
 
-#include "platform/Environment.h"
+#include "os/Environment.h"
 #include "protocol/CommandThread.h"
 #include "protocol/HostPackets.h"
 #include "protocol/ProtocolTiming.h"

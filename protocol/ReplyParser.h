@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Wakeup.h"
+#include "os/Wakeup.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ImageBuffer.h"
 #include "protocol/PacketStart.h"

@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "platform/Wakeup.h"
+#include "os/Wakeup.h"
 #include "protocol/ProtocolTiming.h"
 #include "protocol/ReplyParser.h"
 

@@ -1,6 +1,6 @@
 #include "protocol/ScanOrder.h"
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 
 namespace vexa {
 

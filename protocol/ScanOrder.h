@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UsbBridge.h"
+#include "os/UsbBridge.h"
 
 namespace vexa {
 

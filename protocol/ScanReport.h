@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 #include "serial/PortRefusals.h"
 
 namespace vexa {

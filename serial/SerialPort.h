@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 #include "serial/ReceiveBuffer.h"
 
 namespace vexa {

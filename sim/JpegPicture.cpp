@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/JpegCodec.h"
+#include "pictures/JpegCodec.h"
 
 namespace vexa::sim {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/DescriptorWrite.h"
+#include "os/DescriptorWrite.h"
 
 namespace vexa::sim {
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/BmpFile.h"
-#include "platform/FileBytes.h"
-#include "platform/PictureDrawing.h"
-#include "render/JpegCodec.h"
-#include "render/JpegDensity.h"
+#include "pictures/BmpFile.h"
+#include "os/FileBytes.h"
+#include "pictures/PictureDrawing.h"
+#include "pictures/JpegCodec.h"
+#include "scale/JpegDensity.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 

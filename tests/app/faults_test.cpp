@@ -15,10 +15,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/BmpFile.h"
-#include "platform/IniFile.h"
-#include "platform/PictureDrawing.h"
-#include "render/JpegCodec.h"
+#include "pictures/BmpFile.h"
+#include "os/IniFile.h"
+#include "pictures/PictureDrawing.h"
+#include "pictures/JpegCodec.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 #include "tests/support/WireRecord.h"

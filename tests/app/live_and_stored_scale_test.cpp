@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
-#include "app/MeasureCanvas.h"
-#include "app/MeasureWindow.h"
+#include "measure/MeasureCanvas.h"
+#include "measure/MeasureWindow.h"
 #include "app/PicturePane.h"
-#include "protocol/PictureScale.h"
+#include "scale/PictureScale.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 

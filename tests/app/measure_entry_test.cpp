@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
-#include "app/MeasureCanvas.h"
-#include "app/MeasureWindow.h"
+#include "measure/MeasureCanvas.h"
+#include "measure/MeasureWindow.h"
 #include "app/PicturePane.h"
-#include "library/MeasurementSidecar.h"
-#include "platform/BmpFile.h"
-#include "platform/FileBytes.h"
-#include "platform/PictureDrawing.h"
+#include "measure/MeasurementSidecar.h"
+#include "pictures/BmpFile.h"
+#include "os/FileBytes.h"
+#include "pictures/PictureDrawing.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 

@@ -12,12 +12,12 @@
 #include <sys/resource.h>
 
 #include "app/PicturePane.h"
-#include "platform/BmpFile.h"
-#include "platform/FileBytes.h"
-#include "platform/PictureDrawing.h"
-#include "protocol/CalibrationFile.h"
-#include "render/JpegCodec.h"
-#include "render/JpegDensity.h"
+#include "pictures/BmpFile.h"
+#include "os/FileBytes.h"
+#include "pictures/PictureDrawing.h"
+#include "scale/CalibrationFile.h"
+#include "pictures/JpegCodec.h"
+#include "scale/JpegDensity.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/WindowWidgets.h"
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MicroscopeHarness.h"
 #include "tests/support/VexaCliHolder.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "platform/TextCodec.h"
+#include "texts/TextCodec.h"
 #include "tests/support/VexaHarness.h"
 #include "tests/support/WindowWidgets.h"
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "app/UserSettings.h"
-#include "platform/Environment.h"
-#include "platform/IniFile.h"
-#include "platform/TextCodec.h"
+#include "os/Environment.h"
+#include "os/IniFile.h"
+#include "texts/TextCodec.h"
 #include "tests/support/VexaHarness.h"
 #include "tests/support/WindowWidgets.h"
 

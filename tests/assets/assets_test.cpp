@@ -1,8 +1,8 @@
 // The files delivered beside the program: settings, message texts in six languages, bitmaps.
-#include "platform/BmpFile.h"
-#include "platform/IniFile.h"
-#include "platform/PictureDrawing.h"
-#include "platform/TextCodec.h"
+#include "pictures/BmpFile.h"
+#include "os/IniFile.h"
+#include "pictures/PictureDrawing.h"
+#include "texts/TextCodec.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 #include "sim/Microscope.h"
 #include "sim/VirtualPort.h"
 #include "tests/cli/CliTexts.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/BmpFile.h"
-#include "platform/PictureDrawing.h"
+#include "pictures/BmpFile.h"
+#include "pictures/PictureDrawing.h"
 
 using namespace vexa;
 

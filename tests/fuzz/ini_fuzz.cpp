@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 
 using namespace vexa;
 

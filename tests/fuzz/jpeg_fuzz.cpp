@@ -1,7 +1,7 @@
 // The JPEG decode wrappers on arbitrary bytes.
 #include <cstdint>
 
-#include "render/JpegCodec.h"
+#include "pictures/JpegCodec.h"
 
 using namespace vexa;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MessageFormat.h"
+#include "texts/MessageFormat.h"
 
 using namespace vexa;
 

@@ -2,7 +2,7 @@
 // window (no display is given to them); an installed vexa started from another folder with a
 // fresh HOME reads the installed files where they are, copies none, keeps the user's settings
 // under the XDG configuration folder and caches under the XDG cache folder.
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

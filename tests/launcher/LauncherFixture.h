@@ -17,8 +17,8 @@
 
 #include "launcher/LauncherShell.h"
 #include "launcher/SetupWindow.h"
-#include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
+#include "dialogs/Dialogs.h"
+#include "texts/TextCodec.h"
 #include "tests/support/TempFolder.h"
 
 namespace vexa::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "launcher/LinuxSetup.h"
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 #include "tests/launcher/LauncherFixture.h"
 
 namespace vexa::test {

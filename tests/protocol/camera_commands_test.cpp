@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Environment.h"
+#include "os/Environment.h"
 #include "protocol/CommandProcedures.h"
 #include "protocol/ProtocolTiming.h"
 #include "protocol/UploadSending.h"
-#include "render/JpegCodec.h"
-#include "render/UploadPicture.h"
+#include "pictures/JpegCodec.h"
+#include "pictures/UploadPicture.h"
 #include "sim/VirtualPort.h"
 #include "tests/support/RecordingEvents.h"
 #include "tests/support/TempFolder.h"

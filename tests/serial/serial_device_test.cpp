@@ -1,4 +1,4 @@
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 
 #include <gtest/gtest.h>
 

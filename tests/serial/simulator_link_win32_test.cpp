@@ -1,7 +1,7 @@
 // The Win32 serial device against the native simulator, run by scripts/test-windows: Wine maps
 // COM<VEXA_SIM_PORT> onto the simulator's terminal, and VEXA_SIM_WIRE_LOG names its wire log
 // (a Linux path, which Wine reaches through drive Z:).
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 
 #include <gtest/gtest.h>
 

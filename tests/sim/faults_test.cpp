@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/BmpFile.h"
-#include "platform/PictureDrawing.h"
-#include "render/JpegCodec.h"
+#include "pictures/BmpFile.h"
+#include "pictures/PictureDrawing.h"
+#include "pictures/JpegCodec.h"
 #include "sim/Microscope.h"
 #include "tests/sim/HostEnd.h"
 #include "tests/support/TempFolder.h"

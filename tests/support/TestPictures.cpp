@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/PictureDrawing.h"
+#include "pictures/PictureDrawing.h"
 
 namespace vexa::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <unistd.h>
 
-#include "platform/Environment.h"
+#include "os/Environment.h"
 
 namespace vexa::test {
 

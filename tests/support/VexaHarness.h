@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Program.h"
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 

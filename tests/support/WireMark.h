@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SerialDevice.h"
+#include "os/SerialDevice.h"
 
 namespace vexa::test {
 
