@@ -47,7 +47,7 @@ public:
   virtual void DownloadFinished() = 0;
   virtual SnapshotHandOver& Snapshot() = 0;
   // The picture number of the last live frame composed (its zoom code is the snapshot's).
-  virtual uint32_t LiveFrameNumber() const = 0;
+  virtual uint32_t LiveFrameId() const = 0;
   // A live frame (the reply parser's thread): composed for the preview; true when it was.
   virtual bool ComposeLiveFrame(uint32_t pictureId, const uint8_t* jpeg, uint32_t length) = 0;
 };

@@ -86,7 +86,7 @@ public:
   void ClearPictureRows() override;
   void DownloadFinished() override { state_.shown.downloadFinished = true; }
   SnapshotHandOver& Snapshot() override { return snapshotHandOver_; }
-  uint32_t LiveFrameNumber() const override { return state_.shown.currentPictureNumber; }
+  uint32_t LiveFrameId() const override { return state_.shown.liveFrameId; }
   void SnapshotEnded(const std::optional<SnapshotHandOver::ToSave>& snapshot) override;
   // A live frame from the session (the reply parser's thread): composed into the frame ring,
   // and the frame timer woken to show it.

@@ -92,7 +92,7 @@ bool WindowSessionEvents::LiveFrame(uint32_t pictureId, const uint8_t* jpeg, uin
 void WindowSessionEvents::SnapshotBegan() { Buttons(ButtonSet::Busy); }
 
 void WindowSessionEvents::SnapshotTaken(SharedBytes jpeg) {
-  view_.Snapshot().Keep(std::move(jpeg), view_.LiveFrameNumber());
+  view_.Snapshot().Keep(std::move(jpeg), view_.LiveFrameId());
   Buttons(ButtonSet::Ready);
 }
 
