@@ -27,7 +27,8 @@ bool ComposeLiveFrame(LiveFrameLinks& links, uint32_t pictureId, const uint8_t* 
   links.liveFrameId.store(pictureId, std::memory_order_release);
   const OverlayChoice choice = PublishedChoice(links);
   links.ring.KeepBare(position, choice.magnification || choice.ruler ? slot : QImage());
-  DrawOverlays(slot, pictureId, choice, links.decimalSeparator, kLiveTextBackground);
+  DrawOverlays(slot, pictureId, choice, links.decimalSeparator, kLiveTextBackground,
+               &links.overlayTexts);
   links.ring.AdvanceWrite();
   return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "pictures/FrameRing.h"
+#include "pictures/TextBoxes.h"
 
 namespace vexa {
 
@@ -24,6 +25,8 @@ struct LiveFrameLinks {
   std::function<void()> resetPreviewGeometry;
   // The last decoded frame, whose pixels the next frame reuses.
   QImage decodedFrame{};
+  // The overlay texts of the last frames, drawn again on every frame.
+  TextBoxes overlayTexts{};
 };
 
 // Decodes the JPEG frame, stretches it over the slot at the write position, keeps it bare beside

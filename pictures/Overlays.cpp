@@ -33,36 +33,37 @@ void DrawTicks(QImage& target, double step, int topY) {
   }
 }
 
-// Bold text with its top-left at x, y. The boxes of the texts drawn last on this thread are
-// kept: a live view draws the same few on every frame.
+// Bold text with its top-left at x, y, through the kept boxes when there are some.
 void DrawText(QImage& target, int x, int y, const std::string& text, int points, QRgb color,
-              QRgb background) {
+              QRgb background, TextBoxes* kept) {
   if (text.empty()) return;
-  thread_local TextBoxes boxes;
-  boxes.Draw(target, {x, y}, text, PictureFont(points, true), color, background);
+  TextBoxes once;
+  (kept ? *kept : once).Draw(target, {x, y}, text, PictureFont(points, true), color, background);
 }
 
 } // namespace
 
-void DrawRuler(QImage& target, uint8_t zoomCode, char decimalSeparator, QRgb textBackground) {
+void DrawRuler(QImage& target, uint8_t zoomCode, char decimalSeparator, QRgb textBackground,
+               TextBoxes* kept) {
   DrawText(target, kRulerLabelX, kRulerLabelY, RulerLabel(zoomCode, decimalSeparator), 12,
-           kRulerLabelColor, textBackground);
+           kRulerLabelColor, textBackground, kept);
   DrawLineWithoutEnd(target, {kRulerLeft, kRulerBaseY}, {kRulerRight, kRulerBaseY}, kRulerColor);
   DrawTicks(target, kSmallTickStep, kSmallTickTopY);
   DrawTicks(target, kLargeTickStep, kLargeTickTopY);
 }
 
-void DrawMagnificationLabel(QImage& target, uint8_t magnification, QRgb textBackground) {
+void DrawMagnificationLabel(QImage& target, uint8_t magnification, QRgb textBackground,
+                            TextBoxes* kept) {
   DrawText(target, kMagnificationLabelX, kMagnificationLabelY, MagnificationLabel(magnification),
-           18, kMagnificationColor, textBackground);
+           18, kMagnificationColor, textBackground, kept);
 }
 
 void DrawOverlays(QImage& target, uint32_t pictureId, OverlayChoice choice, char decimalSeparator,
-                  QRgb textBackground) {
+                  QRgb textBackground, TextBoxes* kept) {
   const auto zoomCode = static_cast<uint8_t>(pictureId >> 24);
   if (choice.magnification)
-    DrawMagnificationLabel(target, LookupMagnification(zoomCode), textBackground);
-  if (choice.ruler) DrawRuler(target, zoomCode, decimalSeparator, textBackground);
+    DrawMagnificationLabel(target, LookupMagnification(zoomCode), textBackground, kept);
+  if (choice.ruler) DrawRuler(target, zoomCode, decimalSeparator, textBackground, kept);
 }
 
 } // namespace vexa
