@@ -83,7 +83,8 @@ cli_download() {
   local mark
   mark=$(wc -l <"$wire")
   VEXA_PORT_DIR="$work/ports" "$build/cli/vexa-cli" --get-all "$work/cli-pictures" --quiet >/dev/null
-  mark=$(awk -v from="$mark" 'NR > from && $2 == "H>D" && $3 == "F8" && $4 == "21" { print NR - 1; exit }' "$wire")
+  # ListPictures may share its line with the Attach written just before it.
+  mark=$(awk -v from="$mark" 'NR > from && $2 == "H>D" && index($0 " ", " F8 21 ") { print NR - 1; exit }' "$wire")
   python3 "$root/bench/download_figure.py" "$wire" "$mark" 20 1.05 "vexa-cli download" || true
 }
 
