@@ -132,18 +132,6 @@ void WindowSessionEvents::DeviceLost() {
   Post([this] { view_.DeviceLost(); });
 }
 
-bool WindowSessionEvents::AskOkCancel(const std::string& caption,
-                                      const std::function<std::string()>& text, BoxIcon icon,
-                                      BoxAnswer defaultAnswer) {
-  return view_.Hand().Invoke<bool>(
-      [&] {
-        BoxRequest request{caption, text(), icon, BoxButtons::OkCancel, true};
-        request.defaultAnswer = defaultAnswer;
-        return view_.Boxes().MessageBox(request) == BoxAnswer::Ok;
-      },
-      false);
-}
-
 std::optional<std::string> WindowSessionEvents::AskWhereToSaveSnapshot(
     const std::string& proposedName) {
   const BoxRequest question{BuiltInEnglishText(EnglishNotice::SaveSnapshotCaption),

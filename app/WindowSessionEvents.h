@@ -53,9 +53,6 @@ private:
   // A device box with OK only: a numbered message, or a fixed text.
   void Tell(int message, BoxIcon icon);
   void TellText(std::string text, BoxIcon icon);
-  // An OK/Cancel box on the window thread; true for OK. Enter presses defaultAnswer.
-  bool AskOkCancel(const std::string& caption, const std::function<std::string()>& text,
-                   BoxIcon icon, BoxAnswer defaultAnswer = BoxAnswer::Ok);
   // Window thread: the save question, then the file; nothing when either is declined.
   std::optional<std::string> AskWhereToSaveSnapshot(const std::string& proposedName);
 

@@ -1,6 +1,6 @@
 // Live view, snapshot and upload as the device and the user see them: the bytes on a virtual
-// port with their pacing, the progress bar, the events that mark each command's course, the
-// questions and the snapshot's picture.
+// port with their pacing, the progress bar, the events that mark each command's course and
+// the snapshot's picture.
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -213,7 +213,6 @@ TEST_F(CameraCommands, TheFirstSnapshotIsNamedWithTodayAndCounterOneAndItsSaveIs
   EXPECT_EQ(device_.Settled(4), Header(PacketCode::TakeSnapshot, 1));
   EXPECT_EQ(state_.snapshotCounter.load(), 1);
   EXPECT_EQ(events_.proposedNames, std::vector<std::string>{name + ".jpg"});
-  EXPECT_TRUE(events_.questions.empty()) << "the client asks, after the command";
   ASSERT_NE(events_.snapshot, nullptr);
   EXPECT_EQ(*events_.snapshot, kSnapshotPicture);
   EXPECT_EQ(events_.events,
@@ -232,10 +231,8 @@ TEST_F(CameraCommands, ASnapshotWithoutItsPictureIsTakenWithoutOneAndStillEnds) 
 }
 
 TEST_F(CameraCommands, TheSnapshotWaitsForNoAnswerAndTheCounterAdvancesWithEach) {
-  events_.answers.push_back(false);
   Run(command::TakeSnapshot{}, AnswerSnapshot());
   Run(command::TakeSnapshot{}, AnswerSnapshot());
-  EXPECT_TRUE(events_.questions.empty());
   EXPECT_EQ(events_.proposedNames.size(), 2u);
   EXPECT_EQ(events_.proposedNames.back().substr(events_.proposedNames.back().size() - 6), "_2.jpg");
   EXPECT_EQ(state_.snapshotCounter.load(), 2);

@@ -271,7 +271,6 @@ TEST_F(PictureCommandsTest, DeleteSendsTheWholeIdAndRemovesItEverywhere) {
   Delete(kId5);
 
   EXPECT_TRUE(WireIs(WithArgument(PacketCode::DeletePicture, kId5)));
-  EXPECT_TRUE(events.questions.empty()); // the client asked before
   EXPECT_EQ(table.Entries(), (std::vector<PictureEntry>{{kId6, 101}, {kId7, 102}}));
   EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId6, kId7}));
   EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId6, kId7}));
@@ -318,7 +317,6 @@ TEST_F(PictureCommandsTest, DeleteDoesNothingForAPictureTheTableDoesNotList) {
     SCOPED_TRACE(c.what);
     Delete(c.pictureId);
     EXPECT_TRUE(Wire(0).empty());
-    EXPECT_TRUE(events.questions.empty());
     EXPECT_EQ(RowIds(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(Keys(), (std::vector<uint32_t>{kId5, kId6, kId7}));
     EXPECT_EQ(table.Count(), 3);
@@ -333,7 +331,6 @@ TEST_F(PictureCommandsTest, DeleteAllEmptiesListAndDownloadsAndNamesThePicturesT
   procedures.Run(command::DeleteAllPictures{});
 
   EXPECT_TRUE(WireIs(Header(PacketCode::DeleteAllPictures)));
-  EXPECT_TRUE(events.questions.empty()); // the client asked before
   EXPECT_TRUE(events.rows.empty());
   EXPECT_EQ(events.allDeleted, (std::vector<uint32_t>{kId5, kId6}));
   EXPECT_TRUE(Keys().empty());

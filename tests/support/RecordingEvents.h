@@ -1,8 +1,7 @@
 #pragma once
-// A session client for tests: records every event in order and answers the question from a
-// queue (yes when it is empty). Safe to be told things from the session's threads.
+// A session client for tests: records every event in order. Safe to be told things from the
+// session's threads.
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -119,19 +118,9 @@ public:
   int memoryFull = 0;
   int lost = 0;
   std::vector<uint32_t> liveFrames;
-  std::vector<std::string> questions;
-  std::deque<bool> answers;
   std::vector<std::string> proposedNames;
 
 private:
-  bool Ask(const std::string& question) {
-    std::scoped_lock hold(mutex_);
-    questions.push_back(question);
-    if (answers.empty()) return true;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
   void Log(std::string event) {
     Locked([&] { events.push_back(std::move(event)); });
   }
